@@ -1,0 +1,481 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/core/Debug.h"
+#include "engine/core/EngineAccess.h"
+#include "engine/core/RoutineInternal.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+// Game and real time are summed in double so that long runs and many small frames do not drift
+// (240 frames of 1/300 s must come to 0.8 s, not 0.79999).
+double gGameTime = 0.0;
+double gRealTime = 0.0;
+double gFixedAccumulator = 0.0;
+Engine* gEngine = nullptr;
+
+template <class F>
+inline void GuardCall(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(what) + ": " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string(what) + ": unknown exception");
+    }
+}
+}  // namespace
+
+namespace detail {
+double GameTimeNow() { return gGameTime; }
+double RealTimeNow() { return gRealTime; }
+}  // namespace detail
+
+void Engine::Guard(const char* what, const std::function<void()>& fn) { GuardCall(what, fn); }
+
+Engine& Engine::Get() {
+    if (!gEngine) gEngine = new Engine();
+    return *gEngine;
+}
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+void Engine::Reset(EngineSettings settings) {
+    Engine& e = Get();
+    e.ClearAll();
+    e.settings_ = settings;
+    Time::ResetForTests();
+    gGameTime = gRealTime = gFixedAccumulator = 0.0;
+}
+
+void Engine::ClearAll() {
+    // Objects first (their components free service handles), then routines, then services.
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* go : roots) DestroyNow(go);
+    roots_.clear();
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    invocations_.clear();
+    delayedDestroys_.clear();
+    destroyQueue_.clear();
+    startQueue_.clear();
+    pendingCreate_.clear();
+    behaviours_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) (void)*it;
+    serviceOrder_.clear();
+    services_.clear();
+    building_ = 0;
+}
+
+void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) {
+    EngineService* raw = s.get();
+    services_.emplace(type, std::move(s));
+    auto pos = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw,
+                                [](EngineService* a, EngineService* b) { return a->Order() < b->Order(); });
+    serviceOrder_.insert(pos, raw);
+}
+
+size_t Engine::BehaviourCount() const {
+    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(),
+                                             [](Behaviour* b) { return b != nullptr; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::RegisterBehaviour(Behaviour* b) {
+    b->registryIndex_ = behaviours_.size();
+    behaviours_.push_back(b);
+}
+
+void Engine::ActivateComponent(Component* c) {
+    if (!c->IsBehaviour()) return;
+    auto* b = static_cast<Behaviour*>(c);
+    GameObject* go = b->gameObject();
+    if (!b->created_) {
+        b->created_ = true;
+        GuardCall("OnCreate", [&] { b->OnCreate(); });
+    }
+    if (b->enabled_ && go->activeInHierarchy() && !b->enabledCalled_ && !b->IsDestroyRequested()) {
+        b->enabledCalled_ = true;
+        GuardCall("OnEnable", [&] { b->OnEnable(); });
+        if (!b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(b);
+        }
+    }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (!c->IsBehaviour()) return;
+    auto* b = static_cast<Behaviour*>(c);
+    if (b->enabledCalled_) {
+        b->enabledCalled_ = false;
+        GuardCall("OnDisable", [&] { b->OnDisable(); });
+    }
+}
+
+void Engine::OnObjectActivated(GameObject* go) {
+    if (building_ > 0) return;  // the template flush activates everything once built
+    const auto& comps = go->components_;
+    for (size_t i = 0; i < comps.size(); ++i) ActivateComponent(comps[i].get());
+}
+
+void Engine::OnObjectDeactivated(GameObject* go) {
+    const auto& comps = go->components_;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        DeactivateComponent(c);
+        if (c->IsBehaviour()) StopRoutinesOf(static_cast<Behaviour*>(c));
+    }
+}
+
+void Engine::StopRoutinesOf(Behaviour* b) {
+    for (auto& r : routines_)
+        if (r->owner == b && r->kind != detail::WaitKind::Done) detail::CancelRoutineEntry(r.get());
+}
+
+void Engine::ForgetBehaviour(Behaviour* b) {
+    if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+        behaviours_[b->registryIndex_] = nullptr;
+        behavioursDirty_ = true;
+    }
+    if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+}
+
+void Engine::AddInvocation(Behaviour* b, std::function<void()> fn, float delay, float repeat) {
+    invocations_.push_back(Invocation{b, Ref<Behaviour>(b), std::move(fn), gGameTime + std::max(0.0f, delay), repeat});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Destroy(Object* target, float delaySeconds) {
+    if (!target) return;
+    Engine& e = Engine::Get();
+    if (delaySeconds > 0.0f) {
+        e.delayedDestroys_.push_back({Ref<Object>(target), gGameTime + delaySeconds});
+        return;
+    }
+    if (target->IsDestroyRequested()) return;
+    EngineAccess::MarkDestroyRequested(target);
+    e.destroyQueue_.push_back(target);
+}
+
+void DontDestroyOnLoad(GameObject* go) {
+    if (go) go->transform()->root()->gameObject()->dontDestroyOnLoad = true;
+}
+
+void Engine::ProcessDestroys() {
+    // Destroy hooks may request more destroys; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.reserve(destroyQueue_.size());
+        for (Object* o : destroyQueue_) batch.emplace_back(o);
+        destroyQueue_.clear();
+        for (const Ref<Object>& r : batch) {
+            Object* o = r.Get();
+            if (!o) continue;  // went with an ancestor already
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(c);
+        }
+    }
+}
+
+void Engine::DestroyNow(GameObject* root) {
+    std::vector<GameObject*> all;
+    root->VisitHierarchy(true, [&](const GameObject& go) {
+        all.push_back(const_cast<GameObject*>(&go));
+        return true;
+    });
+    for (GameObject* go : all) {
+        EngineAccess::MarkDestroyRequested(go);
+        OnObjectDeactivated(go);
+    }
+    for (GameObject* go : all)
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (c->IsBehaviour() && static_cast<Behaviour*>(c)->created_)
+                GuardCall("OnDestroy", [&] { static_cast<Behaviour*>(c)->OnDestroy(); });
+        }
+    if (Transform* p = root->transform()->parent()) {
+        auto& list = EngineAccess::Children(p);
+        list.erase(std::remove(list.begin(), list.end(), root->transform()), list.end());
+        EngineAccess::SetParentRaw(root->transform(), nullptr);
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+    }
+    delete root;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject();
+    if (!go) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Debug::LogError("Destroy: a Transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    if (c->IsBehaviour()) {
+        auto* b = static_cast<Behaviour*>(c);
+        DeactivateComponent(b);
+        StopRoutinesOf(b);
+        if (b->created_) GuardCall("OnDestroy", [&] { b->OnDestroy(); });
+        ForgetBehaviour(b);
+    }
+    auto& comps = go->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);  // deletes the component
+}
+
+void Engine::DestroySceneObjects() {
+    for (EngineService* s : serviceOrder_) GuardCall("OnSceneUnloaded", [&] { s->OnSceneUnloaded(); });
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* go : roots)
+        if (!go->dontDestroyOnLoad) DestroyNow(go);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::RunFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Frame(dt);
+}
+
+void Engine::RunSeconds(float seconds, float dt) {
+    double end = gRealTime + seconds - dt * 0.5;
+    while (gRealTime < end) Frame(dt);
+}
+
+void Engine::Frame(float unscaledDt) {
+    if (unscaledDt < 0.0f) unscaledDt = 0.0f;
+    double counted = std::min(unscaledDt, Time::maximumDeltaTime);
+    double scaled = counted * std::max(0.0f, Time::timeScale);
+    gGameTime += scaled;
+    gRealTime += unscaledDt;
+    Time::frameCount++;
+    Time::unscaledDeltaTime = unscaledDt;
+    Time::deltaTime = static_cast<float>(scaled);
+    Time::time = static_cast<float>(gGameTime);
+    Time::unscaledTime = static_cast<float>(gRealTime);
+    Time::realtimeSinceStartup = Time::unscaledTime;
+
+    // 1. Input.
+    for (EngineService* s : serviceOrder_) GuardCall("BeginFrame", [&] { s->BeginFrame(); });
+    // 2. Start.
+    RunStarts();
+    // 3. Fixed steps.
+    gFixedAccumulator += scaled;
+    RunFixedSteps();
+    // 4. Update.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->wantsUpdate_ || !b->isActiveAndEnabled()) continue;
+        GuardCall("OnUpdate", [&] { b->OnUpdate(); });
+    }
+    for (EngineService* s : serviceOrder_) GuardCall("Update", [&] { s->Update(); });
+    // 5. Routines and delayed calls.
+    RunRoutines();
+    // 6. Late update, tweens.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->wantsLateUpdate_ || !b->isActiveAndEnabled()) continue;
+        GuardCall("OnLateUpdate", [&] { b->OnLateUpdate(); });
+    }
+    for (EngineService* s : serviceOrder_) GuardCall("LateUpdate", [&] { s->LateUpdate(); });
+    // 7. Render.
+    if (!settings_.Headless)
+        for (EngineService* s : serviceOrder_) GuardCall("Render", [&] { s->Render(); });
+    // 8. End of frame.
+    ProcessDestroys();
+    for (EngineService* s : serviceOrder_) GuardCall("EndFrame", [&] { s->EndFrame(); });
+    ProcessDestroys();
+    if (behavioursDirty_) {
+        size_t w = 0;
+        for (Behaviour* b : behaviours_)
+            if (b) {
+                b->registryIndex_ = w;
+                behaviours_[w++] = b;
+            }
+        behaviours_.resize(w);
+        behavioursDirty_ = false;
+    }
+}
+
+void Engine::RunStarts() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->started_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        GuardCall("OnStart", [&] { b->OnStart(); });
+    }
+    startQueue_.clear();
+}
+
+void Engine::RunFixedSteps() {
+    const double step = Time::fixedDeltaTime > 0.0f ? Time::fixedDeltaTime : 0.02;
+    const float frameDelta = Time::deltaTime;
+    while (gFixedAccumulator + 1e-9 >= step) {
+        gFixedAccumulator -= step;
+        Time::fixedTime += static_cast<float>(step);
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = static_cast<float>(step);
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b || !b->started_ || !b->wantsFixedUpdate_ || !b->isActiveAndEnabled()) continue;
+            GuardCall("OnFixedUpdate", [&] { b->OnFixedUpdate(); });
+        }
+        for (EngineService* s : serviceOrder_)
+            GuardCall("FixedStep", [&] { s->FixedStep(static_cast<float>(step)); });
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = frameDelta;
+    }
+    if (gFixedAccumulator < 0.0) gFixedAccumulator = 0.0;
+}
+
+namespace {
+bool IsDue(const detail::RoutineEntry& e) {
+    if (e.suspendedFrame >= Time::frameCount) return false;  // never in the frame it began waiting
+    switch (e.kind) {
+        case detail::WaitKind::NextFrame: return true;
+        case detail::WaitKind::GameTime: return gGameTime + 1e-7 >= e.resumeAt;
+        case detail::WaitKind::RealTime: return gRealTime + 1e-7 >= e.resumeAt;
+        case detail::WaitKind::Until: {
+            bool ok = false;
+            GuardCall("WaitUntil", [&] { ok = !e.predicate || e.predicate(); });
+            return ok;
+        }
+        default: return false;
+    }
+}
+}  // namespace
+
+void Engine::RunRoutines() {
+    inRoutinePhase_ = true;
+    // Delayed destroys.
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (gGameTime + 1e-7 >= delayedDestroys_[i].at) {
+            Ref<Object> target = delayedDestroys_[i].target;
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            Destroy(target.Get());
+        } else {
+            ++i;
+        }
+    }
+    // Delayed calls.
+    for (size_t i = 0; i < invocations_.size(); ++i) {
+        Invocation& inv = invocations_[i];
+        if (inv.cancelled || !inv.alive) {
+            inv.cancelled = true;
+            continue;
+        }
+        if (gGameTime + 1e-7 < inv.at) continue;
+        std::function<void()> fn = inv.fn;  // the call may add invocations (and move this one)
+        if (inv.repeat > 0.0f)
+            inv.at += inv.repeat;
+        else
+            inv.cancelled = true;
+        GuardCall("Invoke", fn);
+    }
+    std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+    // Routines.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        detail::RoutineEntry* e = routines_[i].get();
+        if (e->cancelled || e->running || e->kind == detail::WaitKind::Done) continue;
+        if (!IsDue(*e)) continue;
+        e->kind = detail::WaitKind::Running;
+        detail::ResumeRoutineEntry(e);
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineEntry>& e) {
+        return !e->running && (e->cancelled || e->kind == detail::WaitKind::Done);
+    });
+    inRoutinePhase_ = false;
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) GuardCall("OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+    }
+}
+
+void Engine::SendApplicationQuit() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) GuardCall("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+namespace detail {
+
+RoutineEntry* StartRoutineEntry(Behaviour* owner, Routine::Handle h, RoutineEntry* parent) {
+    if (!h) return nullptr;
+    Engine& engine = Engine::Get();
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->handle = h;
+    entry->owner = owner;
+    entry->parent = parent;
+    h.promise().entry = entry.get();
+    RoutineEntry* raw = entry.get();
+    EngineAccess::Routines(engine).push_back(std::move(entry));
+    ResumeRoutineEntry(raw);
+    return raw->kind == WaitKind::Done || raw->cancelled ? nullptr : raw;
+}
+
+void ResumeRoutineEntry(RoutineEntry* e) {
+    e->running = true;
+    e->handle.resume();
+    e->running = false;
+    if (e->handle.done()) {
+        if (e->handle.promise().error) {
+            try {
+                std::rethrow_exception(e->handle.promise().error);
+            } catch (const std::exception& ex) {
+                Debug::LogError(std::string("Routine: ") + ex.what());
+            } catch (...) {
+                Debug::LogError("Routine: unknown exception");
+            }
+        }
+        e->handle.destroy();
+        e->handle = {};
+        e->kind = WaitKind::Done;
+        RoutineEntry* parent = e->parent;
+        e->parent = nullptr;
+        if (parent && !parent->cancelled && !parent->running && parent->kind == WaitKind::Child) {
+            parent->kind = WaitKind::Running;
+            ResumeRoutineEntry(parent);
+        }
+        return;
+    }
+    if (e->cancelled) {
+        e->handle.destroy();
+        e->handle = {};
+        e->kind = WaitKind::Done;
+    }
+}
+
+void CancelRoutineEntry(RoutineEntry* e) {
+    e->cancelled = true;
+    if (!e->running && e->handle) {
+        e->handle.destroy();
+        e->handle = {};
+        e->kind = WaitKind::Done;
+    }
+}
+
+}  // namespace detail
+
+}  // namespace engine

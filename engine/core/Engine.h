@@ -1,0 +1,162 @@
+// The engine: owns every scene object, runs the frame, and hosts the services (physics,
+// navigation, tweens, scenes, rendering...) that plug into fixed points of the frame.
+//
+// One frame, in this order:
+//   1. services: BeginFrame (input is read);
+//   2. OnStart of every behaviour that became active and has not started;
+//   3. fixed steps: scaled time accumulates; for every 0.02 s due: OnFixedUpdate of all, then
+//      services: FixedStep (the physics world steps and sends contacts);
+//   4. OnUpdate of all, then services: Update;
+//   5. timed routines and delayed calls that are due resume;
+//   6. OnLateUpdate of all, then services: LateUpdate (tweens advance);
+//   7. services: Render (skipped when headless);
+//   8. end of frame: destroy requests take effect (OnDisable, OnDestroy, references read empty),
+//      then services: EndFrame (scene loads take effect).
+// Hooks run in creation order. An exception thrown out of a hook, a routine step or a delayed call
+// is logged as an error and ends only that call.
+//
+// Cost: about 4 virtual calls per behaviour per frame while it overrides the hook; a behaviour
+// that does not override OnUpdate/OnFixedUpdate/OnLateUpdate drops out of that loop after once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace detail {
+struct RoutineEntry;
+}
+class Template;
+
+// A service plugged into the frame. Lower Order runs first within a phase.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual int Order() const { return 0; }
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+    // Objects of the old scene are about to go (scene load); drop per-scene state afterwards.
+    virtual void OnSceneUnloaded() {}
+};
+
+struct EngineSettings {
+    bool Headless = true;
+};
+
+class Engine {
+public:
+    // The process-wide engine (created on first use).
+    static Engine& Get();
+    // Destroys every object, routine and service and resets Time (tests, tools). Registered
+    // templates and scenes stay.
+    static void Reset(EngineSettings settings = {});
+
+    const EngineSettings& Settings() const { return settings_; }
+
+    // Runs one frame whose unscaled duration is `unscaledDt` seconds.
+    void Frame(float unscaledDt);
+    // Headless runner: `frames` frames of `dt` each.
+    void RunFrames(int frames, float dt);
+    // Runs frames of `dt` until `seconds` of unscaled time have passed.
+    void RunSeconds(float seconds, float dt);
+
+    // Service of type S, created on first use (S must be default-constructible).
+    template <class S>
+    S& Service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it != services_.end()) return static_cast<S&>(*it->second);
+        auto s = std::make_unique<S>();
+        S& ref = *s;
+        AddService(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* FindService() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Root objects in creation order.
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objectCount_; }
+    size_t BehaviourCount() const;
+
+    // Destroys every root not marked dontDestroyOnLoad (end of frame of a scene load).
+    void DestroySceneObjects();
+
+    // Application messages, sent to every active behaviour.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // Runs `fn`, logging an exception as an error instead of letting it escape.
+    static void Guard(const char* what, const std::function<void()>& fn);
+
+private:
+    friend class EngineAccess;
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    friend void Destroy(Object*, float);
+    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
+    Engine();
+    ~Engine();
+
+    void AddService(std::type_index type, std::unique_ptr<EngineService> s);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunRoutines();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ClearAll();
+
+    // Lifecycle helpers.
+    void RegisterBehaviour(Behaviour* b);
+    void ActivateComponent(Component* c);  // OnCreate (once) + OnEnable, queue OnStart
+    void DeactivateComponent(Component* c);
+    void OnObjectActivated(GameObject* go);
+    void OnObjectDeactivated(GameObject* go);
+    void StopRoutinesOf(Behaviour* b);
+    void ForgetBehaviour(Behaviour* b);
+    void AddInvocation(Behaviour* b, std::function<void()> fn, float delay, float repeat);
+
+    EngineSettings settings_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;  // sorted by Order(), then registration
+    std::vector<GameObject*> roots_;
+    std::vector<Behaviour*> behaviours_;  // creation order; nullptr holes compacted each frame
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Object*> destroyQueue_;
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double at;  // game time
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<detail::RoutineEntry>> routines_;
+    struct Invocation {
+        Behaviour* owner;
+        Ref<Behaviour> alive;
+        std::function<void()> fn;
+        double at;     // game time
+        float repeat;  // <= 0: once
+        bool cancelled = false;
+    };
+    std::vector<Invocation> invocations_;
+    size_t objectCount_ = 0;
+    int building_ = 0;  // > 0 while a template builds: OnCreate waits for the whole hierarchy
+    std::vector<Ref<Component>> pendingCreate_;
+    bool behavioursDirty_ = false;
+    bool inRoutinePhase_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Engine-internal: the one friend of the object classes through which engine code reaches their
+// private state. Not for game code.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/RoutineInternal.h"
+
+namespace engine {
+
+class EngineAccess {
+public:
+    static void MarkDestroyRequested(Object* o) { o->destroyRequested_ = true; }
+    static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
+    static void SetParentRaw(Transform* t, Transform* p) { t->parent_ = p; }
+    static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) { return e.routines_; }
+    static std::vector<Behaviour*>& Behaviours(Engine& e) { return e.behaviours_; }
+    static void SetComponentOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
+    static size_t& ObjectCount(Engine& e) { return e.objectCount_; }
+    static std::vector<GameObject*>& RootsOf(Engine& e) { return e.roots_; }
+    static int Building(Engine& e) { return e.building_; }
+    static std::vector<Ref<Component>>& PendingCreate(Engine& e) { return e.pendingCreate_; }
+    static void Register(Engine& e, Behaviour* b) { e.RegisterBehaviour(b); }
+    static void Activate(Engine& e, Component* c) { e.ActivateComponent(c); }
+    static void Deactivate(Engine& e, Component* c) { e.DeactivateComponent(c); }
+    static void Activated(Engine& e, GameObject* go) { e.OnObjectActivated(go); }
+    static void Deactivated(Engine& e, GameObject* go) { e.OnObjectDeactivated(go); }
+    static void ForgetBehaviour(Engine& e, Behaviour* b) { e.ForgetBehaviour(b); }
+    static void AddInvocation(Engine& e, Behaviour* b, std::function<void()> fn, float delay, float repeat) {
+        e.AddInvocation(b, std::move(fn), delay, repeat);
+    }
+    static void CancelInvocations(Engine& e, const Behaviour* b) {
+        for (auto& inv : e.invocations_)
+            if (inv.owner == b) inv.cancelled = true;
+    }
+    static bool HasInvocations(Engine& e, const Behaviour* b) {
+        for (auto& inv : e.invocations_)
+            if (inv.owner == b && !inv.cancelled) return true;
+        return false;
+    }
+};
+
+}  // namespace engine

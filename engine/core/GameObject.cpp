@@ -1,0 +1,121 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineAccess.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    EngineAccess::SetComponentOwner(&transform_, this);
+}
+
+GameObject::~GameObject() {
+    // Children first (they are owned here), then components in reverse order of adding.
+    std::vector<Transform*> kids = transform_.children();
+    for (Transform* child : kids) {
+        EngineAccess::SetParentRaw(child, nullptr);
+        delete child->gameObject();
+    }
+    auto& behaviours = EngineAccess::Behaviours(Engine::Get());
+    while (!components_.empty()) {
+        Component* c = components_.back().get();
+        if (c->IsBehaviour()) {
+            auto* b = static_cast<Behaviour*>(c);
+            for (auto& r : EngineAccess::Routines(Engine::Get()))
+                if (r->owner == b) detail::CancelRoutineEntry(r.get());
+            EngineAccess::ForgetBehaviour(Engine::Get(), b);
+        }
+        components_.pop_back();
+    }
+    (void)behaviours;
+    EngineAccess::ObjectCount(Engine::Get())--;
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Engine& e = Engine::Get();
+    auto* go = new GameObject(std::move(name));
+    EngineAccess::ObjectCount(e)++;
+    EngineAccess::RootsOf(e).push_back(go);
+    if (parent) go->transform_.SetParent(parent, false);
+    return go;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Debug::LogError("GameObject.SetLayer: layer " + std::to_string(layer) + " of \"" + name +
+                        "\" is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent();
+    RefreshActiveInHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Engine& e = Engine::Get();
+    if (now)
+        EngineAccess::Activated(e, this);
+    else
+        EngineAccess::Deactivated(e, this);
+    std::vector<Transform*> kids = transform_.children();  // hooks may reparent
+    for (Transform* child : kids)
+        if (child->parent() == &transform_) child->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    EngineAccess::SetComponentOwner(raw, this);
+    components_.push_back(std::move(c));
+    Engine& e = Engine::Get();
+    if (raw->IsBehaviour()) EngineAccess::Register(e, static_cast<Behaviour*>(raw));
+    if (EngineAccess::Building(e) > 0) {
+        EngineAccess::PendingCreate(e).emplace_back(raw);
+    } else if (activeInHierarchy_) {
+        EngineAccess::Activate(e, raw);
+    }
+}
+
+GameObject* GameObject::Find(std::string_view n) {
+    GameObject* found = nullptr;
+    for (GameObject* root : Engine::Get().Roots()) {
+        root->VisitHierarchy(false, [&](const GameObject& go) {
+            if (go.name == n) found = const_cast<GameObject*>(&go);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view t) {
+    GameObject* found = nullptr;
+    for (GameObject* root : Engine::Get().Roots()) {
+        root->VisitHierarchy(false, [&](const GameObject& go) {
+            if (go.tag == t) found = const_cast<GameObject*>(&go);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
+    std::vector<GameObject*> out;
+    for (GameObject* root : Engine::Get().Roots())
+        root->VisitHierarchy(false, [&](const GameObject& go) {
+            if (go.tag == t) out.push_back(const_cast<GameObject*>(&go));
+            return true;
+        });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// The 32 layers and their names, and masks built from names. The game's fixed layers:
+// 5 "UI", 8 "Ground", 10 "TeamA", 11 "TeamB", 12 "NoTeam", 31 "StripSurface".
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+namespace Layers {
+inline constexpr int kUI = 5;
+inline constexpr int kGround = 8;
+inline constexpr int kTeamA = 10;
+inline constexpr int kTeamB = 11;
+inline constexpr int kNoTeam = 12;
+inline constexpr int kStripSurface = 31;
+inline constexpr int kCount = 32;
+}  // namespace Layers
+
+class LayerMask {
+public:
+    // Index of a named layer, or -1 for a name no layer has.
+    static int NameToLayer(std::string_view name);
+    // Name of a layer, "" for an unnamed or out-of-range layer.
+    static std::string LayerToName(int layer);
+    // Mask with the bit of every named layer; unknown names add nothing (and are logged).
+    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+    static void SetLayerName(int layer, std::string name);
+    static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+    static constexpr uint32_t kAll = 0xFFFFFFFFu;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Transform: local pose (position, rotation, scale) under an optional parent, and the world pose
+// derived from it. World values are computed on demand by walking up the parent chain (units are
+// shallow hierarchies, so this is a few matrix products). Children keep their order.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    // --- local pose ---
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const;  // degrees, each 0..360
+    void SetLocalEulerAngles(const Vector3& e);
+
+    // --- world pose ---
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;  // degrees, each 0..360
+    void SetEulerAngles(const Vector3& e);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 lossyScale() const;
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    void SetForward(const Vector3& f);
+
+    // --- moving ---
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up);
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+
+    // --- hierarchy ---
+    Transform* parent() const { return parent_; }
+    Transform* root() const;
+    // Moves this object under `parent` (nullptr = a root of the scene). With worldPositionStays the
+    // world pose is kept, otherwise the local pose is.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;  // nullptr out of range
+    // Child by name, or a path of names separated by '/'; nullptr when missing.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+    const std::vector<Transform*>& children() const { return children_; }
+
+    // Changes whenever this or an ancestor's pose changes; lets services spot moved objects.
+    uint64_t poseVersion() const;
+
+private:
+    friend class GameObject;
+    friend class EngineAccess;
+    void Touch() { ++version_; }
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine

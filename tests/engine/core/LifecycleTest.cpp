@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;
+
+// Records every hook it receives, prefixed with its label.
+class Probe : public Behaviour {
+public:
+    std::string Label = "p";
+    int Field = 0;
+    int FieldSeenAtStart = -1;
+    int Updates = 0, FixedUpdates = 0;
+    void Note(const std::string& what) {
+        if (gJournal) gJournal->push_back(Label + ":" + what);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnStart() override {
+        FieldSeenAtStart = Field;
+        Note("start");
+    }
+    void OnUpdate() override {
+        ++Updates;
+        Note("update");
+    }
+    void OnFixedUpdate() override { ++FixedUpdates; }
+    void OnLateUpdate() override { Note("late"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+class Thrower : public Behaviour {
+public:
+    void OnUpdate() override { throw std::runtime_error("boom"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        gJournal = &journal;
+    }
+    void TearDown() override {
+        Engine::Reset();
+        gJournal = nullptr;
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(LifecycleTest, TemplateCreatesAtOnceAndStartsBeforeFirstUpdate) {
+    Template t = Templates::Register("probe_test", [](GameObject& root) {
+        root.AddComponent<Probe>()->Label = "root";
+        GameObject* child = GameObject::Create("child", root.transform());
+        child->AddComponent<Probe>()->Label = "child";
+    });
+    GameObject* go = Instantiate(t, Vector3(1, 2, 3), Quat::Identity());
+    ASSERT_NE(go, nullptr);
+    // Creation ran for the whole hierarchy, after it was placed.
+    EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "child:create", "child:enable"}));
+    EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 3));
+    // The creator writes a field before start.
+    go->GetComponent<Probe>()->Field = 42;
+    journal.clear();
+    Engine::Get().Frame(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"root:start", "child:start", "root:update", "child:update",
+                                                 "root:late", "child:late"}));
+    EXPECT_EQ(go->GetComponent<Probe>()->FieldSeenAtStart, 42);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowAccumulatedScaledTime) {
+    auto* p = GameObject::Create("a")->AddComponent<Probe>();
+    Engine& e = Engine::Get();
+    e.RunFrames(30, 1.0f / 300.0f);  // 0.1 s -> 5 steps of 0.02
+    EXPECT_EQ(p->FixedUpdates, 5);
+    Time::timeScale = 0.5f;
+    e.RunFrames(60, 1.0f / 300.0f);  // 0.1 s of game time -> 5 more
+    EXPECT_EQ(p->FixedUpdates, 10);
+    Time::timeScale = 0.0f;
+    e.RunFrames(60, 1.0f / 300.0f);
+    EXPECT_EQ(p->FixedUpdates, 10);
+    EXPECT_EQ(p->Updates, 150);  // updates still run at time scale 0
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndTakesChildren) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* probe = child->AddComponent<Probe>();
+    Ref<GameObject> parentRef = parent, childRef = child;
+    Ref<Probe> probeRef = probe;
+    Engine::Get().Frame(0.01f);
+    journal.clear();
+    Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the frame ends
+    Engine::Get().Frame(0.01f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(journal.back(), "p:destroy");
+    EXPECT_EQ(Engine::Get().ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
+    Ref<GameObject> go = GameObject::Create("x");
+    Destroy(go.Get(), 1.0f);
+    Time::timeScale = 0.5f;
+    Engine::Get().RunSeconds(1.9f, 0.01f);  // 0.95 s of game time
+    EXPECT_TRUE(go);
+    Engine::Get().RunSeconds(0.2f, 0.01f);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesAndReactivationDoesNotStartAgain) {
+    GameObject* go = GameObject::Create("x");
+    auto* p = go->AddComponent<Probe>();
+    Engine::Get().Frame(0.01f);
+    go->SetActive(false);
+    Engine::Get().Frame(0.01f);
+    EXPECT_EQ(p->Updates, 1);
+    go->SetActive(true);
+    Engine::Get().Frame(0.01f);
+    EXPECT_EQ(p->Updates, 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:start"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:disable"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:enable"), 2);
+}
+
+TEST_F(LifecycleTest, ExceptionInOneUpdateIsLoggedAndOthersStillRun) {
+    LogCapture log;
+    GameObject::Create("bad")->AddComponent<Thrower>();
+    auto* p = GameObject::Create("good")->AddComponent<Probe>();
+    Engine::Get().RunFrames(2, 0.01f);
+    EXPECT_EQ(p->Updates, 2);
+    EXPECT_EQ(log.Count("OnUpdate: boom"), 2);
+}
+
+TEST_F(LifecycleTest, QueriesWalkHierarchyInOrder) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    GameObject* a1 = GameObject::Create("a1", a->transform());
+    a1->AddComponent<Probe>()->Label = "a1";
+    b->AddComponent<Probe>()->Label = "b";
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>()->Label, "b");
+    auto all = root->GetComponentsInChildren<Probe>(true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->Label, "a1");
+    EXPECT_EQ(a1->GetComponentInParent<Transform>(), a1->transform());
+    b->tag = "TeamB";
+    EXPECT_EQ(GameObject::FindWithTag("TeamB"), b);
+    EXPECT_EQ(GameObject::Find("a1"), nullptr);  // inactive
+    EXPECT_EQ(GameObject::Find("b"), b);
+    EXPECT_EQ(root->transform()->Find("a/a1"), a1->transform());
+}
+
+TEST_F(LifecycleTest, BadTemplatesAndLayersAreReported) {
+    LogCapture log;
+    EXPECT_EQ(Instantiate(Templates::Find("no_such_template"), Vec3::zero, Quat::Identity()), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    Template broken = Templates::Register("broken_test", [](GameObject& root) {
+        root.AddComponent<Probe>();
+        throw std::runtime_error("missing part");
+    });
+    EXPECT_EQ(Instantiate(broken), nullptr);
+    EXPECT_EQ(Engine::Get().ObjectCount(), 0u);
+    EXPECT_TRUE(journal.empty());  // nothing ran on the half-built object
+
+    struct Case {
+        const char* name;
+        int layer;
+    } cases[] = {{"UI", 5}, {"Ground", 8}, {"TeamA", 10}, {"TeamB", 11}, {"NoTeam", 12}, {"StripSurface", 31},
+                 {"Nope", -1}, {"", -1}};
+    for (const Case& c : cases) EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
+    EXPECT_EQ(LayerMask::GetMask({"TeamB"}), 2048u);
+    EXPECT_EQ(LayerMask::GetMask({"TeamA", "Nope"}), 1024u);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Reset(); }
+    void TearDown() override { Engine::Reset(); }
+};
+
+TEST_F(TransformTest, YawInterpolatesByRawAngle) {
+    Transform* t = GameObject::Create("u")->transform();
+    t->SetEulerAngles({0, 350, 0});
+    EXPECT_NEAR(t->eulerAngles().y, 350.0f, 1e-3f);
+    float yaw = Mathf::Lerp(t->eulerAngles().y, 10.0f, 0.5f);
+    t->SetEulerAngles({0, yaw, 0});
+    EXPECT_NEAR(t->eulerAngles().y, 180.0f, 1e-3f);
+    EXPECT_NEAR(Mathf::Lerp(0, 10, 7.0f), 10.0f, 1e-6f);  // factor clamped
+}
+
+TEST_F(TransformTest, EulerRoundTripAndAxes) {
+    struct Case {
+        Vector3 euler;
+        Vector3 forward;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}},
+        {{0, 180, 0}, {0, 0, -1}},
+        {{0, 270, 0}, {-1, 0, 0}},
+        {{90, 0, 0}, {0, -1, 0}},  // pitch down
+    };
+    for (const Case& c : cases) {
+        Transform* t = GameObject::Create("u")->transform();
+        t->SetEulerAngles(c.euler);
+        ExpectNear(t->forward(), c.forward);
+    }
+    Quaternion q = Quat::Euler(30, 200, 45);
+    Vector3 e = Quat::ToEuler(q);
+    ExpectNear(e, {30, 200, 45}, 1e-2f);
+    Transform* t = GameObject::Create("u")->transform();
+    t->LookAt(Vector3(0, 0, -5));
+    ExpectNear(t->forward(), {0, 0, -1});
+}
+
+TEST_F(TransformTest, ReparentingKeepsWorldPoseUnlessAsked) {
+    Transform* parent = GameObject::Create("p")->transform();
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    Transform* child = GameObject::Create("c")->transform();
+    child->SetPosition({10, 0, 5});
+    child->SetEulerAngles({0, 45, 0});
+    child->SetParent(parent, true);
+    ExpectNear(child->position(), {10, 0, 5});
+    EXPECT_NEAR(child->eulerAngles().y, 45.0f, 1e-3f);
+    ExpectNear(child->lossyScale(), {1, 1, 1});
+    // Under a parent turned 90 degrees and scaled 2, local (0,0,2.5) is world (+5, 0, 0) away.
+    ExpectNear(child->localPosition(), {-2.5f, 0, 0});
+
+    Transform* other = GameObject::Create("o")->transform();
+    other->SetLocalPosition({0, 0, 1});
+    other->SetParent(parent, false);
+    ExpectNear(other->position(), {12, 0, 0});
+    EXPECT_EQ(parent->childCount(), 2);
+    EXPECT_EQ(other->GetSiblingIndex(), 1);
+
+    other->SetParent(nullptr, true);
+    ExpectNear(other->position(), {12, 0, 0});
+    parent->SetParent(child);  // would make a cycle: refused
+    EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST_F(TransformTest, TranslateAndRotateInOwnAndWorldFrames) {
+    Transform* t = GameObject::Create("u")->transform();
+    t->SetEulerAngles({0, 90, 0});
+    t->Translate({0, 0, 1}, Space::Self);
+    ExpectNear(t->position(), {1, 0, 0});
+    t->Translate({0, 0, 1}, Space::World);
+    ExpectNear(t->position(), {1, 0, 1});
+    t->Rotate(Vec3::up, 90, Space::World);
+    ExpectNear(t->forward(), {0, 0, -1});
+    t->SetRotation(Quat::Identity());
+    t->Rotate({90, 0, 0}, Space::Self);
+    t->Rotate(Vec3::forward, 90, Space::Self);
+    ExpectNear(t->up(), {-1, 0, 0}, 1e-4f);
+}
+
+TEST_F(TransformTest, RandomIsRepeatableAndInRange) {
+    Random::InitState(7);
+    int a = Random::Range(0, 10);
+    float f = Random::Range(1.0f, 2.0f);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Range(0, 10), a);
+    EXPECT_EQ(Random::Range(1.0f, 2.0f), f);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::Range(3, 5);
+        EXPECT_TRUE(v == 3 || v == 4);
+        EXPECT_LE(glm::length(Random::insideUnitSphere()), 1.0f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
