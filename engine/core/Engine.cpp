@@ -55,10 +55,9 @@ void Engine::Reset(EngineSettings settings) {
 }
 
 void Engine::ClearAll() {
-    // Objects first (their components free service handles), then routines, then services.
-    std::vector<GameObject*> roots = roots_;
-    for (GameObject* go : roots) DestroyNow(go);
-    roots_.clear();
+    // Objects first (their components free service handles), then routines, then services in
+    // reverse order of creation. Destroy hooks may create objects; those go too.
+    for (int guard = 0; !roots_.empty() && guard < 1000000; ++guard) DestroyNow(roots_.front());
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
@@ -68,15 +67,18 @@ void Engine::ClearAll() {
     startQueue_.clear();
     pendingCreate_.clear();
     behaviours_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) (void)*it;
     serviceOrder_.clear();
-    services_.clear();
+    while (!serviceTypes_.empty()) {
+        services_.erase(serviceTypes_.back());
+        serviceTypes_.pop_back();
+    }
     building_ = 0;
 }
 
 void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) {
     EngineService* raw = s.get();
     services_.emplace(type, std::move(s));
+    serviceTypes_.push_back(type);
     auto pos = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw,
                                 [](EngineService* a, EngineService* b) { return a->Order() < b->Order(); });
     serviceOrder_.insert(pos, raw);

@@ -133,6 +133,7 @@ private:
     EngineSettings settings_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<EngineService*> serviceOrder_;  // sorted by Order(), then registration
+    std::vector<std::type_index> serviceTypes_;  // registration order
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr holes compacted each frame
     std::vector<Behaviour*> startQueue_;
