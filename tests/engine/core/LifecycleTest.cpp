@@ -111,6 +111,11 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndTakesChildren) {
     EXPECT_FALSE(probeRef);
     EXPECT_EQ(journal.back(), "p:destroy");
     EXPECT_EQ(Engine::Get().ObjectCount(), 0u);
+    // New objects reuse the freed slots; the old references must stay empty.
+    for (int i = 0; i < 4; ++i) GameObject::Create("reuse");
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    Destroy(parentRef);  // destroying through an empty reference is harmless
 }
 
 TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
