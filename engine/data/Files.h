@@ -1,0 +1,50 @@
+// The private data folder and whole-file text access.
+//
+// The data folder is $XDG_DATA_HOME/skirmish when XDG_DATA_HOME is an absolute path, else
+// ~/.local/share/skirmish; it is created when missing. Tests and the `--data-dir` option point it
+// elsewhere with DataFolder::SetPath.
+//
+// WriteAllText never leaves a half-written file: it writes a temporary file in the same folder,
+// flushes it to the disk (fsync), then renames it over the old one, so a crash or a full disk at
+// any moment leaves either the old file or the new one. Cost: one fsync per write (a few
+// milliseconds on a real disk); meant for saves on player actions, never per frame.
+// Every failure is logged as an error that names the file and the reason; nothing throws.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DataFolder {
+public:
+    // The folder, created when missing (a failure to create it is logged; the path is still
+    // returned so that the file operation that follows reports its own error).
+    static std::filesystem::path Path();
+    // The folder given by the platform rule above, whatever SetPath says; not created.
+    static std::filesystem::path DefaultPath();
+    static void SetPath(std::filesystem::path folder);
+    static void ResetPath();
+    // Takes "--data-dir DIR" or "--data-dir=DIR" from a command line. False (logged) when the
+    // option has no folder after it; other arguments are left alone.
+    static bool ApplyCommandLine(int argc, const char* const* argv);
+};
+
+class Files {
+public:
+    // True when anything (file or folder) exists at the path.
+    static bool Exists(const std::filesystem::path& path);
+    // The whole file as bytes; nullopt (logged) when it is missing, a folder or unreadable.
+    static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
+    // Replaces the file whole (see the top of this header). False (logged) on failure, in which
+    // case the previous file is untouched and no temporary file is left behind.
+    static bool WriteAllText(const std::filesystem::path& path, std::string_view text);
+    // Deletes the file; true when nothing is there afterwards (a missing file counts).
+    static bool Delete(const std::filesystem::path& path);
+    // Renames within one file system; false (logged) on failure. Replaces an existing file.
+    static bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
+};
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Sha256.h"
+
+namespace fs = std::filesystem;
+using engine::Files;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+enum class Colour { Red = 0, Blue = 1 };
+
+struct Slot {
+    int Id = 0;
+    bool Open = false;
+    SKIRMISH_JSON_FIELDS(Id, Open)
+};
+
+// Deliberately not in alphabetical order: the written order must be this one.
+struct Sample {
+    bool Zeta = true;
+    int Level = 1;
+    float Speed = 2.5f;
+    std::string Name = "first";
+    Colour Tint = Colour::Blue;
+    std::vector<Slot> Slots;
+    Slot Main;
+    int64_t Big = 0;
+    SKIRMISH_JSON_FIELDS(Zeta, Level, Speed, Name, Tint, Slots, Main, Big)
+};
+
+std::vector<std::string> Keys(const engine::Json& j) {
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "skirmish-data-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Json, RoundTripKeepsDeclarationOrderAndValues) {
+    Sample s;
+    s.Zeta = false;
+    s.Level = 7;
+    s.Name = "Rider \"R\" ü";
+    s.Tint = Colour::Red;
+    s.Slots = {{3, true}, {4, false}};
+    s.Main = {9, true};
+    s.Big = 1LL << 40;
+
+    std::string text = engine::ToJsonText(s);
+    auto parsed = engine::ParseJson(text, "sample");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(Keys(*parsed), (std::vector<std::string>{"Zeta", "Level", "Speed", "Name", "Tint",
+                                                       "Slots", "Main", "Big"}));
+    EXPECT_EQ(Keys((*parsed)["Slots"][0]), (std::vector<std::string>{"Id", "Open"}));
+    EXPECT_EQ((*parsed)["Tint"], 0);  // enums are written as their number
+
+    Sample back;
+    ASSERT_TRUE(engine::OverwriteFromText(text, back, "sample"));
+    EXPECT_EQ(engine::ToJsonText(back), text);
+    EXPECT_NE(text.find("\n    \"Level\": 7"), std::string::npos) << "pretty printed, 4 spaces";
+}
+
+TEST(Json, OverwriteSetsPresentKeysOnly) {
+    Sample s;
+    s.Level = 5;
+    s.Name = "kept";
+    s.Slots = {{1, true}, {2, true}, {3, true}};
+    s.Main = {8, true};
+    const char* text = R"({
+        "Level": 6, "Unknown": [1, 2], "Slots": [{"Id": 10}],
+        "Main": {"Open": false}, "Zeta": false
+    })";
+    ASSERT_TRUE(engine::OverwriteFromText(text, s, "sample"));
+    EXPECT_EQ(s.Level, 6);
+    EXPECT_FALSE(s.Zeta);
+    EXPECT_EQ(s.Name, "kept");  // absent key keeps its value
+    EXPECT_FLOAT_EQ(s.Speed, 2.5f);
+    ASSERT_EQ(s.Slots.size(), 1u);  // lists are replaced...
+    EXPECT_EQ(s.Slots[0].Id, 10);
+    EXPECT_FALSE(s.Slots[0].Open);  // ...by elements that start from their defaults
+    EXPECT_EQ(s.Main.Id, 8);        // a nested record is overwritten key by key
+    EXPECT_FALSE(s.Main.Open);
+}
+
+TEST(Json, BadInputIsLoggedAndChangesNothing) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {R"({"Level": 3, )", "not valid JSON"},
+        {"", "not valid JSON"},
+        {R"([1, 2])", "the top level must be an object"},
+        {R"({"Level": 3, "Name": 4})", "Name must be a text"},
+        {R"({"Level": 2.5})", "Level must be an integer"},
+        {R"({"Level": 3000000000})", "Level must be an integer"},
+        {R"({"Level": 3, "Slots": [{"Id": 1}, {"Open": 1}]})",
+         "Slots[1].Open must be true or false"},
+        {R"({"Speed": 1e300})", "Speed must be a number in range"},
+        {R"({"Main": [1]})", "Main must be an object"},
+        {R"({"Tint": "Blue"})", "Tint must be an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Sample s;
+        s.Slots = {{5, true}};
+        const std::string before = engine::ToJsonText(s);
+        LogCapture log;
+        EXPECT_FALSE(engine::OverwriteFromText(std::string_view(c.text), s, "Sample file"));
+        EXPECT_EQ(engine::ToJsonText(s), before);
+        ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+        const std::string& line = log.Lines().back().Text;
+        EXPECT_EQ(line.rfind("Sample file", 0), 0u) << line;
+        EXPECT_NE(line.find(c.mentions), std::string::npos) << line;
+    }
+}
+
+TEST(Json, WholeNumberWrittenWithFractionIsAnInt) {
+    Sample s;
+    ASSERT_TRUE(
+        engine::OverwriteFromText(std::string_view(R"({"Level": 4.0, "Big": -9})"), s, "s"));
+    EXPECT_EQ(s.Level, 4);
+    EXPECT_EQ(s.Big, -9);
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(engine::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(engine::Sha256Hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    // Every byte counts, including an embedded zero.
+    EXPECT_NE(engine::Sha256Hex(std::string("a\0b", 3)), engine::Sha256Hex("a"));
+}
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveEnv("XDG_DATA_HOME");
+        saveEnv("HOME");
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        engine::DataFolder::ResetPath();
+    }
+    void saveEnv(const char* name) {
+        const char* v = std::getenv(name);
+        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    TempFolder temp_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DataFolderTest, PlatformRuleAndOverride) {
+    const fs::path xdg = temp_.path() / "xdg";
+    const fs::path home = temp_.path() / "home";
+    ::setenv("HOME", home.c_str(), 1);
+
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    EXPECT_EQ(engine::DataFolder::Path(), xdg / "skirmish");
+    EXPECT_TRUE(fs::is_directory(xdg / "skirmish")) << "created when missing";
+
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+    EXPECT_EQ(engine::DataFolder::Path(), home / ".local/share/skirmish");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(engine::DataFolder::Path(), home / ".local/share/skirmish");
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/skirmish"));
+
+    engine::DataFolder::SetPath(temp_.path() / "mine");
+    EXPECT_EQ(engine::DataFolder::Path(), temp_.path() / "mine");
+    EXPECT_EQ(engine::DataFolder::DefaultPath(), home / ".local/share/skirmish");
+}
+
+TEST_F(DataFolderTest, CommandLineOption) {
+    const std::string dir = (temp_.path() / "cli").string();
+    const std::string joined = "--data-dir=" + dir + "2";
+    {
+        const char* argv[] = {"skirmish", "--headless", "--data-dir", dir.c_str()};
+        EXPECT_TRUE(engine::DataFolder::ApplyCommandLine(4, argv));
+        EXPECT_EQ(engine::DataFolder::Path(), fs::path(dir));
+    }
+    {
+        const char* argv[] = {"skirmish", joined.c_str()};
+        EXPECT_TRUE(engine::DataFolder::ApplyCommandLine(2, argv));
+        EXPECT_EQ(engine::DataFolder::Path(), fs::path(dir + "2"));
+    }
+    {
+        const char* argv[] = {"skirmish", "--data-dir"};
+        LogCapture log;
+        EXPECT_FALSE(engine::DataFolder::ApplyCommandLine(2, argv));
+        EXPECT_TRUE(log.Contains("--data-dir needs a folder: --data-dir DIR", LogLevel::Error));
+        EXPECT_EQ(engine::DataFolder::Path(), fs::path(dir + "2")) << "unchanged";
+    }
+}
+
+TEST(Files, WriteReadExistsDelete) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "save.json";
+    EXPECT_FALSE(Files::Exists(file));
+    ASSERT_TRUE(Files::WriteAllText(file, "one"));
+    ASSERT_TRUE(Files::WriteAllText(file, std::string("two\0bytes", 9)));
+    EXPECT_TRUE(Files::Exists(file));
+    EXPECT_EQ(Files::ReadAllText(file), std::string("two\0bytes", 9));
+    EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{"save.json"}) << "no temp file left";
+    EXPECT_TRUE(Files::Delete(file));
+    EXPECT_FALSE(Files::Exists(file));
+    EXPECT_TRUE(Files::Delete(file)) << "deleting a missing file is not an error";
+
+    LogCapture log;
+    EXPECT_FALSE(Files::ReadAllText(file));
+    EXPECT_FALSE(Files::ReadAllText(temp.path()));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+}
+
+TEST(Files, FailedWriteLeavesThePreviousFileIntact) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "SavedGame.json";
+    ASSERT_TRUE(Files::WriteAllText(file, "previous progress"));
+
+    // A real write failure: the process may not grow any file beyond 64 bytes, so the new text
+    // stops halfway through the temporary file (EFBIG), as a full disk would stop it.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    bool written;
+    {
+        LogCapture log;
+        written = Files::WriteAllText(file, std::string(4096, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+        EXPECT_NE(log.Lines()[0].Text.find("the previous file is unchanged"), std::string::npos);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Files::ReadAllText(file), "previous progress");
+    EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{"SavedGame.json"});
+
+    // A target that is a folder cannot be replaced either.
+    fs::create_directory(temp.path() / "dir");
+    LogCapture log;
+    EXPECT_FALSE(Files::WriteAllText(temp.path() / "dir", "x"));
+    EXPECT_FALSE(Files::WriteAllText(temp.path() / "missing" / "f.json", "x"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+    EXPECT_EQ(FilesIn(temp.path()), (std::vector<std::string>{"SavedGame.json", "dir"}));
+}
+
+TEST(Files, WriteKeepsTheModeOfTheReplacedFile) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "asset.json";
+    ASSERT_TRUE(Files::WriteAllText(file, "a"));
+    fs::permissions(file, fs::perms(0640));
+    ASSERT_TRUE(Files::WriteAllText(file, "b"));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
+}
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* env = std::getenv("SKIRMISH_ASSETS");
+        if (env) savedEnv_ = env;
+    }
+    void TearDown() override {
+        engine::Resources::ResetFolder();
+        if (savedEnv_)
+            ::setenv("SKIRMISH_ASSETS", savedEnv_->c_str(), 1);
+        else
+            ::unsetenv("SKIRMISH_ASSETS");
+    }
+    TempFolder temp_;
+    std::optional<std::string> savedEnv_;
+};
+
+TEST_F(ResourcesTest, LoadsByNameFromTheChosenFolder) {
+    ASSERT_TRUE(Files::WriteAllText(temp_.path() / "Levels.json", R"({"b": 1, "a": 2})"));
+    ASSERT_TRUE(Files::WriteAllText(temp_.path() / "Broken.json", R"({"b": )"));
+
+    ::setenv("SKIRMISH_ASSETS", temp_.path().c_str(), 1);
+    auto json = engine::Resources::LoadJson("Levels");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(Keys(*json), (std::vector<std::string>{"b", "a"}));
+
+    engine::Resources::SetFolder(temp_.path() / "nowhere");  // an override wins over the variable
+    LogCapture log;
+    EXPECT_FALSE(engine::Resources::LoadJson("Levels"));
+    engine::Resources::SetFolder(temp_.path());
+    EXPECT_FALSE(engine::Resources::LoadJson("Broken"));
+    EXPECT_FALSE(engine::Resources::LoadText("../Levels"));
+    EXPECT_FALSE(engine::Resources::LoadText("sub/Levels"));
+    EXPECT_FALSE(engine::Resources::LoadText(""));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 5);
+    EXPECT_NE(log.Lines()[0].Text.find("Levels.json"), std::string::npos) << log.Lines()[0].Text;
+}
+
+TEST_F(ResourcesTest, FallsBackToTheSourceTreeAssets) {
+    ::unsetenv("SKIRMISH_ASSETS");
+    auto folders = engine::Resources::SearchFolders();
+    ASSERT_GE(folders.size(), 1u);
+    EXPECT_EQ(folders.back(), fs::path(SKIRMISH_SOURCE_ASSETS));
+}
