@@ -1,0 +1,148 @@
+// Named object pools. Shots, effects and damage numbers are taken from a pool and given back
+// instead of being built and destroyed per use:
+//
+//   SpawnPool& pool = PoolManager::Pools("Projectiles");
+//   GameObject* shot = pool.Spawn(bullet, muzzle->position(), muzzle->rotation());
+//   pool.Despawn(shot, 2.0f);  // back in 2 s of game time, unless it came back sooner
+//
+// Spawning takes a returned instance of that template when there is one (or builds a new one),
+// puts it under the parent (the pool's holder object when none is given), places it, restores the
+// template's own scale, activates it and sends OnSpawned to the behaviours of its active objects.
+// Despawning sends OnDespawned, deactivates it and puts it under the holder (or the parent given).
+// Each spawn starts a new "use" of the instance: a delayed return belongs to the use that asked
+// for it, so it is dropped once that instance has been returned and never hits a later use. Of
+// several pending returns of one use, the first that comes due returns it. A second return of an
+// instance that is already back is normal and ignored.
+//
+// Lifetime: a SpawnPool lives until Engine::Reset; its holder object and instances belong to the
+// current scene and go with it on a scene load (unless the holder is marked dontDestroyOnLoad).
+// Instances destroyed by other code are noticed and forgotten.
+//
+// Cost: no heap allocation per spawn or return once warm (enough instances built, lists grown);
+// a hash lookup per return; delayed returns are checked once per frame in game time.
+// Our own: no library offers pooling of engine objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+
+class PoolManager;
+
+class SpawnPool {
+public:
+    explicit SpawnPool(std::string name) : name_(std::move(name)) {}
+    SpawnPool(const SpawnPool&) = delete;
+    SpawnPool& operator=(const SpawnPool&) = delete;
+
+    const std::string& name() const { return name_; }
+    // The holder object (named after the pool) under which free instances wait; created in the
+    // current scene on first use.
+    Transform* group();
+
+    // A ready instance of `t` at a world position and rotation, under `parent` when given. An
+    // empty template is logged and gives nullptr.
+    GameObject* Spawn(const Template& t, const Vector3& position, const Quaternion& rotation,
+                      Transform* parent = nullptr);
+    // At the template's own pose (as Instantiate builds it), relative to `parent` when given.
+    GameObject* Spawn(const Template& t, Transform* parent = nullptr);
+
+    // Returns the instance now, after `delaySeconds` of game time (<= 0: now), or now under a new
+    // parent. An object this pool did not spawn is logged and left alone.
+    void Despawn(GameObject* instance);
+    void Despawn(GameObject* instance, float delaySeconds);
+    void Despawn(GameObject* instance, Transform* newParent);
+    void Despawn(GameObject* instance, float delaySeconds, Transform* newParent);
+
+    // Builds `count` more free instances of `t` now, so later spawns build nothing.
+    void Preload(const Template& t, int count);
+
+    // The template's own local position and rotation as built (builds one free instance when the
+    // pool has none yet). Identity for an empty template.
+    Vector3 TemplatePosition(const Template& t);
+    Quaternion TemplateRotation(const Template& t);
+
+    bool IsSpawned(const GameObject* instance) const;
+    int SpawnedCount() const;                     // instances out in the scene
+    int AvailableCount(const Template& t) const;  // free instances of `t`
+    int PendingReturnCount() const;               // delayed returns that still apply
+
+private:
+    friend class PoolManager;
+
+    struct Instance {
+        Ref<GameObject> object;
+        int64_t id = 0;
+        uint32_t use = 0;     // bumped on every spawn and return
+        uint32_t prefab = 0;  // index into prefabs_
+        bool spawned = false;
+        bool live = false;  // slot in use
+    };
+    struct Prefab {
+        const TemplateRecipe* recipe = nullptr;
+        bool poseKnown = false;
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+        std::vector<uint32_t> free;  // indices into instances_, most recently returned last
+    };
+    struct DelayedReturn {
+        uint32_t instance;
+        uint32_t use;
+        float at;        // game time, s
+        uint64_t order;  // request order, breaks ties
+        Ref<Transform> parent;
+        bool hasParent;
+    };
+
+    Prefab* FindPrefab(const TemplateRecipe* recipe);
+    const Prefab* FindPrefab(const TemplateRecipe* recipe) const;
+    Prefab& PrefabFor(const TemplateRecipe* recipe);
+    uint32_t Build(uint32_t prefabIndex);  // new free-or-spawned instance slot; ~0u on failure
+    uint32_t TakeFree(uint32_t prefabIndex);
+    GameObject* SpawnAt(const Template& t, bool ownPose, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent, const char* what);
+    Instance* FindSpawnable(GameObject* instance, const char* what);
+    void ReturnNow(uint32_t index, Transform* newParent);
+    void Forget(uint32_t index);
+    bool Current(const DelayedReturn& d) const;
+    void RunDueReturns(float now);
+    void DropSceneInstances();
+    void Notify(GameObject* root, bool spawned);
+
+    std::string name_;
+    Ref<GameObject> group_;
+    std::vector<Instance> instances_;
+    std::vector<uint32_t> freeSlots_;
+    std::unordered_map<int64_t, uint32_t> byId_;
+    std::vector<Prefab> prefabs_;
+    std::vector<DelayedReturn> delayed_;
+    std::vector<DelayedReturn> due_;  // scratch for RunDueReturns
+    std::vector<Behaviour*> notifyScratch_;
+    uint64_t requestCounter_ = 0;
+};
+
+// The engine service that owns the pools and times their delayed returns.
+class PoolManager final : public EngineService {
+public:
+    // The pool with this name, created on first use.
+    static SpawnPool& Pools(std::string_view name);
+    // The pool with this name, or nullptr (nothing is logged).
+    static SpawnPool* Find(std::string_view name);
+
+    void Update() override;
+    void OnSceneUnloaded() override;
+
+private:
+    std::vector<std::unique_ptr<SpawnPool>> pools_;  // creation order
+};
+
+}  // namespace engine

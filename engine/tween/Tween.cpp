@@ -1,0 +1,590 @@
+#include "engine/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+namespace engine::detail {
+
+// The service that owns every tween record and advances them in LateUpdate.
+class TweenRuntime final : public EngineService {
+public:
+    static constexpr uint32_t kNoParent = std::numeric_limits<uint32_t>::max();
+
+    enum class Kind : uint8_t { Move, MoveLocal, MoveAxis, Scale, Alpha, Value, Sequence };
+
+    struct Step {
+        enum class Type : uint8_t { Tween, Interval, Callback } type = Type::Interval;
+        float start = 0.0f;   // s from the sequence's start
+        float length = 0.0f;  // s
+        Tween child;
+        std::function<void()> fn;
+        bool done = false;
+    };
+
+    struct Record {
+        uint32_t generation = 0;  // 0 = free slot
+        Kind kind = Kind::Value;
+        Ref<Object> target;
+        bool hasTarget = false;
+        Ref<GameObject> owner;
+        bool hasOwner = false;
+        AlphaTarget* alpha = nullptr;  // valid while `target` resolves
+        int axis = 0;
+        Vector3 from{0.0f}, to{0.0f};
+        float delay = 0.0f, duration = 0.0f;
+        float elapsed = 0.0f;    // s since creation, by this tween's clock
+        float lastClock = 0.0f;  // clock reading at the previous step
+        Ease ease = kDefaultEase;
+        bool ignoreTimeScale = false;
+        bool started = false;  // `from` captured
+        bool finished = false;
+        bool cancelled = false;
+        uint32_t parent = kNoParent;  // owning sequence's slot
+        std::function<void(float)> onUpdate;
+        std::function<void(float)> setValue;
+        std::function<void()> onComplete;
+        // Sequences only.
+        std::vector<Step> steps;
+        float appendEnd = 0.0f;
+        float lastStart = 0.0f;
+    };
+
+    static TweenRuntime& Get() { return Engine::Get().Service<TweenRuntime>(); }
+
+    Record* Resolve(const Tween& h) {
+        if (h.generation_ == 0 || h.slot_ >= slots_.size()) return nullptr;
+        Record& r = slots_[h.slot_];
+        return r.generation == h.generation_ ? &r : nullptr;
+    }
+    Record* ResolveActive(const Tween& h) {
+        Record* r = Resolve(h);
+        return r && !r->finished && !r->cancelled ? r : nullptr;
+    }
+
+    Tween Create(Kind kind, float duration) {
+        uint32_t slot;
+        if (!free_.empty()) {
+            slot = free_.back();
+            free_.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(slots_.size());
+            slots_.emplace_back();
+        }
+        Record& r = slots_[slot];
+        r.generation = NextGeneration();
+        r.kind = kind;
+        r.duration = duration;
+        r.lastClock = Clock(r);
+        order_.push_back(slot);
+        Tween h;
+        h.slot_ = slot;
+        h.generation_ = r.generation;
+        return h;
+    }
+
+    static float Clock(const Record& r) {
+        return r.ignoreTimeScale ? Time::unscaledTime : Time::time;
+    }
+
+    void LateUpdate() override {
+        // Advance top-level tweens in creation order. Callbacks may create tweens (appended to
+        // order_, picked up by this loop with no time elapsed) or cancel them (flagged only), so
+        // the loop re-reads the size and frees nothing until it is over.
+        for (size_t i = 0; i < order_.size(); ++i) {
+            Record& r = slots_[order_[i]];
+            if (r.generation == 0 || r.parent != kNoParent || r.finished || r.cancelled) continue;
+            float now = Clock(r);
+            float dt = now - r.lastClock;
+            r.lastClock = now;
+            if (!(dt > 0.0f)) continue;  // frozen, or created during this frame
+            r.elapsed += dt;
+            Drive(r, r.elapsed);
+        }
+        // Free what ended; drop tweens adopted by a sequence from the top-level list.
+        size_t w = 0;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            uint32_t slot = order_[i];
+            Record& r = slots_[slot];
+            if (r.generation == 0 || r.parent != kNoParent) continue;
+            if (r.finished || r.cancelled) {
+                Free(slot);
+                continue;
+            }
+            order_[w++] = slot;
+        }
+        order_.resize(w);
+    }
+
+    void MarkCancelled(Record& r) {
+        if (r.finished || r.cancelled) return;
+        r.cancelled = true;
+        for (Step& s : r.steps)
+            if (Record* c = Resolve(s.child)) MarkCancelled(*c);
+    }
+
+    // Every live record matching `match`, sequence children included.
+    template <class F>
+    int CancelWhere(F&& match) {
+        int n = 0;
+        for (Record& r : slots_) {
+            if (r.generation == 0 || r.finished || r.cancelled) continue;
+            if (match(r)) {
+                MarkCancelled(r);
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    template <class F>
+    bool AnyWhere(F&& match) const {
+        for (const Record& r : slots_)
+            if (r.generation != 0 && !r.finished && !r.cancelled && match(r)) return true;
+        return false;
+    }
+
+    int TopLevelActive() const {
+        int n = 0;
+        for (uint32_t slot : order_) {
+            const Record& r = slots_[slot];
+            if (r.generation != 0 && r.parent == kNoParent && !r.finished && !r.cancelled) ++n;
+        }
+        return n;
+    }
+
+    bool Adopt(Record& seq, uint32_t seqSlot, const Tween& child, bool join) {
+        Record* c = ResolveActive(child);
+        if (!c) {
+            Debug::LogError("TweenSequence: the tween to add has already ended or was never made");
+            return false;
+        }
+        if (c == &seq || c->parent != kNoParent) {
+            Debug::LogError(
+                "TweenSequence: the tween already belongs to a sequence; make a new one");
+            return false;
+        }
+        if (c->started || c->elapsed > 0.0f) {
+            Debug::LogError(
+                "TweenSequence: the tween has already started; add tweens to a sequence "
+                "right after creating them");
+            return false;
+        }
+        c->parent = seqSlot;
+        Step s;
+        s.type = Step::Type::Tween;
+        s.start = join ? seq.lastStart : seq.appendEnd;
+        s.length = c->delay + (c->kind == Kind::Sequence ? SequenceLength(*c) : c->duration);
+        s.child = child;
+        seq.lastStart = s.start;
+        seq.appendEnd = std::max(seq.appendEnd, s.start + s.length);
+        seq.steps.push_back(std::move(s));
+        return true;
+    }
+
+    static float SequenceLength(const Record& seq) {
+        float total = 0.0f;
+        for (const Step& s : seq.steps) total = std::max(total, s.start + s.length);
+        return total;
+    }
+
+private:
+    static uint32_t NextGeneration() {
+        // Process-wide, so a handle kept across Engine::Reset never matches a new tween.
+        static uint32_t counter = 0;
+        if (++counter == 0) ++counter;
+        return counter;
+    }
+
+    void Free(uint32_t slot) {
+        Record& r = slots_[slot];
+        for (Step& s : r.steps) {
+            Record* c = Resolve(s.child);
+            if (c && c->parent == slot) Free(s.child.slot_);
+        }
+        // Keep the step list's storage so a reused slot does not allocate again.
+        std::vector<Step> steps = std::move(r.steps);
+        steps.clear();
+        r = Record{};
+        r.steps = std::move(steps);
+        free_.push_back(slot);
+    }
+
+    static bool Alive(const Record& r) {
+        if (r.hasTarget && !r.target) return false;
+        if (r.hasOwner && !r.owner) return false;
+        return true;
+    }
+
+    Transform* TargetTransform(const Record& r) { return static_cast<Transform*>(r.target.Get()); }
+
+    void Capture(Record& r) {
+        switch (r.kind) {
+            case Kind::Move:
+                r.from = TargetTransform(r)->position();
+                break;
+            case Kind::MoveLocal:
+                r.from = TargetTransform(r)->localPosition();
+                break;
+            case Kind::MoveAxis:
+                r.from.x = TargetTransform(r)->localPosition()[r.axis];
+                break;
+            case Kind::Scale:
+                r.from = TargetTransform(r)->localScale();
+                break;
+            case Kind::Alpha:
+                r.from.x = r.alpha->GetAlpha();
+                break;
+            case Kind::Value:
+            case Kind::Sequence:
+                break;
+        }
+    }
+
+    void Apply(Record& r, float eased, bool end) {
+        Vector3 v = end ? r.to : r.from + (r.to - r.from) * eased;
+        switch (r.kind) {
+            case Kind::Move:
+                TargetTransform(r)->SetPosition(v);
+                break;
+            case Kind::MoveLocal:
+                TargetTransform(r)->SetLocalPosition(v);
+                break;
+            case Kind::MoveAxis: {
+                Transform* t = TargetTransform(r);
+                Vector3 p = t->localPosition();
+                p[r.axis] = v.x;
+                t->SetLocalPosition(p);
+                break;
+            }
+            case Kind::Scale:
+                TargetTransform(r)->SetLocalScale(v);
+                break;
+            case Kind::Alpha:
+                r.alpha->SetAlpha(v.x);
+                break;
+            case Kind::Value:
+                if (r.setValue) Engine::Guard("tween value", [&r, &v] { r.setValue(v.x); });
+                break;
+            case Kind::Sequence:
+                break;
+        }
+    }
+
+    // Brings `r` to `elapsed` seconds after its creation (its own delay included).
+    void Drive(Record& r, float elapsed) {
+        if (!Alive(r)) {
+            r.finished = true;  // quietly: the target is gone
+            return;
+        }
+        if (elapsed < r.delay) return;
+        float local = elapsed - r.delay;
+        if (r.kind == Kind::Sequence) {
+            DriveSequence(r, local);
+            return;
+        }
+        if (!r.started) {
+            Capture(r);
+            r.started = true;
+        }
+        float t = r.duration > 0.0f ? std::min(local / r.duration, 1.0f) : 1.0f;
+        bool end = t >= 1.0f;
+        Apply(r, Easing::Evaluate(r.ease, t), end);
+        if (r.onUpdate) Engine::Guard("tween update callback", [&r, t] { r.onUpdate(t); });
+        if (!end || r.cancelled) return;
+        r.finished = true;
+        if (r.onComplete) Engine::Guard("tween completion callback", [&r] { r.onComplete(); });
+    }
+
+    void DriveSequence(Record& seq, float local) {
+        // Steps may be appended by callbacks, so index afresh after each one.
+        for (size_t k = 0; k < seq.steps.size(); ++k) {
+            if (seq.steps[k].done || local < seq.steps[k].start) continue;
+            Step& s = seq.steps[k];
+            switch (s.type) {
+                case Step::Type::Tween: {
+                    Record* c = ResolveActive(s.child);
+                    if (c) Drive(*c, local - s.start);
+                    c = ResolveActive(seq.steps[k].child);
+                    if (!c) seq.steps[k].done = true;
+                    break;
+                }
+                case Step::Type::Callback: {
+                    s.done = true;
+                    std::function<void()> fn = s.fn;
+                    if (fn) Engine::Guard("tween sequence callback", fn);
+                    break;
+                }
+                case Step::Type::Interval:
+                    if (local >= s.start + s.length) s.done = true;
+                    break;
+            }
+            if (seq.cancelled) return;
+        }
+        float total = SequenceLength(seq);
+        bool allDone =
+            std::all_of(seq.steps.begin(), seq.steps.end(), [](const Step& s) { return s.done; });
+        bool end = allDone && local >= total;
+        float f = end || total <= 0.0f ? 1.0f : std::min(local / total, 1.0f);
+        if (seq.onUpdate) Engine::Guard("tween update callback", [&seq, f] { seq.onUpdate(f); });
+        if (!end || seq.cancelled) return;
+        seq.finished = true;
+        if (seq.onComplete)
+            Engine::Guard("tween completion callback", [&seq] { seq.onComplete(); });
+    }
+
+    std::deque<Record> slots_;  // a deque keeps records in place while callbacks add more
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> order_;  // top-level tweens in creation order
+};
+
+}  // namespace engine::detail
+
+namespace engine {
+
+using detail::TweenRuntime;
+using Kind = TweenRuntime::Kind;
+
+namespace {
+
+float CheckDuration(const char* what, float duration) {
+    if (duration >= 0.0f) return duration;
+    Debug::LogWarning(std::string(what) +
+                      ": a negative or invalid duration was given; the tween "
+                      "jumps to its end value instead");
+    return 0.0f;
+}
+
+Tween MakeTransformTween(const char* what, Kind kind, Transform* target, const Vector3& to,
+                         float duration, int axis = 0) {
+    if (!target) {
+        Debug::LogError(std::string(what) +
+                        ": no target transform; test the reference before tweening it");
+        return {};
+    }
+    TweenRuntime& rt = TweenRuntime::Get();
+    Tween h = rt.Create(kind, CheckDuration(what, duration));
+    TweenRuntime::Record& r = *rt.Resolve(h);
+    r.target = target;
+    r.hasTarget = true;
+    r.owner = target->gameObject();
+    r.hasOwner = r.owner.Get() != nullptr;
+    r.to = to;
+    r.axis = axis;
+    return h;
+}
+
+}  // namespace
+
+// --- Tween handle ---
+
+bool Tween::IsActive() const {
+    return TweenRuntime::Get().ResolveActive(*this) != nullptr;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->ease = ease;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) {
+        if (r->started) {
+            Debug::LogWarning(
+                "Tween::SetDelay: the tween has already started; set the delay "
+                "right after creating it");
+        } else {
+            r->delay = std::max(0.0f, seconds);
+        }
+    }
+    return *this;
+}
+
+Tween& Tween::SetIgnoreTimeScale(bool ignore) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) {
+        r->ignoreTimeScale = ignore;
+        r->lastClock = TweenRuntime::Clock(*r);
+    }
+    return *this;
+}
+
+Tween& Tween::OnUpdate(std::function<void(float)> fn) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->onUpdate = std::move(fn);
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->onComplete = std::move(fn);
+    return *this;
+}
+
+void Tween::Cancel() {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* r = rt.ResolveActive(*this)) rt.MarkCancelled(*r);
+}
+
+// --- sequences ---
+
+TweenSequence& TweenSequence::Append(Tween tween) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* seq = rt.ResolveActive(*this)) rt.Adopt(*seq, slot_, tween, false);
+    return *this;
+}
+
+TweenSequence& TweenSequence::Join(Tween tween) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* seq = rt.ResolveActive(*this)) rt.Adopt(*seq, slot_, tween, true);
+    return *this;
+}
+
+TweenSequence& TweenSequence::AppendInterval(float seconds) {
+    if (auto* seq = TweenRuntime::Get().ResolveActive(*this)) {
+        TweenRuntime::Step s;
+        s.type = TweenRuntime::Step::Type::Interval;
+        s.start = seq->appendEnd;
+        s.length = std::max(0.0f, seconds);
+        seq->lastStart = s.start;
+        seq->appendEnd += s.length;
+        seq->steps.push_back(std::move(s));
+    }
+    return *this;
+}
+
+TweenSequence& TweenSequence::AppendCallback(std::function<void()> fn) {
+    if (auto* seq = TweenRuntime::Get().ResolveActive(*this)) {
+        TweenRuntime::Step s;
+        s.type = TweenRuntime::Step::Type::Callback;
+        s.start = seq->appendEnd;
+        s.fn = std::move(fn);
+        seq->lastStart = s.start;
+        seq->steps.push_back(std::move(s));
+    }
+    return *this;
+}
+
+float TweenSequence::Duration() const {
+    auto* seq = TweenRuntime::Get().Resolve(*this);
+    return seq ? TweenRuntime::SequenceLength(*seq) : 0.0f;
+}
+
+// --- factories ---
+
+Tween Tweens::Move(Transform* target, const Vector3& to, float duration) {
+    return MakeTransformTween("Tweens::Move", Kind::Move, target, to, duration);
+}
+
+Tween Tweens::MoveLocal(Transform* target, const Vector3& to, float duration) {
+    return MakeTransformTween("Tweens::MoveLocal", Kind::MoveLocal, target, to, duration);
+}
+
+Tween Tweens::MoveLocalX(Transform* target, float to, float duration) {
+    return MakeTransformTween("Tweens::MoveLocalX", Kind::MoveAxis, target, Vector3(to, 0, 0),
+                              duration, 0);
+}
+
+Tween Tweens::MoveLocalY(Transform* target, float to, float duration) {
+    return MakeTransformTween("Tweens::MoveLocalY", Kind::MoveAxis, target, Vector3(to, 0, 0),
+                              duration, 1);
+}
+
+Tween Tweens::MoveLocalZ(Transform* target, float to, float duration) {
+    return MakeTransformTween("Tweens::MoveLocalZ", Kind::MoveAxis, target, Vector3(to, 0, 0),
+                              duration, 2);
+}
+
+Tween Tweens::Scale(Transform* target, const Vector3& to, float duration) {
+    return MakeTransformTween("Tweens::Scale", Kind::Scale, target, to, duration);
+}
+
+Tween Tweens::Alpha(Component* target, float to, float duration) {
+    if (!target) {
+        Debug::LogError("Tweens::Alpha: no target; test the reference before fading it");
+        return {};
+    }
+    auto* alpha = dynamic_cast<AlphaTarget*>(target);
+    if (!alpha) {
+        std::string name = target->gameObject() ? target->gameObject()->name : std::string("?");
+        Debug::LogError("Tweens::Alpha: the component on \"" + name +
+                        "\" has no alpha to fade; fade a panel group, sprite, text or renderer");
+        return {};
+    }
+    TweenRuntime& rt = TweenRuntime::Get();
+    Tween h = rt.Create(Kind::Alpha, CheckDuration("Tweens::Alpha", duration));
+    TweenRuntime::Record& r = *rt.Resolve(h);
+    r.target = target;
+    r.hasTarget = true;
+    r.alpha = alpha;
+    r.owner = target->gameObject();
+    r.hasOwner = r.owner.Get() != nullptr;
+    r.to.x = to;
+    return h;
+}
+
+Tween Tweens::Alpha(GameObject* target, float to, float duration) {
+    if (!target) {
+        Debug::LogError("Tweens::Alpha: no target object; test the reference before fading it");
+        return {};
+    }
+    for (const auto& c : target->components())
+        if (dynamic_cast<AlphaTarget*>(c.get())) return Alpha(c.get(), to, duration);
+    Debug::LogError(
+        "Tweens::Alpha: \"" + target->name +
+        "\" has no component with an alpha to fade (panel group, sprite, text, renderer)");
+    return {};
+}
+
+Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> set,
+                    GameObject* owner) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    Tween h = rt.Create(Kind::Value, CheckDuration("Tweens::Value", duration));
+    TweenRuntime::Record& r = *rt.Resolve(h);
+    r.from.x = from;
+    r.to.x = to;
+    r.setValue = std::move(set);
+    r.owner = owner;
+    r.hasOwner = owner != nullptr;
+    return h;
+}
+
+TweenSequence Tweens::Sequence(GameObject* owner) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    Tween h = rt.Create(Kind::Sequence, 0.0f);
+    TweenRuntime::Record& r = *rt.Resolve(h);
+    r.owner = owner;
+    r.hasOwner = owner != nullptr;
+    TweenSequence seq;
+    static_cast<Tween&>(seq) = h;
+    return seq;
+}
+
+int Tweens::Cancel(GameObject* target) {
+    if (!target) return 0;
+    return TweenRuntime::Get().CancelWhere(
+        [target](const TweenRuntime::Record& r) { return r.hasOwner && r.owner.Get() == target; });
+}
+
+int Tweens::Cancel(Component* target) {
+    if (!target) return 0;
+    return TweenRuntime::Get().CancelWhere([target](const TweenRuntime::Record& r) {
+        return r.hasTarget && r.target.Get() == target;
+    });
+}
+
+bool Tweens::IsTweening(const GameObject* target) {
+    if (!target) return false;
+    return TweenRuntime::Get().AnyWhere(
+        [target](const TweenRuntime::Record& r) { return r.hasOwner && r.owner.Get() == target; });
+}
+
+int Tweens::ActiveCount() {
+    return TweenRuntime::Get().TopLevelActive();
+}
+
+}  // namespace engine

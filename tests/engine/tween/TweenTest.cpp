@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.1f;
+
+class FadeProbe : public Behaviour, public AlphaTarget {
+public:
+    float Alpha = 1.0f;
+    float GetAlpha() const override { return Alpha; }
+    void SetAlpha(float a) override { Alpha = a; }
+};
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        go = GameObject::Create("Panel");
+    }
+    void TearDown() override {
+        Time::timeScale = 1.0f;
+        Engine::Reset();
+    }
+    void Frames(int n) { Engine::Get().RunFrames(n, kFrame); }
+    Transform* tr() { return go->transform(); }
+
+    GameObject* go = nullptr;
+};
+
+// --- curves ---
+
+struct CurveCase {
+    Ease ease;
+    const char* name;
+    float atHalf;  // value at t = 0.5
+};
+
+TEST(EaseTest, NamedCurvesHitTheirEndpointsAndKnownMidpoints) {
+    const CurveCase cases[] = {
+        {Ease::Linear, "linear", 0.5f},
+        {Ease::OutQuad, "outQuad", 0.75f},
+        {Ease::OutBounce, "outBounce", 0.765625f},
+        {Ease::InOutBack, "inOutBack", 0.5f},
+        {Ease::InOutBounce, "inOutBounce", 0.5f},
+    };
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Easing::Evaluate(c.ease, 0.0f), 0.0f);
+        EXPECT_EQ(Easing::Evaluate(c.ease, 1.0f), 1.0f);
+        EXPECT_NEAR(Easing::Evaluate(c.ease, 0.5f), c.atHalf, 1e-5f);
+        EXPECT_EQ(Easing::Name(c.ease), c.name);
+        EXPECT_EQ(Easing::FromName(c.name), c.ease);
+    }
+    // In-out back dips below 0 early on and overshoots 1 late.
+    EXPECT_LT(Easing::Evaluate(Ease::InOutBack, 0.15f), 0.0f);
+    EXPECT_GT(Easing::Evaluate(Ease::InOutBack, 0.85f), 1.0f);
+}
+
+TEST(EaseTest, EveryCurveIsContinuousAtItsEndpoints) {
+    for (int i = 0; i < Easing::kCount; ++i) {
+        auto e = static_cast<Ease>(i);
+        SCOPED_TRACE(std::string(Easing::Name(e)));
+        EXPECT_NEAR(Easing::Evaluate(e, 1e-6f), 0.0f, 2e-3f);
+        EXPECT_NEAR(Easing::Evaluate(e, 1.0f - 1e-6f), 1.0f, 2e-3f);
+        EXPECT_EQ(Easing::FromName(Easing::Name(e)), e);
+    }
+}
+
+TEST(EaseTest, NamesAcceptCommonSpellings) {
+    EXPECT_EQ(Easing::FromName("easeOutBounce"), Ease::OutBounce);
+    EXPECT_EQ(Easing::FromName("out-bounce"), Ease::OutBounce);
+    EXPECT_EQ(Easing::FromName("IN_OUT_BACK"), Ease::InOutBack);
+    EXPECT_EQ(Easing::FromName("Linear"), Ease::Linear);
+    EXPECT_EQ(Easing::FromName("wobble"), std::nullopt);
+    EXPECT_EQ(Easing::FromName(""), std::nullopt);
+}
+
+// --- tweens ---
+
+TEST_F(TweenTest, MoveRunsItsDurationInGameTimeAndLandsExactly) {
+    std::vector<float> fractions;
+    int completed = 0;
+    Tweens::Move(tr(), Vector3(10, 0, 0), 1.0f)
+        .SetEase(Ease::Linear)
+        .OnUpdate([&](float f) { fractions.push_back(f); })
+        .OnComplete([&] { ++completed; });
+    Frames(5);
+    EXPECT_NEAR(tr()->position().x, 5.0f, 1e-4f);
+    Frames(4);
+    EXPECT_EQ(completed, 0);
+    Frames(1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(tr()->position(), Vector3(10, 0, 0));
+    ASSERT_EQ(fractions.size(), 10u);
+    EXPECT_EQ(fractions.back(), 1.0f);
+    for (size_t i = 1; i < fractions.size(); ++i) EXPECT_GT(fractions[i], fractions[i - 1]);
+    Frames(3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, DelayHoldsTheStartAndTheTweenStartsFromWhereTheTargetThenIs) {
+    Tween t = Tweens::MoveLocalX(tr(), 4.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
+    Frames(3);
+    EXPECT_EQ(tr()->localPosition().x, 0.0f);
+    tr()->SetLocalPosition(Vector3(2, 7, 0));  // moved by someone else during the delay
+    Frames(2);                                 // 0.5 s: delay over, nothing elapsed yet
+    Frames(5);                                 // half way
+    EXPECT_NEAR(tr()->localPosition().x, 3.0f, 1e-4f);
+    EXPECT_EQ(tr()->localPosition().y, 7.0f);  // a one-axis tween leaves the others alone
+    Frames(5);
+    EXPECT_EQ(tr()->localPosition().x, 4.0f);
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, TimeScaleZeroFreezesTweensUnlessTheyIgnoreIt) {
+    GameObject* menu = GameObject::Create("PauseMenu");
+    Tweens::Scale(tr(), Vector3(3.0f), 1.0f).SetEase(Ease::Linear);
+    Tweens::Scale(menu->transform(), Vector3(3.0f), 1.0f)
+        .SetEase(Ease::Linear)
+        .SetIgnoreTimeScale();
+    Frames(2);
+    Time::timeScale = 0.0f;
+    Frames(20);
+    EXPECT_NEAR(tr()->localScale().x, 1.4f, 1e-4f);
+    EXPECT_EQ(menu->transform()->localScale(), Vector3(3.0f));
+    Time::timeScale = 1.0f;
+    Frames(8);
+    EXPECT_EQ(tr()->localScale(), Vector3(3.0f));
+}
+
+TEST_F(TweenTest, DestroyedTargetEndsTheTweenQuietly) {
+    int completed = 0;
+    Tween t = Tweens::Move(tr(), Vector3(5, 0, 0), 1.0f).OnComplete([&] { ++completed; });
+    Frames(3);
+    LogCapture log;
+    Destroy(go);
+    Frames(20);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(completed, 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(TweenTest, CancelByTargetStopsWithoutCompletion) {
+    int completed = 0;
+    auto* fade = go->AddComponent<FadeProbe>();
+    Tweens::Move(tr(), Vector3(5, 0, 0), 1.0f).OnComplete([&] { ++completed; });
+    Tweens::Alpha(go, 0.0f, 1.0f).OnComplete([&] { ++completed; });
+    GameObject* other = GameObject::Create("Other");
+    Tween untouched = Tweens::MoveLocalY(other->transform(), 1.0f, 1.0f);
+    Frames(2);
+    EXPECT_TRUE(Tweens::IsTweening(go));
+    EXPECT_EQ(Tweens::Cancel(go), 2);
+    float alphaAtCancel = fade->Alpha;
+    Frames(15);
+    EXPECT_EQ(completed, 0);
+    EXPECT_FALSE(Tweens::IsTweening(go));
+    EXPECT_EQ(fade->Alpha, alphaAtCancel);
+    EXPECT_EQ(other->transform()->localPosition().y, 1.0f);
+    EXPECT_FALSE(untouched.IsActive());  // it finished normally
+}
+
+TEST_F(TweenTest, AlphaFadesAnyAlphaTargetAndRefusesObjectsWithout) {
+    auto* fade = go->AddComponent<FadeProbe>();
+    fade->Alpha = 0.8f;
+    Tweens::Alpha(fade, 0.0f, 0.4f).SetEase(Ease::Linear);
+    Frames(2);
+    EXPECT_NEAR(fade->Alpha, 0.4f, 1e-4f);
+    Frames(2);
+    EXPECT_EQ(fade->Alpha, 0.0f);
+
+    LogCapture log;
+    GameObject* bare = GameObject::Create("Bare");
+    EXPECT_FALSE(Tweens::Alpha(bare, 0.0f, 1.0f).IsActive());
+    EXPECT_FALSE(Tweens::Move(nullptr, Vector3(1.0f), 1.0f).IsActive());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+}
+
+TEST_F(TweenTest, SequenceRunsStepsInOrderWithFractionAndCompletion) {
+    // The damage number: rise over 1.5 s, start a fade at 60 %, go back to the pool at the end.
+    auto* fade = go->AddComponent<FadeProbe>();
+    std::vector<std::string> events;
+    bool faderStarted = false;
+    float fadeStartedAt = -1.0f;
+    TweenSequence seq = Tweens::Sequence(go);
+    seq.Append(Tweens::MoveLocalY(tr(), 7.0f, 1.5f));
+    seq.OnUpdate([&](float f) {
+        if (f >= 0.6f && !faderStarted) {
+            faderStarted = true;
+            fadeStartedAt = Time::time;
+            Tweens::Alpha(fade, 0.0f, 1.0f);
+        }
+    });
+    seq.OnComplete([&] { events.push_back("done@" + std::to_string(tr()->localPosition().y)); });
+    EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
+    Frames(15);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "done@" + std::to_string(7.0f));
+    EXPECT_NEAR(fadeStartedAt, 0.9f, 1e-4f);
+    EXPECT_GT(fade->Alpha, 0.0f);  // gone before the fade has reached 0
+
+    // Intervals, callbacks and joined steps.
+    events.clear();
+    GameObject* b = GameObject::Create("B");
+    TweenSequence s2 = Tweens::Sequence();
+    s2.Append(Tweens::MoveLocalX(b->transform(), 1.0f, 0.2f))
+        .Join(Tweens::Scale(b->transform(), Vector3(2.0f), 0.4f))
+        .AppendInterval(0.3f)
+        .AppendCallback([&] { events.push_back("cb@" + std::to_string(Time::time)); });
+    EXPECT_FLOAT_EQ(s2.Duration(), 0.7f);
+    float start = Time::time;
+    Frames(2);
+    EXPECT_EQ(b->transform()->localPosition().x, 1.0f);
+    EXPECT_NE(b->transform()->localScale(), Vector3(2.0f));
+    Frames(4);
+    EXPECT_TRUE(events.empty());
+    Frames(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "cb@" + std::to_string(start + 0.7f));
+    EXPECT_FALSE(s2.IsActive());
+}
+
+TEST_F(TweenTest, SequenceRefusesStartedTweensAndEndsWithItsOwner) {
+    Tween running = Tweens::MoveLocalX(tr(), 1.0f, 1.0f);
+    Frames(1);
+    TweenSequence seq = Tweens::Sequence(go);
+    int completed = 0;
+    seq.OnComplete([&] { ++completed; });
+    LogCapture log;
+    seq.Append(running);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_TRUE(running.IsActive());  // still runs on its own
+
+    seq.AppendInterval(1.0f);
+    Destroy(go);
+    Frames(15);
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(TweenTest, ExceptionInACallbackIsLoggedAndOtherTweensGoOn) {
+    GameObject* b = GameObject::Create("B");
+    Tweens::MoveLocalX(tr(), 1.0f, 0.2f).OnComplete([] {
+        throw std::runtime_error("bad callback");
+    });
+    Tweens::MoveLocalX(b->transform(), 1.0f, 0.2f);
+    LogCapture log;
+    Frames(2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(tr()->localPosition().x, 1.0f);
+    EXPECT_EQ(b->transform()->localPosition().x, 1.0f);
+}
+
+TEST_F(TweenTest, LaterTweenOnTheSameTargetWinsButNeitherIsCancelled) {
+    // A panel sent out and straight back in: both run, the newer one writes last.
+    int completed = 0;
+    Tweens::Move(tr(), Vector3(-10, 0, 0), 0.25f).SetEase(Ease::InOutBack).OnComplete([&] {
+        ++completed;
+    });
+    Tweens::Move(tr(), Vector3(10, 0, 0), 0.25f).SetEase(Ease::InOutBack).OnComplete([&] {
+        ++completed;
+    });
+    Frames(3);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(tr()->position(), Vector3(10, 0, 0));
+}
+
+}  // namespace
