@@ -1,0 +1,532 @@
+// The fixed step of the physics world: sync, step, write back, joints, contacts (see the header).
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine {
+
+using detail::BodyRec;
+using detail::ColliderRec;
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+uint64_t gNextWorldSerial = 1;
+// A new contact must really touch; an existing one lasts while Bullet keeps its points (up to the
+// contact breaking threshold), so resting bodies do not flicker in and out of contact.
+constexpr float kEnterDistance = 0.0f;
+
+struct Side {
+    bool ok = false;
+    bool dynamic = false;
+    bool trigger = false;
+    int layer = 0;
+    const BodyRec* body = nullptr;
+};
+
+Side Describe(const btCollisionObject* o) {
+    Side s;
+    if (o->getUserIndex() == detail::kKindCollider) {
+        const auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        s.ok = r->active;
+        s.trigger = r->trigger;
+        s.layer = r->layer;
+        s.body = r->body;
+    } else if (o->getUserIndex() == detail::kKindBody) {
+        const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        s.ok = b->active && b->hasSolids;
+        s.dynamic = !b->kinematic;
+        s.layer = b->layer;
+        s.body = b;
+    }
+    return s;
+}
+}  // namespace
+
+bool detail::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                       btBroadphaseProxy* p1) const {
+    const Side a = Describe(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Side b = Describe(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a.ok || !b.ok) return false;
+    if (a.body && a.body == b.body) return false;  // a body's own trigger
+    if (!(a.dynamic || b.dynamic || a.trigger || b.trigger)) return false;
+    return (Physics::LayerCollisionMask(a.layer) & LayerMask::Bit(b.layer)) != 0;
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
+    world.setGravity(ToBt(gravity));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);
+    matrixVersion = Physics::LayerMatrixVersion();
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints) {
+        if (j->constraint) world.removeConstraint(j->constraint.get());
+        j->owner->rec_ = nullptr;
+        j->owner->world_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        b->owner->rec_ = nullptr;
+        b->owner->world_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        if (c->objectInWorld) world.removeCollisionObject(c->object.get());
+        c->owner->rec_ = nullptr;
+        c->owner->world_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Impl::Run(std::function<void()> fn) {
+    if (stepping > 0)
+        deferred.push_back(std::move(fn));
+    else
+        fn();
+}
+
+void PhysicsWorld::Impl::FlushDeferred() {
+    if (stepping > 0) return;
+    // Applying one change may queue nothing (we are not stepping), but copy anyway: a change can
+    // register further components.
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        auto fn = std::move(deferred[i]);
+        fn();
+    }
+    deferred.clear();
+}
+
+detail::ColliderRec* PhysicsWorld::Impl::Resolve(const btCollisionObject* o,
+                                                 const btCollisionShape* shape, int childIndex) {
+    if (o->getUserIndex() == detail::kKindCollider)
+        return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() != detail::kKindBody) return nullptr;
+    if (shape && shape->getUserPointer()) return static_cast<ColliderRec*>(shape->getUserPointer());
+    const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+    if (!b->hasSolids || childIndex < 0 || childIndex >= b->compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<ColliderRec*>(b->compound->getChildShape(childIndex)->getUserPointer());
+}
+
+// --- step phases ---
+
+void PhysicsWorld::Impl::Sync() {
+    // Re-filter every pair when the layer matrix changed: Bullet only filters pairs when they form.
+    const uint64_t mv = Physics::LayerMatrixVersion();
+    const bool matrixChanged = mv != matrixVersion;
+    matrixVersion = mv;
+
+    for (auto& up : colliders) {
+        ColliderRec& r = *up;
+        if (!r.active || !r.isShape) continue;
+        const int layer = r.owner->gameObject()->layer();
+        const Transform* t = r.owner->transform();
+        if (!r.objectInWorld) {
+            r.layer =
+                layer;  // a solid inside a body: its layer only matters to queries and callbacks
+            continue;
+        }
+        const uint64_t v = t->poseVersion();
+        if (v != r.poseVersion) {
+            r.poseVersion = v;
+            // Moved under (or out from under) a body: move with that body from now on.
+            Rigidbody* rb = FindBodyFor(r.owner);
+            if ((rb ? rb->rec_ : nullptr) != r.body &&
+                r.desc.kind != detail::ColliderShape::Kind::Mesh) {
+                DetachCollider(r);
+                AttachCollider(r);
+                continue;
+            }
+            const Vector3 s = t->lossyScale();
+            if (std::fabs(std::fabs(s.x) - r.builtScale.x) > 1e-5f ||
+                std::fabs(std::fabs(s.y) - r.builtScale.y) > 1e-5f ||
+                std::fabs(std::fabs(s.z) - r.builtScale.z) > 1e-5f) {
+                RemoveObject(r);
+                BuildShape(r);
+                if (r.shape)
+                    AddObject(r);
+                else
+                    r.active = false;
+                continue;
+            }
+            r.object->setWorldTransform(ColliderPose(r));
+            world.updateSingleAabb(r.object.get());
+        }
+        if (layer != r.layer || matrixChanged) {
+            RemoveObject(r);
+            AddObject(r);
+        }
+    }
+    for (auto& up : bodies) {
+        BodyRec& b = *up;
+        if (!b.inWorld) continue;
+        const Transform* t = b.owner->transform();
+        const uint64_t v = t->poseVersion();
+        if (v != b.poseVersion) {
+            b.poseVersion = v;
+            const btTransform pose = BodyPose(b);
+            b.body->setWorldTransform(pose);
+            // Kinematic bodies keep the old pose as "previous" so Bullet derives their velocity;
+            // dynamic ones are teleported and keep the velocity they had.
+            if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
+            world.updateSingleAabb(b.body.get());
+        }
+        const int layer = b.owner->gameObject()->layer();
+        if (layer != b.layer || matrixChanged) {
+            const btVector3 lv = b.body->getLinearVelocity(), av = b.body->getAngularVelocity();
+            RemoveBodyFromWorld(b);
+            AddBodyToWorld(b);
+            b.body->setLinearVelocity(lv);
+            b.body->setAngularVelocity(av);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ApplyForces() {
+    for (ConstantForce* f : forces) {
+        Rigidbody* rb = f->GetComponent<Rigidbody>();
+        if (!rb || !rb->rec_ || rb->world_ != &self || !rb->rec_->inWorld) {
+            if (!rb && !f->warned_) {
+                f->warned_ = true;
+                Debug::LogWarning(
+                    "ConstantForce on '" + f->gameObject()->name +
+                    "' has no Rigidbody on its object; it does nothing. Add a Rigidbody first.");
+            }
+            continue;
+        }
+        BodyRec& b = *rb->rec_;
+        if (b.kinematic) continue;
+        const Quaternion q = rb->transform()->rotation();
+        const Vector3 force = f->force + q * f->relativeForce;
+        const Vector3 torque = f->torque + q * f->relativeTorque;
+        if (force == Vector3(0.0f) && torque == Vector3(0.0f)) continue;
+        b.body->applyCentralForce(ToBt(force));
+        b.body->applyTorque(ToBt(torque));
+        b.body->activate(true);
+    }
+}
+
+namespace {
+// Nearest solid hit for a wheel's suspension ray, skipping its own body and every trigger.
+struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
+    WheelRay(const btVector3& from, const btVector3& to, const BodyRec* own, uint32_t mask)
+        : ClosestRayResultCallback(from, to), own(own), mask(mask) {}
+    const BodyRec* own;
+    uint32_t mask;
+    ColliderRec* hitRec = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Side s = Describe(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return s.ok && !s.trigger && (!own || s.body != own);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* rec = PhysicsWorld::Impl::Resolve(
+            r.m_collisionObject, nullptr,
+            r.m_collisionObject->getUserIndex() == detail::kKindBody ? child : -1);
+        if (!rec || !rec->active || rec->trigger || !(mask & LayerMask::Bit(rec->layer)))
+            return m_closestHitFraction;
+        hitRec = rec;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::ApplyWheels(float dt) {
+    for (WheelCollider* w : wheels) {
+        w->grounded_ = false;
+        w->hit_ = WheelHit{};
+        if (!w->isActiveAndEnabled()) continue;
+        Rigidbody* rb = FindBodyFor(w);
+        BodyRec* b = rb ? rb->rec_ : nullptr;
+        const Transform* t = w->transform();
+        const Vector3 up = t->up();
+        const Vector3 top = t->TransformPoint(w->center_);
+        const float reach = w->suspensionDistance_ + w->radius_;
+        const uint32_t mask = Physics::LayerCollisionMask(w->gameObject()->layer());
+        WheelRay ray(ToBt(top), ToBt(top - up * reach), b, mask);
+        world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        if (!ray.hasHit() || !ray.hitRec) {
+            w->lastCompression_ = 0.0f;
+            continue;
+        }
+        const float dist = ray.m_closestHitFraction * reach;
+        const float compression = Mathf::Clamp(reach - dist, 0.0f, w->suspensionDistance_);
+        const float rest = w->spring_.TargetPosition * w->suspensionDistance_;
+        const float speed = dt > 0.0f ? (compression - w->lastCompression_) / dt : 0.0f;
+        w->lastCompression_ = compression;
+        const float force =
+            std::max(0.0f, w->spring_.Spring * (compression - rest) + w->spring_.Damper * speed);
+        w->grounded_ = true;
+        w->hit_.HitCollider = ray.hitRec->owner;
+        w->hit_.Point = FromBt(ray.m_hitPointWorld);
+        w->hit_.Normal = FromBt(ray.m_hitNormalWorld);
+        w->hit_.Force = force;
+        if (b && b->inWorld && !b->kinematic && force > 0.0f) {
+            const btVector3 rel = ToBt(top) - b->body->getCenterOfMassPosition();
+            b->body->applyForce(ToBt(up * force), rel);
+            b->body->activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ProjectJoints() {
+    for (auto& j : joints) {
+        if (!j->constraint || !j->owner->enableProjection || !j->a || j->a->kinematic) continue;
+        btConeTwistConstraint& c = *j->constraint;
+        const btVector3 pa = j->a->body->getWorldTransform() * c.getAFrame().getOrigin();
+        const btVector3 pb = j->b ? j->b->body->getWorldTransform() * c.getBFrame().getOrigin()
+                                  : c.getBFrame().getOrigin();
+        const btVector3 d = pb - pa;
+        if (d.length() <= std::max(0.0f, j->owner->projectionDistance)) continue;
+        btTransform t = j->a->body->getWorldTransform();
+        t.setOrigin(t.getOrigin() + d);
+        j->a->body->setWorldTransform(t);
+        j->a->body->setInterpolationWorldTransform(t);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    // Parents before children: a parent's move drags its children, which then set their own pose.
+    struct Item {
+        int depth;
+        BodyRec* b;
+    };
+    static thread_local std::vector<Item> items;
+    items.clear();
+    for (auto& up : bodies) {
+        BodyRec& b = *up;
+        if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
+        int depth = 0;
+        for (const Transform* t = b.owner->transform()->parent(); t; t = t->parent()) ++depth;
+        items.push_back({depth, &b});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& x, const Item& y) { return x.depth < y.depth; });
+    for (const Item& it : items) {
+        const btTransform& w = it.b->body->getWorldTransform();
+        const Quaternion q = FromBt(w.getRotation());
+        it.b->owner->transform()->SetPositionAndRotation(FromBt(w.getOrigin()) - q * it.b->com, q);
+    }
+    for (const Item& it : items) it.b->poseVersion = it.b->owner->transform()->poseVersion();
+}
+
+void PhysicsWorld::Impl::CollectPairs() {
+    current.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            ColliderRec* a =
+                Resolve(o0, nullptr, o0->getUserIndex() == detail::kKindBody ? pt.m_index0 : -1);
+            ColliderRec* b =
+                Resolve(o1, nullptr, o1->getUserIndex() == detail::kKindBody ? pt.m_index1 : -1);
+            if (!a || !b || a == b || !a->active || !b->active) continue;
+            if (!(Physics::LayerCollisionMask(a->layer) & LayerMask::Bit(b->layer))) continue;
+            Pair pair;
+            if (a->id > b->id) {
+                std::swap(a, b);
+                pair.normalOnB = -FromBt(pt.m_normalWorldOnB);
+            } else {
+                pair.normalOnB = FromBt(pt.m_normalWorldOnB);
+            }
+            pair.key = (static_cast<uint64_t>(a->id) << 32) | b->id;
+            pair.a = a;
+            pair.b = b;
+            pair.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            pair.distance = pt.getDistance();
+            current.push_back(pair);
+        }
+    }
+    // One entry per pair, the deepest point kept.
+    std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+    });
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                  current.end());
+
+    // Pairs that were touching last step stay while Bullet keeps them; new ones must touch.
+    fresh.clear();
+    size_t k = 0;
+    std::vector<Pair> kept;
+    kept.reserve(current.size());
+    for (const Pair& p : current) {
+        while (k < touching.size() && touching[k].key < p.key) ++k;
+        const bool was = k < touching.size() && touching[k].key == p.key;
+        if (was)
+            kept.push_back(p);
+        else if (p.distance <= kEnterDistance) {
+            kept.push_back(p);
+            fresh.push_back(p);
+        }
+    }
+    touching.swap(kept);
+}
+
+namespace {
+Vector3 VelocityOf(const ColliderRec* r) {
+    // Velocity before the step: after it the solver has already stopped the bodies.
+    if (!r->body || !r->body->inWorld || r->body->kinematic) return Vector3(0.0f);
+    return r->body->preStepVelocity;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::SendContacts() {
+    for (const Pair& p : fresh) {
+        const bool trigger = p.a->trigger || p.b->trigger;
+        for (int side = 0; side < 2; ++side) {
+            ColliderRec* me = side == 0 ? p.a : p.b;
+            ColliderRec* other = side == 0 ? p.b : p.a;
+            if (!me->active || !other->active) break;
+            // Receivers: behaviours of the collider's object, and of its body's object when that
+            // is another object. Gathered first: a callback may add components.
+            receivers.clear();
+            GameObject* go = me->owner->gameObject();
+            for (const auto& c : go->components())
+                if (c->IsBehaviour()) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+            if (me->body && me->body->owner->gameObject() != go)
+                for (const auto& c : me->body->owner->gameObject()->components())
+                    if (c->IsBehaviour()) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+            Collision col;
+            if (!trigger) {
+                col.ThisCollider = me->owner;
+                col.OtherCollider = other->owner;
+                col.OtherObject = other->owner->gameObject();
+                col.OtherBody = other->body ? other->body->owner : nullptr;
+                col.Point = p.point;
+                col.Normal = side == 0 ? p.normalOnB : -p.normalOnB;
+                col.RelativeVelocity = VelocityOf(me) - VelocityOf(other);
+            }
+            for (const Ref<Behaviour>& ref : receivers) {
+                Behaviour* beh = ref.Get();
+                if (!beh || !beh->isActiveAndEnabled()) continue;
+                if (!me->active || !other->active) break;
+                Collider* otherCollider = other->owner;
+                if (trigger)
+                    Engine::Guard("OnTriggerEnter",
+                                  [beh, otherCollider] { beh->OnTriggerEnter(*otherCollider); });
+                else
+                    Engine::Guard("OnCollisionEnter", [beh, &col] { beh->OnCollisionEnter(col); });
+            }
+        }
+    }
+}
+
+// --- PhysicsWorld ---
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)), serial_(gNextWorldSerial++) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return Engine::Get().Service<PhysicsWorld>();
+}
+PhysicsWorld* PhysicsWorld::Find() {
+    return Engine::Get().FindService<PhysicsWorld>();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Impl& w = *impl_;
+    if (dt <= 0.0f) return;
+    ++w.stepping;
+    w.Sync();
+    w.ApplyForces();
+    w.ApplyWheels(dt);
+    for (auto& b : w.bodies)
+        if (b->inWorld) b->preStepVelocity = FromBt(b->body->getLinearVelocity());
+    w.world.stepSimulation(dt, 0, dt);
+    w.ProjectJoints();
+    w.WriteBack();
+    w.CollectPairs();
+    w.SendContacts();
+    --w.stepping;
+    w.FlushDeferred();
+#ifndef NDEBUG
+    assert(Validate());  // a registry list out of step with its records
+#endif
+}
+
+void PhysicsWorld::OnSceneUnloaded() {
+    // The scene's colliders and bodies leave as their objects are destroyed; what belongs to no
+    // component goes now.
+    impl_->touching.clear();
+    impl_->current.clear();
+    impl_->fresh.clear();
+    impl_->overlapResults.clear();
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    for (auto& b : impl_->bodies) {
+        if (!b->active) continue;
+        const bool on = b->owner->useGravity() && !b->kinematic;
+        b->body->setGravity(on ? ToBt(g) : btVector3(0, 0, 0));
+        b->body->activate(true);
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    ++impl_->stepping;  // a layer change found here re-adds objects: not while contacts go out
+    impl_->Sync();
+    --impl_->stepping;
+    impl_->FlushDeferred();
+}
+
+int PhysicsWorld::ColliderCount() const {
+    int n = 0;
+    for (const auto& c : impl_->colliders) n += c->active && c->isShape;
+    return n;
+}
+
+int PhysicsWorld::BodyCount() const {
+    int n = 0;
+    for (const auto& b : impl_->bodies) n += b->inWorld;
+    return n;
+}
+
+bool PhysicsWorld::IsStepping() const {
+    return impl_->stepping > 0;
+}
+
+bool PhysicsWorld::Validate() const {
+    const Impl& w = *impl_;
+    for (size_t i = 0; i < w.colliders.size(); ++i) {
+        const ColliderRec& r = *w.colliders[i];
+        if (r.listIndex != i || r.owner->rec_ != &r) return false;
+        if (r.objectInWorld != (r.object && r.object->getBroadphaseHandle() != nullptr))
+            return false;
+        if (r.body && std::find(r.body->colliders.begin(), r.body->colliders.end(), &r) ==
+                          r.body->colliders.end())
+            return false;
+        if (r.active && !r.registered && w.stepping == 0) return false;
+    }
+    for (size_t i = 0; i < w.bodies.size(); ++i) {
+        const BodyRec& b = *w.bodies[i];
+        if (b.listIndex != i || b.owner->rec_ != &b) return false;
+        if (b.inWorld != (b.body->getBroadphaseHandle() != nullptr)) return false;
+        for (const ColliderRec* c : b.colliders)
+            if (c->body != &b) return false;
+    }
+    return std::is_sorted(w.touching.begin(), w.touching.end(),
+                          [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+// Engine-internal: the Bullet side of PhysicsWorld. Included only by engine/physics .cpp files.
+//
+// Ownership: every registered component has one record here, created on its first enable and freed
+// on its destroy (or with the world). Records keep their Bullet objects while disabled so that a
+// pooled projectile going back and forth between pool and flight allocates nothing.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+class WheelCollider;
+
+namespace detail {
+
+// btCollisionObject::getUserIndex() tells what the user pointer is.
+enum ObjectKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2 };
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* owner = nullptr;
+    uint32_t id = 0;  // creation order within the world; contact pairs and results sort by it
+    bool registered = false;  // enabled and wanted in the world (maybe still queued)
+    bool active = false;      // visible to contacts and queries right now
+    bool isShape = true;      // false for wheels
+    bool trigger = false;
+    int layer = 0;
+    ColliderShape desc;
+    Vector3 builtScale{1.0f};
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<btScalar> meshVerts;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    // Own Bullet object: static solids and every trigger (a trigger on a body follows the body's
+    // transform). Solids on a body live in the body's compound shape instead.
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    BodyRec* body = nullptr;
+    int childIndex = -1;
+    uint64_t poseVersion = 0;
+    uint32_t queryStamp = 0;
+    size_t listIndex = 0;
+};
+
+struct BodyRec {
+    Rigidbody* owner = nullptr;
+    uint32_t id = 0;
+    bool registered = false;
+    bool active = false;
+    bool inWorld = false;
+    bool kinematic = false;
+    bool hasSolids = false;
+    int layer = 0;
+    Vector3 com{0.0f};  // local, unscaled
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+    std::vector<ColliderRec*> colliders;         // attached solids and triggers
+    uint64_t poseVersion = 0;
+    Vector3 preStepVelocity{0.0f};
+    size_t listIndex = 0;
+};
+
+struct JointRec {
+    CharacterJoint* owner = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;  // nullptr: joined to the world
+    bool registered = false;
+    size_t listIndex = 0;
+};
+
+class BroadphaseFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::BroadphaseFilter filter;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<std::unique_ptr<detail::ColliderRec>> colliders;
+    std::vector<std::unique_ptr<detail::BodyRec>> bodies;
+    std::vector<std::unique_ptr<detail::JointRec>> joints;
+    std::vector<ConstantForce*> forces;
+    std::vector<WheelCollider*> wheels;
+    uint32_t nextId = 1;
+    uint32_t queryStamp = 0;
+    uint64_t matrixVersion = 0;
+
+    // Structural changes asked for while stepping or sending contacts run after the step.
+    int stepping = 0;
+    std::vector<std::function<void()>> deferred;
+    void Run(std::function<void()> fn);
+    void FlushDeferred();
+
+    // Contact pairs touching after the previous step, sorted by key.
+    struct Pair {
+        uint64_t key;
+        detail::ColliderRec* a;
+        detail::ColliderRec* b;
+        Vector3 point;
+        Vector3 normalOnB;  // from b towards a
+        float distance;
+    };
+    std::vector<Pair> touching, current, fresh;
+    std::vector<Collider*> overlapResults;
+    std::vector<Ref<Behaviour>> receivers;
+
+    // --- registry (PhysicsRegistry.cpp) ---
+    detail::ColliderRec& RecOf(Collider* c);
+    void AttachCollider(detail::ColliderRec& r);
+    void DetachCollider(detail::ColliderRec& r);
+    void BuildShape(detail::ColliderRec& r);
+    void AddObject(detail::ColliderRec& r);
+    void RemoveObject(detail::ColliderRec& r);
+    void RebuildBody(detail::BodyRec& b);
+    void AddBodyToWorld(detail::BodyRec& b);
+    void RemoveBodyFromWorld(detail::BodyRec& b);
+    void ApplyBodyState(detail::BodyRec& b);
+    void ForgetPairsOf(const detail::ColliderRec& r);
+    void DropJointsOf(const detail::BodyRec& b);
+    void TryBuildJoints();
+    bool BuildJoint(detail::JointRec& j);
+    Rigidbody* FindBodyFor(const Collider* c) const;
+    btTransform ColliderPose(const detail::ColliderRec& r) const;
+    btTransform BodyPose(const detail::BodyRec& b) const;
+
+    // --- step (PhysicsWorld.cpp) ---
+    void Sync();
+    void ApplyForces();
+    void ApplyWheels(float dt);
+    void WriteBack();
+    void ProjectJoints();
+    void CollectPairs();
+    void SendContacts();
+
+    // Collider behind a contact point or a query result; nullptr for a body's placeholder.
+    static detail::ColliderRec* Resolve(const btCollisionObject* o, const btCollisionShape* shape,
+                                        int childIndex);
+};
+
+}  // namespace engine
