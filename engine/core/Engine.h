@@ -107,7 +107,6 @@ private:
     friend class Transform;
     friend class Behaviour;
     friend void Destroy(Object*, float);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     Engine();
     ~Engine();
 

@@ -20,7 +20,9 @@ public:
     static void SetComponentOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
     static size_t& ObjectCount(Engine& e) { return e.objectCount_; }
     static std::vector<GameObject*>& RootsOf(Engine& e) { return e.roots_; }
+    static Engine& Get() { return Engine::Get(); }
     static int Building(Engine& e) { return e.building_; }
+    static int& BuildingRef(Engine& e) { return e.building_; }
     static std::vector<Ref<Component>>& PendingCreate(Engine& e) { return e.pendingCreate_; }
     static void Register(Engine& e, Behaviour* b) { e.RegisterBehaviour(b); }
     static void Activate(Engine& e, Component* c) { e.ActivateComponent(c); }

@@ -66,9 +66,17 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
         EngineAccess::Activated(e, this);
     else
         EngineAccess::Deactivated(e, this);
-    std::vector<Transform*> kids = transform_.children();  // hooks may reparent
-    for (Transform* child : kids)
+    // Hooks may reparent children, so walk a snapshot. The snapshots of nested calls share one
+    // stack buffer: no allocation once it has grown to the deepest hierarchy seen.
+    static std::vector<Transform*> scratch;
+    const size_t begin = scratch.size();
+    scratch.insert(scratch.end(), transform_.children().begin(), transform_.children().end());
+    const size_t end = scratch.size();
+    for (size_t i = begin; i < end; ++i) {
+        Transform* child = scratch[i];
         if (child->parent() == &transform_) child->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
+    }
+    scratch.resize(begin);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineAccess.h"
 
 namespace engine {
 namespace {
@@ -49,14 +51,28 @@ std::vector<std::string> Templates::Names() {
 
 namespace engine {
 
+namespace {
+// Builds the template; with a placement the root takes that world pose, otherwise it keeps the
+// local pose its builder gave it (under `parent` when given).
+GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement, Transform* parent);
+}  // namespace
+
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
+    std::pair<Vector3, Quaternion> placement{position, rotation};
+    return Build(t, &placement, parent);
+}
+
+GameObject* Instantiate(const Template& t, Transform* parent) { return Build(t, nullptr, parent); }
+
+namespace {
+GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement, Transform* parent) {
     if (!t.IsValid()) {
         Debug::LogError("Instantiate: the template is empty; register it in content/ and look it up by its name");
         return nullptr;
     }
-    Engine& e = Engine::Get();
-    e.building_++;
+    Engine& e = EngineAccess::Get();
+    EngineAccess::BuildingRef(e)++;
     GameObject* root = GameObject::Create(t.name());
     bool ok = true;
     try {
@@ -65,31 +81,28 @@ GameObject* Instantiate(const Template& t, const Vector3& position, const Quater
         Debug::LogError("Instantiate: template \"" + t.name() + "\" failed to build: " + ex.what());
         ok = false;
     }
-    e.building_--;
+    EngineAccess::BuildingRef(e)--;
     if (!ok) {
         // Nothing ran on the half-built hierarchy; take it away at once.
-        e.roots_.erase(std::remove(e.roots_.begin(), e.roots_.end(), root), e.roots_.end());
+        auto& roots = EngineAccess::RootsOf(e);
+        roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
         delete root;
-        if (e.building_ == 0) e.pendingCreate_.clear();
+        if (EngineAccess::Building(e) == 0) EngineAccess::PendingCreate(e).clear();
         return nullptr;
     }
     if (parent) root->transform()->SetParent(parent, false);
-    root->transform()->SetPositionAndRotation(position, rotation);
-    if (e.building_ == 0) {
+    if (placement) root->transform()->SetPositionAndRotation(placement->first, placement->second);
+    if (EngineAccess::Building(e) == 0) {
         std::vector<Ref<Component>> pending;
-        pending.swap(e.pendingCreate_);
+        pending.swap(EngineAccess::PendingCreate(e));
         for (const Ref<Component>& c : pending) {
             Component* comp = c.Get();
-            if (comp && comp->gameObject()->activeInHierarchy()) e.ActivateComponent(comp);
+            if (comp && comp->gameObject()->activeInHierarchy()) EngineAccess::Activate(e, comp);
         }
     }
     return root;
 }
 
-GameObject* Instantiate(const Template& t, Transform* parent) {
-    Vector3 p = parent ? parent->position() : Vector3(0.0f);
-    Quaternion q = parent ? parent->rotation() : Quat::Identity();
-    return Instantiate(t, p, q, parent);
-}
+}  // namespace
 
 }  // namespace engine

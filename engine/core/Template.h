@@ -51,6 +51,8 @@ public:
 // template is logged as an error and gives nullptr.
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
+// Builds the template keeping the root's own local pose (as its builder set it), under `parent`
+// when given: a template built 1.5 units up appears 1.5 units above its parent.
 GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
 
 }  // namespace engine
