@@ -1,5 +1,7 @@
 #include "engine/data/Json.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -58,6 +60,16 @@ std::string Child(std::string_view path, std::string_view key) {
 
 std::string Index(std::string_view path, size_t i) {
     return std::string(path) + "[" + std::to_string(i) + "]";
+}
+
+double FloatAsDouble(float value) {
+    if (!std::isfinite(value)) return value;
+    // to_chars/from_chars ignore the locale, so the text never depends on the machine.
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double d = value;
+    std::from_chars(buffer, written.ptr, d);
+    return d;
 }
 
 void LogReadError(std::string_view what, const std::exception& e) {

@@ -12,9 +12,10 @@
 //
 // and gets engine::ToJson / ToJsonText (keys in that order) and engine::OverwriteFromText /
 // OverwriteFromJson.
-// Field types: bool, integers, floats, std::string, enums (written as their number), std::vector
-// of any of these, engine::Template (written as its name), and other records declared this way
-// (overwritten in place, key by key). List elements start from a default-constructed element.
+// Field types: bool, integers, floats, std::string, enums (written as their number), engine::Json
+// (kept as it is), std::vector of any of these, engine::Template (written as its name), and other
+// records declared this way (overwritten in place, key by key). List elements start from a
+// default-constructed element.
 //
 // What it refuses: a value of the wrong kind (text where a number belongs, a fraction or an
 // out-of-range number for an int, a number beyond float range) fails the whole read with a logged
@@ -73,6 +74,10 @@ std::string Index(std::string_view path, size_t i);
 void WriteTemplate(Json& out, const Template& t);
 void ReadTemplate(const Json& in, Template& t, std::string_view path);
 
+// The double closest to the shortest decimal that reads back as the same float, so that 9.6f is
+// written as 9.6 rather than 9.600000381469727.
+double FloatAsDouble(float value);
+
 template <class T>
 void Write(Json& out, const T& value);
 template <class T>
@@ -101,7 +106,9 @@ Int ReadInteger(const Json& in, std::string_view path) {
 
 template <class T>
 void Write(Json& out, const T& value) {
-    if constexpr (Record<T>) {
+    if constexpr (std::is_same_v<T, Json>) {
+        out = value;
+    } else if constexpr (Record<T>) {
         out = Json::object();
         T::VisitJsonFields(value,
                            [&out](const char* key, const auto& field) { Write(out[key], field); });
@@ -116,6 +123,8 @@ void Write(Json& out, const T& value) {
         WriteTemplate(out, value);
     } else if constexpr (std::is_enum_v<T>) {
         out = static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        out = FloatAsDouble(value);
     } else {
         static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>,
                       "field type has no JSON form; see the list at the top of Json.h");
@@ -125,7 +134,9 @@ void Write(Json& out, const T& value) {
 
 template <class T>
 void Read(const Json& in, T& value, std::string_view path) {
-    if constexpr (Record<T>) {
+    if constexpr (std::is_same_v<T, Json>) {
+        value = in;
+    } else if constexpr (Record<T>) {
         if (!in.is_object()) Fail(path, "an object", in);
         T::VisitJsonFields(value, [&in, path](const char* key, auto& field) {
             auto it = in.find(key);

@@ -1,0 +1,26 @@
+// Names of the icons and materials that the catalogue may refer to. content/ registers them when it
+// builds its sprites and materials; the catalogue loader reports every icon or material name that
+// nothing registered, and leaves that field empty.
+//
+// Until content/ registers the first name of a kind (no icon has been registered yet, say), names
+// of that kind are taken unchecked: the render and UI services that will own sprites and materials
+// come later, and a catalogue must load before then. Unit templates are checked against the
+// engine's template registry instead (engine::Templates).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class CatalogueAssets {
+public:
+    static void RegisterIcon(std::string name);
+    static void RegisterMaterial(std::string name);
+    // True when the name is registered, or when no name of that kind is registered at all.
+    static bool IsKnownIcon(std::string_view name);
+    static bool IsKnownMaterial(std::string_view name);
+    static void Clear();  // tests
+};
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/catalogue/GameMetaAsset.h"
+
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Resources.h"
+#include "game/catalogue/CatalogueAssets.h"
+#include "game/tools/ReadDataFromJSON.h"
+
+namespace game {
+namespace {
+
+std::shared_ptr<GameMetaAsset>& Cached() {
+    static std::shared_ptr<GameMetaAsset> asset;
+    return asset;
+}
+
+enum class NameKind { Icon, Template, Material };
+
+struct NamedField {
+    const char* Key;
+    NameKind Kind;
+};
+
+constexpr NamedField kNamedFields[] = {
+    {"IconTeamA", NameKind::Icon},         {"IconTeamB", NameKind::Icon},
+    {"TemplateTeamA", NameKind::Template}, {"TemplateTeamB", NameKind::Template},
+    {"TeamA", NameKind::Material},         {"TeamB", NameKind::Material},
+};
+
+bool IsRegistered(NameKind kind, const std::string& name) {
+    switch (kind) {
+        case NameKind::Icon:
+            return CatalogueAssets::IsKnownIcon(name);
+        case NameKind::Template:
+            return engine::Templates::Exists(name);
+        case NameKind::Material:
+            return CatalogueAssets::IsKnownMaterial(name);
+    }
+    return false;
+}
+
+const char* KindName(NameKind kind) {
+    switch (kind) {
+        case NameKind::Icon:
+            return "icon";
+        case NameKind::Template:
+            return "unit template";
+        case NameKind::Material:
+            return "material";
+    }
+    return "";
+}
+
+// Blanks every name that nothing registered, reporting each one with its character.
+void ClearUnregisteredNames(engine::Json& json, std::string_view what) {
+    auto list = json.find("MetaData");
+    if (list == json.end() || !list->is_array()) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        engine::Json& entry = (*list)[i];
+        if (!entry.is_object()) continue;
+        std::string character = "entry " + std::to_string(i);
+        auto name = entry.find("CharacterName");
+        if (name != entry.end() && name->is_string())
+            character += " (\"" + name->get<std::string>() + "\")";
+        for (const NamedField& f : kNamedFields) {
+            auto it = entry.find(f.Key);
+            if (it == entry.end() || !it->is_string()) continue;
+            std::string value = it->get<std::string>();
+            if (value.empty() || IsRegistered(f.Kind, value)) continue;
+            engine::Debug::LogWarning(std::string(what) + ": " + character + " " + f.Key +
+                                      " names the " + KindName(f.Kind) + " \"" + value +
+                                      "\", which is not registered; the field stays empty.");
+            *it = "";
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<GameMetaAsset> GameMetaAsset::FromJson(const engine::Json& json,
+                                                       std::string_view what) {
+    if (!json.is_object() || !json.contains("MetaData")) {
+        engine::Debug::LogError(std::string(what) +
+                                " has no \"MetaData\" list; it is not a character catalogue.");
+        return nullptr;
+    }
+    engine::Json checked = json;
+    ClearUnregisteredNames(checked, what);
+    auto asset = std::make_shared<GameMetaAsset>();
+    if (!engine::OverwriteFromJson(checked, *asset, what)) return nullptr;
+    return asset;
+}
+
+std::shared_ptr<GameMetaAsset> GameMetaAsset::Instance() {
+    if (Cached()) return Cached();
+    const std::string& name = ReadDataFromJSON::Instance().DatabaseAssetName;
+    std::optional<engine::Json> json = engine::Resources::LoadJson(name);
+    if (json) Cached() = FromJson(*json, "Character catalogue \"" + name + "\"");
+    if (!Cached())
+        engine::Debug::LogError("The character catalogue \"" + name +
+                                "\" could not be loaded; it is tried again on its next use.");
+    return Cached();
+}
+
+void GameMetaAsset::SetInstance(std::shared_ptr<GameMetaAsset> asset) {
+    Cached() = std::move(asset);
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// The catalogue data asset: the ordered list of every character, loaded once from the packaged
+// resource "GameMeta" (assets/GameMeta.json) and never written at run time. The content tool fills
+// it with SetMeta and writes it out (see game/tools).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/catalogue/CatalogueRecords.h"
+
+namespace game {
+
+class GameMetaAsset {
+public:
+    std::vector<GameMetaData> MetaData;
+
+    // Replaces MetaData with a new list holding the same entries.
+    void SetMeta(const std::vector<GameMetaData>& list) { MetaData = list; }
+
+    // The loaded asset, loading it on first use from the resource named by the converter's
+    // DatabaseAssetName. Null (logged) when the resource is missing or is not a catalogue; a failed
+    // load is tried again on the next call.
+    static std::shared_ptr<GameMetaAsset> Instance();
+    // Reads a catalogue from its JSON: every icon, template or material name that nothing
+    // registers is logged by name and its field left empty. Null (logged) when the JSON does not
+    // describe a catalogue.
+    static std::shared_ptr<GameMetaAsset> FromJson(const engine::Json& json, std::string_view what);
+    // Replaces the cached asset (tests and tools); null forgets it, so the next use loads again.
+    static void SetInstance(std::shared_ptr<GameMetaAsset> asset);
+
+    SKIRMISH_JSON_FIELDS(MetaData)
+};
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// Tarn_SaveLoad: the save file of SaveData::Instance, "SavedGame.json" in the private data folder.
+//
+// The file is the pretty-printed JSON of the live record plus a SHA-256 hash of "the hashed text":
+// the JSON of a copy of the record with qualitysetting 2, Postprocessing false and an empty hash.
+// So the two graphics settings are outside the hash and the hash never covers itself. A load
+// whose hash does not match throws the progress away and writes a new game; a load that meets a
+// file it cannot read at all (not JSON, values of the wrong kind, unreadable bytes) first keeps
+// that file next to it as "SavedGame.json.unreadable" and then starts a new game, so nothing the
+// player had is destroyed.
+//
+// Every save writes the whole file through the engine's crash-safe write (the old file stays until
+// the new one is complete). Cost: two serialisations of a small record, one SHA-256 and one fsync
+// per save; saves happen on player actions only, never per frame.
+// Every operation needs SaveData::Instance; without it, it logs an error and does nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/frontend/SaveData.h"
+
+namespace game {
+
+class Tarn_SaveLoad {
+public:
+    static constexpr std::string_view kFileName = "SavedGame.json";
+
+    // The private data folder joined with "SavedGame.json".
+    static std::string GetSavePath();
+    // A copy of the live record made with the twelve-value constructor.
+    static SaveData SaveObjectCreator();
+    // The hashed text (pretty-printed JSON of SaveObjectCreator()).
+    static std::string SaveObjectJSON();
+    // SHA-256 of the text's UTF-8 bytes, as 64 lowercase hexadecimal digits.
+    static std::string HashGenerator(std::string_view saveContent);
+    // Stores the new hash in the live record and writes the file. False (logged) when the file
+    // could not be written; the previous file is then unchanged.
+    static bool SaveProgress();
+    // Reads the file into the live record, or writes a new game when there is none.
+    static void LoadProgress();
+    // Deletes the file when there is one.
+    static void DeleteProgress();
+
+    // Loading when a process begins: when `initialized` (GameManager::Initialized) is still false,
+    // makes a new default live record, loads the file and sets `initialized`. True when it loaded,
+    // so that the splash screen and the level controller go on to GameMeta::InitializeMetaList().
+    static bool LoadWhenProcessBegins(bool& initialized);
+    // The main menu's reset: drops the record and the file, then loads, which writes a new game.
+    static void ResetProgress();
+
+private:
+    static bool KeepUnreadableFile(const std::string& path, std::string& keptAs);
+};
+
+}  // namespace game

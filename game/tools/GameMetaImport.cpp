@@ -1,0 +1,226 @@
+#include "game/tools/GameMetaImport.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "game/catalogue/GameMetaAsset.h"
+#include "game/tools/CreateMetaAsset.h"
+#include "game/tools/ReadDataFromJSON.h"
+
+namespace game {
+namespace fs = std::filesystem;
+
+CreateMetaAsset& CreateMetaAsset::Instance() {
+    static CreateMetaAsset instance;
+    return instance;
+}
+
+namespace {
+
+constexpr int kRegularCount = 16;
+constexpr int kUpgradeLevels = 4;
+const char* const kUsage = "usage: gamemeta-import INPUT.csv OUTPUT.json [--backup-dir DIR]";
+
+// Keys the table fills; every other key of an existing entry was put there by hand.
+const std::set<std::string> kTableKeys = {"CharacterName", "CharacterType", "CharacterAttributes"};
+
+class Import {
+public:
+    Import(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    int Run(const std::vector<std::string>& args) {
+        if (!ParseArgs(args)) return Fail(kUsage);
+
+        ReadDataFromJSON converter;
+        converter.SetVariables(input_);
+        if (!converter.GetData()) {
+            // The converter logged the reason (file, line, column); say what it means here.
+            FlushLog();
+            err_ << "gamemeta-import: nothing was written.\n";
+            return 2;
+        }
+        const std::vector<GameMetaData>& list = *converter.GetFinalReadMeta();
+        CheckOrder(list);
+
+        CreateMetaAsset& holder = CreateMetaAsset::Instance();
+        holder.asset = std::make_shared<GameMetaAsset>();
+        holder.asset->SetMeta(list);
+        engine::Json json = engine::ToJson(*holder.asset);
+
+        std::optional<std::string> previous;
+        if (engine::Files::Exists(output_)) {
+            previous = engine::Files::ReadAllText(output_);
+            if (!previous) return Fail(output_.string() + " exists but could not be read");
+            if (!KeepHandFilled(*previous, json)) return 2;
+        }
+        if (previous && !Backup(*previous)) return 2;
+        if (!engine::Files::WriteAllText(output_, engine::DumpJson(json) + "\n"))
+            return Fail("could not write " + output_.string());
+
+        int epic = 0;
+        for (const GameMetaData& e : list) epic += e.CharacterType == CharacterTypes::Epic;
+        out_ << "Wrote " << list.size() << " characters (" << list.size() - epic << " regular, "
+             << epic << " epic) to " << output_.string() << "\n";
+        return 0;
+    }
+
+private:
+    bool ParseArgs(const std::vector<std::string>& args) {
+        std::vector<std::string> positional;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--backup-dir") {
+                if (i + 1 >= args.size()) return false;
+                backupDir_ = args[++i];
+            } else {
+                positional.push_back(args[i]);
+            }
+        }
+        if (positional.size() != 2) return false;
+        input_ = positional[0];
+        output_ = positional[1];
+        if (backupDir_.empty()) backupDir_ = output_.parent_path() / "Backup";
+        return true;
+    }
+
+    // Engine log lines so far (ignored columns, unreadable files...), as the tool's own messages.
+    void FlushLog() {
+        const auto& lines = capture_.Lines();
+        for (; flushed_ < lines.size(); ++flushed_) {
+            const engine::LogLine& line = lines[flushed_];
+            if (line.Level == engine::LogLevel::Info) continue;
+            err_ << "gamemeta-import: "
+                 << (line.Level == engine::LogLevel::Error ? "error: " : "warning: ") << line.Text
+                 << "\n";
+        }
+    }
+
+    int Fail(const std::string& message) {
+        FlushLog();
+        err_ << "gamemeta-import: error: " << message << "; nothing was written.\n";
+        return 2;
+    }
+
+    void Warn(const std::string& message) {
+        FlushLog();
+        err_ << "gamemeta-import: warning: " << message << "\n";
+    }
+
+    // The catalogue order the game relies on: regular characters first, then every Epic one.
+    void CheckOrder(const std::vector<GameMetaData>& list) {
+        int regular = 0;
+        bool seenEpic = false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const GameMetaData& e = list[i];
+            std::string who = "character id " + std::to_string(i + 1);
+            if (e.CharacterAttributes.empty()) {
+                Warn(who + " has no rows; its catalogue entry is empty");
+                continue;
+            }
+            who += " (\"" + e.CharacterName + "\")";
+            if (e.CharacterAttributes.size() != kUpgradeLevels)
+                Warn(who + " has " + std::to_string(e.CharacterAttributes.size()) +
+                     " upgrade levels; the game expects " + std::to_string(kUpgradeLevels));
+            if (e.CharacterType == CharacterTypes::Epic) {
+                seenEpic = true;
+            } else {
+                ++regular;
+                if (seenEpic) Warn(who + " is regular but comes after an Epic character");
+            }
+        }
+        if (regular != kRegularCount)
+            Warn("the table has " + std::to_string(regular) +
+                 " regular characters; the game expects " + std::to_string(kRegularCount));
+    }
+
+    bool KeepHandFilled(const std::string& previousText, engine::Json& json) {
+        std::optional<engine::Json> old =
+            engine::ParseJson(previousText, "Existing catalogue " + output_.string());
+        if (!old || !old->is_object() || !(*old)["MetaData"].is_array()) {
+            Fail(output_.string() +
+                 " is not a character catalogue (no \"MetaData\" list); fix it or move it away");
+            return false;
+        }
+        // Top-level keys other than the list are the designer's too.
+        for (auto it = old->begin(); it != old->end(); ++it)
+            if (it.key() != "MetaData") json[it.key()] = it.value();
+
+        const engine::Json& before = (*old)["MetaData"];
+        engine::Json& after = json["MetaData"];
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            if (!before[i].is_object()) continue;
+            for (auto it = before[i].begin(); it != before[i].end(); ++it)
+                if (!kTableKeys.count(it.key())) after[i][it.key()] = it.value();
+            auto oldName = before[i].find("CharacterName");
+            const std::string& newName = after[i]["CharacterName"].get_ref<const std::string&>();
+            if (oldName != before[i].end() && oldName->is_string() && *oldName != newName &&
+                !newName.empty())
+                Warn("character id " + std::to_string(i + 1) + " was \"" +
+                     oldName->get<std::string>() + "\" and is now \"" + newName +
+                     "\"; its hand-filled fields were kept");
+        }
+        for (size_t i = after.size(); i < before.size(); ++i) {
+            std::string name = before[i].is_object() && before[i].value("CharacterName", "") != ""
+                                   ? " (\"" + before[i].value("CharacterName", "") + "\")"
+                                   : "";
+            Warn("catalogue entry " + std::to_string(i + 1) + name +
+                 " is not in the table any more and was dropped (the backup keeps it)");
+        }
+        return true;
+    }
+
+    bool Backup(const std::string& previousText) {
+        std::error_code ec;
+        fs::create_directories(backupDir_, ec);
+        if (ec) {
+            Fail("could not create the backup folder " + backupDir_.string() + ": " + ec.message());
+            return false;
+        }
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        std::string base = output_.stem().string() + "-" + stamp;
+        fs::path target = backupDir_ / (base + output_.extension().string());
+        for (int n = 1; engine::Files::Exists(target); ++n)
+            target = backupDir_ / (base + "-" + std::to_string(n) + output_.extension().string());
+        if (!engine::Files::WriteAllText(target, previousText)) {
+            Fail("could not write the backup " + target.string());
+            return false;
+        }
+        out_ << "Kept the previous catalogue as " << target.string() << "\n";
+        return true;
+    }
+
+public:
+    void Finish() { FlushLog(); }
+
+private:
+    engine::LogCapture capture_;
+    size_t flushed_ = 0;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string input_;
+    fs::path output_;
+    fs::path backupDir_;
+};
+
+}  // namespace
+
+int RunGameMetaImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The engine's log lines reach the designer through the tool's own error stream, in order.
+    engine::Debug::SetConsoleEnabled(false);
+    int code;
+    {
+        Import import(out, err);
+        code = import.Run(args);
+        import.Finish();
+    }
+    engine::Debug::SetConsoleEnabled(true);
+    return code;
+}
+
+}  // namespace game

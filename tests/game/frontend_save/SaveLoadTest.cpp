@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+
+namespace fs = std::filesystem;
+using engine::Files;
+using engine::Json;
+using engine::LogCapture;
+using engine::LogLevel;
+using game::SaveData;
+using game::Tarn_SaveLoad;
+
+namespace {
+
+const char* const kResetWarning = "Save file modification detected, Resetting your progress !";
+
+class SaveLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skirmish-save-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        engine::DataFolder::SetPath(folder_);
+        SaveData::Instance = std::make_unique<SaveData>();
+    }
+    void TearDown() override {
+        SaveData::Instance.reset();
+        engine::DataFolder::ResetPath();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::string path() const { return Tarn_SaveLoad::GetSavePath(); }
+    Json FileJson() const {
+        auto text = Files::ReadAllText(path());
+        EXPECT_TRUE(text);
+        auto json = engine::ParseJson(text ? *text : "", "test");
+        EXPECT_TRUE(json);
+        return json ? *json : Json();
+    }
+    void WriteFileJson(const Json& j) {
+        ASSERT_TRUE(Files::WriteAllText(path(), engine::DumpJson(j)));
+    }
+
+    // A process start: a fresh default record, then the file is loaded.
+    void Restart() {
+        bool initialized = false;
+        ASSERT_TRUE(Tarn_SaveLoad::LoadWhenProcessBegins(initialized));
+        ASSERT_TRUE(initialized);
+    }
+
+    // A player with some progress, saved.
+    void SaveSomeProgress() {
+        SaveData& s = *SaveData::Instance;
+        s.RemoveAds = true;
+        s.Level = 4;
+        s.Coins = 12;
+        s.Gems = 50;
+        s.Sound = false;
+        s.qualitysetting = 0;
+        s.Postprocessing = true;
+        s.CharacterIDs = {{0, 2}, {1, 0}, {2, 3}};
+        s.EpicCharacters = {{16, true}, {17, false}};
+        s.TeamSelected = true;
+        s.Type = game::TeamType::USPolice;
+        s.TutorialFirst = true;
+        s.FirstEpic = true;
+        s.UpgradeFirst = false;
+        ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
+    }
+
+    fs::path folder_;
+};
+
+bool IsLowerHex64(const std::string& s) {
+    if (s.size() != 64) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::vector<std::string> Keys(const Json& j) {
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(SaveLoadTest, FirstLaunchWritesANewGame) {
+    LogCapture log;
+    Restart();
+    EXPECT_TRUE(log.Contains("New Game Creation Successful --> " + path(), LogLevel::Info));
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
+
+    Json file = FileJson();
+    EXPECT_EQ(Keys(file),
+              (std::vector<std::string>{"RemoveAds", "Level", "Coins", "Gems", "Sound",
+                                        "qualitysetting", "Postprocessing", "CharacterIDs",
+                                        "EpicCharacters", "TeamSelected", "Type", "TutorialFirst",
+                                        "FirstEpic", "UpgradeFirst", "hashOfSaveData"}));
+    EXPECT_EQ(file["Level"], 1);
+    EXPECT_EQ(file["Gems"], 0);
+    EXPECT_EQ(file["Sound"], true);
+    EXPECT_EQ(file["qualitysetting"], 2);
+    EXPECT_EQ(file["Type"], 1);
+    EXPECT_EQ(file["CharacterIDs"], Json::array());
+    EXPECT_EQ(file["EpicCharacters"], Json::array());
+    EXPECT_TRUE(IsLowerHex64(file["hashOfSaveData"].get<std::string>()));
+    EXPECT_EQ(fs::path(path()).filename(), "SavedGame.json");
+    EXPECT_EQ(fs::path(path()).parent_path(), folder_);
+
+    // A second screen of the same process does not load again.
+    bool initialized = true;
+    EXPECT_FALSE(Tarn_SaveLoad::LoadWhenProcessBegins(initialized));
+}
+
+TEST_F(SaveLoadTest, SaveThenLoadKeepsEveryValue) {
+    SaveSomeProgress();
+    const std::string saved = engine::ToJsonText(*SaveData::Instance);
+    EXPECT_EQ(FileJson()["CharacterIDs"][2], (Json{{"CharacterID", 2}, {"UpgradeID", 3}}));
+
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(log.Count(kResetWarning), 0);
+    EXPECT_TRUE(log.Contains("Game Load Successful --> " + path(), LogLevel::Info));
+    EXPECT_EQ(engine::ToJsonText(*SaveData::Instance), saved);
+    EXPECT_EQ(SaveData::Instance->qualitysetting, 0);
+    EXPECT_TRUE(SaveData::Instance->Postprocessing);
+}
+
+TEST_F(SaveLoadTest, EditedFilesResetOnlyWhenAHashedValueChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> edit;
+        bool resets;
+    };
+    const Case cases[] = {
+        {"Gems 50 -> 5000", [](Json& j) { j["Gems"] = 5000; }, true},
+        {"only qualitysetting", [](Json& j) { j["qualitysetting"] = 2; }, false},
+        {"only Postprocessing", [](Json& j) { j["Postprocessing"] = false; }, false},
+        {"hash removed", [](Json& j) { j.erase("hashOfSaveData"); }, true},
+        {"hash in upper case",
+         [](Json& j) {
+             std::string h = j["hashOfSaveData"];
+             for (char& c : h) c = static_cast<char>(std::toupper(c));
+             j["hashOfSaveData"] = h;
+         },
+         true},
+        {"an owned upgrade raised", [](Json& j) { j["CharacterIDs"][0]["UpgradeID"] = 3; }, true},
+        {"an epic unlocked", [](Json& j) { j["EpicCharacters"][1]["Unlock"] = true; }, true},
+        {"a list entry removed", [](Json& j) { j["CharacterIDs"].erase(1); }, true},
+        {"faction switched", [](Json& j) { j["Type"] = 1; }, true},
+        {"an unknown key added", [](Json& j) { j["Cheats"] = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData::Instance = std::make_unique<SaveData>();
+        SaveSomeProgress();
+        Json file = FileJson();
+        c.edit(file);
+        WriteFileJson(file);
+
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(log.Count(kResetWarning), c.resets ? 1 : 0);
+        EXPECT_TRUE(log.Contains("Game Load Successful --> " + path(), LogLevel::Info));
+        const SaveData& s = *SaveData::Instance;
+        if (c.resets) {
+            EXPECT_EQ(engine::ToJsonText(s), engine::ToJsonText(FileJson()))
+                << "the new game is what the file holds";
+            EXPECT_EQ(s.Gems, 0);
+            EXPECT_EQ(s.Level, 1);
+            EXPECT_TRUE(s.CharacterIDs.empty());
+            LogCapture again;
+            Restart();
+            EXPECT_EQ(again.Count(kResetWarning), 0) << "the rewritten file verifies";
+        } else {
+            EXPECT_EQ(s.Gems, 50);
+            EXPECT_EQ(s.qualitysetting, file["qualitysetting"].get<int>()) << "the file's value";
+            EXPECT_EQ(s.Postprocessing, file["Postprocessing"].get<bool>());
+        }
+    }
+}
+
+TEST_F(SaveLoadTest, WhitespaceAndKeyOrderDoNotMatter) {
+    SaveSomeProgress();
+    Json file = FileJson();
+    // Keys in reverse order, written on one line.
+    std::vector<std::string> keys = Keys(file);
+    Json reversed = Json::object();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) reversed[*it] = file[*it];
+    ASSERT_TRUE(Files::WriteAllText(path(), "  " + engine::DumpJson(reversed, false) + "\n\n"));
+
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(log.Count(kResetWarning), 0);
+    EXPECT_EQ(SaveData::Instance->Gems, 50);
+}
+
+TEST_F(SaveLoadTest, TheHashCoversTheTwelveValuesOnly) {
+    SaveSomeProgress();
+    const std::string hash = SaveData::Instance->hashOfSaveData;
+    EXPECT_EQ(Tarn_SaveLoad::HashGenerator(Tarn_SaveLoad::SaveObjectJSON()), hash);
+
+    // The hashed text carries the default graphics settings and no hash, whatever the record says.
+    auto hashed = engine::ParseJson(Tarn_SaveLoad::SaveObjectJSON(), "hashed text");
+    ASSERT_TRUE(hashed);
+    EXPECT_EQ((*hashed)["qualitysetting"], 2);
+    EXPECT_EQ((*hashed)["Postprocessing"], false);
+    EXPECT_EQ((*hashed)["hashOfSaveData"], "");
+
+    ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
+    EXPECT_EQ(SaveData::Instance->hashOfSaveData, hash) << "same record, same hash";
+
+    const std::function<void(SaveData&)> changes[] = {
+        [](SaveData& s) { s.RemoveAds = !s.RemoveAds; },
+        [](SaveData& s) { s.Level += 1; },
+        [](SaveData& s) { s.Coins += 1; },
+        [](SaveData& s) { s.CharacterIDs[1].UpgradeID = 1; },
+        [](SaveData& s) { s.Gems -= 1; },
+        [](SaveData& s) { s.Sound = !s.Sound; },
+        [](SaveData& s) { s.EpicCharacters.emplace_back(18, false); },
+        [](SaveData& s) { s.Type = game::TeamType::Mob; },
+        [](SaveData& s) { s.TeamSelected = !s.TeamSelected; },
+        [](SaveData& s) { s.TutorialFirst = !s.TutorialFirst; },
+        [](SaveData& s) { s.UpgradeFirst = !s.UpgradeFirst; },
+        [](SaveData& s) { s.FirstEpic = !s.FirstEpic; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        SaveData copy = *SaveData::Instance;
+        changes[i](*SaveData::Instance);
+        EXPECT_NE(Tarn_SaveLoad::HashGenerator(Tarn_SaveLoad::SaveObjectJSON()), hash);
+        *SaveData::Instance = copy;
+    }
+    SaveData::Instance->qualitysetting = 1;
+    SaveData::Instance->Postprocessing = false;
+    EXPECT_EQ(Tarn_SaveLoad::HashGenerator(Tarn_SaveLoad::SaveObjectJSON()), hash);
+}
+
+TEST_F(SaveLoadTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut off", R"({"RemoveAds": false, "Level": 7, "Gems": )"},
+        {"not JSON at all", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+        {"a value of the wrong kind", R"({"Level": 7, "Gems": "lots", "hashOfSaveData": ""})"},
+        {"not an object", R"([1, 2, 3])"},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Files::WriteAllText(path(), c.bytes));
+        const std::string keptAs =
+            path() + ".unreadable" + (kept == 0 ? "" : "." + std::to_string(kept));
+
+        LogCapture log;
+        Restart();
+        const std::string warning = "Save file " + path() + " could not be read; it was kept as " +
+                                    keptAs + " and a new game was started.";
+        EXPECT_TRUE(log.Contains(warning, LogLevel::Warning)) << log.Lines().back().Text;
+        EXPECT_EQ(log.Count(kResetWarning), 0);
+        EXPECT_EQ(Files::ReadAllText(keptAs), c.bytes)
+            << "the player's bytes are kept as they were";
+        EXPECT_EQ(SaveData::Instance->Level, 1);
+        EXPECT_EQ(FileJson()["Level"], 1) << "the new game is written";
+        ++kept;
+    }
+    // Each earlier copy is still there: none was replaced by a later one.
+    EXPECT_EQ(Files::ReadAllText(path() + ".unreadable"), cases[0].bytes);
+
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0) << "the new game verifies";
+}
+
+TEST_F(SaveLoadTest, DeleteAndReset) {
+    SaveSomeProgress();
+    Tarn_SaveLoad::DeleteProgress();
+    EXPECT_FALSE(Files::Exists(path()));
+    Tarn_SaveLoad::DeleteProgress();  // no file: nothing happens
+
+    SaveSomeProgress();
+    LogCapture log;
+    Tarn_SaveLoad::ResetProgress();
+    EXPECT_TRUE(log.Contains("New Game Creation Successful --> " + path(), LogLevel::Info));
+    EXPECT_EQ(SaveData::Instance->Gems, 0);
+    EXPECT_EQ(FileJson()["Gems"], 0);
+    EXPECT_EQ(FileJson()["CharacterIDs"], Json::array());
+}
+
+TEST_F(SaveLoadTest, ConstructorsGiveTheNewGameValues) {
+    SaveData fresh;
+    EXPECT_EQ(engine::ToJson(fresh)["Type"], 1);
+    std::vector<game::CharacterIdentification> ids = {{3, 1}};
+    std::vector<game::EpicCharacterInfo> epics = {{16, true}};
+    SaveData full(true, 5, 7, ids, 90, false, epics, game::TeamType::USPolice, true, true, false,
+                  true);
+    Json j = engine::ToJson(full);
+    EXPECT_EQ(j, Json::parse(R"({
+        "RemoveAds": true, "Level": 5, "Coins": 7, "Gems": 90, "Sound": false,
+        "qualitysetting": 2, "Postprocessing": false,
+        "CharacterIDs": [{"CharacterID": 3, "UpgradeID": 1}],
+        "EpicCharacters": [{"CharacterID": 16, "Unlock": true}],
+        "TeamSelected": true, "Type": 0, "TutorialFirst": true, "FirstEpic": true,
+        "UpgradeFirst": false, "hashOfSaveData": ""})"));
+}
+
+TEST_F(SaveLoadTest, WithoutALiveRecordNothingHappens) {
+    SaveData::Instance.reset();
+    LogCapture log;
+    EXPECT_FALSE(Tarn_SaveLoad::SaveProgress());
+    Tarn_SaveLoad::LoadProgress();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+    EXPECT_FALSE(Files::Exists(path()));
+}

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "game/tools/CSVParsing.h"
+#include "game/tools/CsvFileReader.h"
+#include "game/tools/GameMetaImport.h"
+#include "game/tools/ReadDataFromJSON.h"
+
+namespace fs = std::filesystem;
+using engine::Files;
+using engine::Json;
+using game::CharacterTypes;
+using game::MetaInfo;
+using game::ReadDataFromJSON;
+using game::UpgradeLevels;
+
+namespace {
+
+const char* const kHeader =
+    "CharacterID,Name,Type,Upgrades,Health,Damage,Speed,Range,AttackDelay,Coins,Gems\n";
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skirmish-import-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::string Table(const std::string& text, const char* name = "table.csv") {
+        fs::path p = folder_ / name;
+        EXPECT_TRUE(Files::WriteAllText(p, text));
+        return p.string();
+    }
+
+    std::vector<MetaInfo> Rows(const std::string& text) {
+        auto reader = game::CsvControll::LoadCSVDataFromBytes<MetaInfo>(text);
+        return reader ? reader->ReadAll() : std::vector<MetaInfo>{};
+    }
+
+    std::vector<game::GameMetaData> Convert(const std::string& text) {
+        ReadDataFromJSON converter;
+        converter.SetVariables(Table(text));
+        EXPECT_TRUE(converter.GetData()) << converter.LastError();
+        return converter.GetFinalReadMeta().value_or(std::vector<game::GameMetaData>{});
+    }
+
+    int Import(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return game::RunGameMetaImport(args, out_, err_);
+    }
+
+    fs::path folder_;
+    std::ostringstream out_, err_;
+};
+
+}  // namespace
+
+TEST_F(ImportTest, HeaderNamesMatchIgnoringCaseAndSpaces) {
+    auto rows = Rows("character id, NAME ,type,Attack Delay,Notes\n7,Rider,Cavalry,18,fast\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].CharacterID, 7);
+    EXPECT_EQ(rows[0].Name, "Rider");
+    EXPECT_EQ(rows[0].Type, "Cavalry");
+    EXPECT_FLOAT_EQ(rows[0].AttackDelay, 18);
+}
+
+TEST_F(ImportTest, FieldsFollowTheDialect) {
+    struct Case {
+        const char* line;
+        const char* name;
+        int upgrades;
+    };
+    const Case cases[] = {
+        {R"(1,"Smith, John",3)", "Smith, John", 3},
+        {R"(1,"The ""Boss""",3)", "The \"Boss\"", 3},
+        {"1,  \t\"Padded\"  ,3", "Padded", 3},   // leading blanks skipped, tail dropped
+        {"1, plain text ,3", "plain text ", 3},  // unquoted keeps inner and trailing blanks
+        {R"(1,"runs to the end, of the line)", "runs to the end, of the line", 0},
+        {"1,,", "", 0},  // empty fields take empty values
+        {"1", "", 0},    // missing fields too
+        {"1,Name,4,extra,fields", "Name", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto rows = Rows(std::string("CharacterID,Name,Upgrades\n") + c.line + "\n");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].CharacterID, 1);
+        EXPECT_EQ(rows[0].Name, c.name);
+        EXPECT_EQ(rows[0].Upgrades, c.upgrades);
+    }
+}
+
+TEST_F(ImportTest, LinesEndsEncodingsAndEmptyLines) {
+    // CR LF, lone CR and LF line ends; an empty line is a record of empty values.
+    auto rows = Rows("CharacterID,Name\r\n1,A\r2,B\n\n3,C");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].Name, "B");
+    EXPECT_EQ(rows[2].CharacterID, 0);
+    EXPECT_EQ(rows[2].Name, "");
+    EXPECT_EQ(rows[3].Name, "C");
+
+    // A byte-order mark picks the encoding: UTF-8 and UTF-16 little-endian.
+    auto utf8 = Rows(
+        "\xEF\xBB\xBF"
+        "CharacterID,Name\n5,Caf\xC3\xA9\n");
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_EQ(utf8[0].CharacterID, 5) << "the mark is not part of the first column name";
+    std::string text16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"CharacterID,Name\n6,Caf\u00e9\n")) {
+        text16.push_back(static_cast<char>(c & 0xFF));
+        text16.push_back(static_cast<char>(c >> 8));
+    }
+    auto wide = Rows(text16);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].CharacterID, 6);
+    EXPECT_EQ(wide[0].Name, "Caf\xC3\xA9");
+}
+
+TEST_F(ImportTest, ABadNumberAbortsNamingLineAndColumn) {
+    struct Case {
+        const char* row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1,A,Ranged,1,12x,1,1,1,1,1,1", R"(line 3, column 5 ("Health"): "12x" is not a number)"},
+        {"1,A,Ranged,1,1,1,1,1,1,1.5,1", R"(line 3, column 10 ("Coins"): "1.5" is not a number)"},
+        {"1,A,Ranged,1,1,1,1,1,1,99999999999,1", R"(column 10 ("Coins"): "99999999999")"},
+        {"1,A,Ranged,1,1,1,1,1,1,1,1e9999", R"(column 11 ("Gems"))"},
+        {"1,A,Ranged,1,1,1,1,1,1,1,1;2", R"(column 11 ("Gems"))"},
+        {"1,A,Ranged,1,nan,1,1,1,1,1,1", R"(column 5 ("Health"): "nan")"},
+        {"1,A,Ranged,1,1,1,1,2,5;5,1,1", R"(line 3, column 9 ("AttackDelay"))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ReadDataFromJSON converter;
+        converter.SetVariables(
+            Table(std::string(kHeader) + "1,A,Ranged,1,1,1,1,1,1,1,1\n" + c.row));
+        engine::LogCapture log;
+        EXPECT_FALSE(converter.GetData());
+        EXPECT_NE(converter.LastError().find(c.message), std::string::npos)
+            << converter.LastError();
+        EXPECT_TRUE(converter.GetFinalReadMeta()->empty());
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    }
+    // Blanks around a number, a plus sign and an exponent are fine.
+    auto rows = Rows("CharacterID,Health,Coins\n +4 , 1.5e2 ,\t7\t\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].CharacterID, 4);
+    EXPECT_FLOAT_EQ(rows[0].Health, 150);
+    EXPECT_EQ(rows[0].Coins, 7);
+}
+
+TEST_F(ImportTest, TheSequenceCannotBeRestarted) {
+    auto reader = game::CsvControll::LoadCSVDataFromBytes<MetaInfo>("CharacterID\n1\n");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(game::CsvControll::LoadCSVDataFromBytes<MetaInfo>(""), nullptr);
+    try {
+        reader->Reset();
+        FAIL() << "Reset must throw";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot reset CsvFileReader enumeration.");
+    }
+}
+
+TEST_F(ImportTest, ConversionGroupsRowsById) {
+    auto list = Convert(std::string(kHeader) +
+                        "1,Archer,Archer,1,100,10,3,50,20,10,0\n"
+                        "2,Rider,Melee,1,200,10,3,8,20,10,0\n"
+                        "4,Van,Heavy,0,500,10,3,8,20,10,0\n"
+                        "2,Rider,Cavalry,2,240,12,3,8,20,12,40\n"
+                        "4,Van,Heavy,5,600,10,3,8,20,10,0\n"
+                        "4,Van,Heavy,3,700,10,3,8,20,10,0\n");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].CharacterType, CharacterTypes::Ranged) << "\"Archer\" is no class name";
+    EXPECT_EQ(list[1].CharacterType, CharacterTypes::Cavalry) << "the later row wins";
+    ASSERT_EQ(list[1].CharacterAttributes.size(), 2u);
+    EXPECT_EQ(list[1].CharacterAttributes[1].UpgradeLevel, UpgradeLevels::LevelTwo);
+    EXPECT_EQ(list[1].CharacterAttributes[1].GemsPrice, 40);
+    EXPECT_FLOAT_EQ(list[1].CharacterAttributes[1].Health, 240);
+    EXPECT_EQ(list[2].CharacterName, "") << "id 3 has no rows";
+    EXPECT_TRUE(list[2].CharacterAttributes.empty());
+    ASSERT_EQ(list[3].CharacterAttributes.size(), 3u);
+    EXPECT_EQ(list[3].CharacterAttributes[0].UpgradeLevel, UpgradeLevels::LevelOne);  // 0
+    EXPECT_EQ(list[3].CharacterAttributes[1].UpgradeLevel, UpgradeLevels::LevelOne);  // 5
+    EXPECT_EQ(list[3].CharacterAttributes[2].UpgradeLevel, UpgradeLevels::LevelThree);
+    EXPECT_FLOAT_EQ(list[3].CharacterAttributes[2].Health, 700);
+}
+
+TEST_F(ImportTest, TypeAndLevelMappingsAreExact) {
+    const std::pair<const char*, CharacterTypes> names[] = {
+        {"Melee", CharacterTypes::Melee},     {"Ranged", CharacterTypes::Ranged},
+        {"Cavalry", CharacterTypes::Cavalry}, {"Heavy", CharacterTypes::Heavy},
+        {"Healer", CharacterTypes::Healer},   {"Special", CharacterTypes::Special},
+        {"Epic", CharacterTypes::Epic},
+    };
+    game::GameMetaData entry;
+    for (const auto& [name, type] : names) {
+        ReadDataFromJSON::SetCharacterType(entry, name);
+        EXPECT_EQ(entry.CharacterType, type) << name;
+    }
+    EXPECT_EQ(entry.CharacterType, CharacterTypes::Epic);
+    for (const char* other : {"epic", "Epic ", "", "Archer"}) {
+        ReadDataFromJSON::SetCharacterType(entry, other);
+        EXPECT_EQ(entry.CharacterType, CharacterTypes::Epic) << other;
+    }
+    game::CharacterAttribute a;
+    ReadDataFromJSON::SetUpgradeValue(a, 4);
+    EXPECT_EQ(a.UpgradeLevel, UpgradeLevels::LevelFour);
+    for (int other : {0, 5, -1}) {
+        ReadDataFromJSON::SetUpgradeValue(a, other);
+        EXPECT_EQ(a.UpgradeLevel, UpgradeLevels::LevelFour);
+    }
+}
+
+TEST_F(ImportTest, MaxCharacterIdIsNeverLowered) {
+    ReadDataFromJSON converter;
+    ASSERT_TRUE(
+        converter.GetData(Table(std::string(kHeader) + "3,C,Melee,1,1,1,1,1,1,1,1\n", "a.csv")));
+    ASSERT_TRUE(
+        converter.GetData(Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n", "b.csv")));
+    EXPECT_EQ(converter.MaxCharacterId, 3);
+    EXPECT_EQ(converter.GetFinalReadMeta()->size(), 3u);
+
+    // An id far beyond any catalogue is refused instead of making a million empty entries.
+    ReadDataFromJSON fresh;
+    EXPECT_FALSE(fresh.GetData(Table(std::string(kHeader) + "1000001,A,Melee,1,1,1,1,1,1,1,1\n")));
+    EXPECT_NE(fresh.LastError().find("line 2: CharacterID 1000001 is above the limit"),
+              std::string::npos)
+        << fresh.LastError();
+}
+
+TEST_F(ImportTest, ReimportKeepsHandFilledFieldsAndBacksUp) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    const std::string v1 = std::string(kHeader) + "1,Handgunner,Ranged,1,200,8,3.5,288,24,60,0\n" +
+                           "2,Rider,Cavalry,1,380,18,7,12.5,18,135,0\n";
+    ASSERT_EQ(Import({Table(v1), output}), 0) << err_.str();
+    EXPECT_TRUE(fs::is_directory(folder_ / "Backup") == false) << "nothing to back up yet";
+
+    // A designer fills in what the table does not carry.
+    auto json = engine::ParseJson(*Files::ReadAllText(output), "asset");
+    ASSERT_TRUE(json);
+    (*json)["MetaData"][0]["TemplateTeamA"] = "police_handgunner";
+    (*json)["MetaData"][0]["IconTeamB"] = "icon_mob_handgunner";
+    (*json)["MetaData"][1]["PurchaseType"] = 1;
+    (*json)["MetaData"][1]["DesignerNote"] = "check the horse";
+    const std::string handFilled = engine::DumpJson(*json);
+    ASSERT_TRUE(Files::WriteAllText(output, handFilled));
+
+    // The table changes a stat and gains a character.
+    const std::string v2 = std::string(kHeader) + "1,Handgunner,Ranged,1,210,8,3.5,288,24,60,0\n" +
+                           "2,Rider,Cavalry,1,380,18,7,12.5,18,135,0\n" +
+                           "3,Medic,Healer,1,420,2,3.4,200,6,80,0\n";
+    ASSERT_EQ(Import({Table(v2), output}), 0) << err_.str();
+    auto after = engine::ParseJson(*Files::ReadAllText(output), "asset");
+    ASSERT_TRUE(after);
+    const Json& list = (*after)["MetaData"];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["CharacterAttributes"][0]["Health"], 210.0);
+    EXPECT_EQ(list[0]["TemplateTeamA"], "police_handgunner");
+    EXPECT_EQ(list[0]["IconTeamB"], "icon_mob_handgunner");
+    EXPECT_EQ(list[1]["PurchaseType"], 1);
+    EXPECT_EQ(list[1]["DesignerNote"], "check the horse");
+    EXPECT_EQ(list[2]["CharacterName"], "Medic");
+    EXPECT_EQ(list[2]["TemplateTeamA"], "");
+
+    std::vector<fs::path> backups;
+    for (const auto& e : fs::directory_iterator(folder_ / "Backup")) backups.push_back(e.path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Files::ReadAllText(backups[0]), handFilled);
+
+    // Importing again backs up again, under a new name.
+    ASSERT_EQ(Import({Table(v2), output}), 0) << err_.str();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "Backup"), fs::directory_iterator()),
+              2);
+}
+
+TEST_F(ImportTest, FailuresExitWithTwoAndWriteNothing) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    ASSERT_TRUE(Files::WriteAllText(output, "{\"MetaData\": []}"));
+    const std::string good =
+        Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n", "good.csv");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{(folder_ / "missing.csv").string(), output}, "missing.csv"},
+        {{Table(std::string(kHeader) + "1,A,Melee,1,x,1,1,1,1,1,1\n", "bad.csv"), output},
+         "line 2, column 5 (\"Health\")"},
+        {{good}, "usage: gamemeta-import INPUT.csv OUTPUT.json"},
+        {{good, output, "--backup-dir"}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Import(c.args), 2);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find("nothing was written"), std::string::npos) << err_.str();
+        EXPECT_EQ(Files::ReadAllText(output), "{\"MetaData\": []}");
+    }
+    // An existing output that is not a catalogue is not replaced: it may be someone's work.
+    ASSERT_TRUE(Files::WriteAllText(output, "{ not json"));
+    EXPECT_EQ(Import({good, output}), 2);
+    EXPECT_NE(err_.str().find("is not a character catalogue"), std::string::npos) << err_.str();
+    EXPECT_EQ(Files::ReadAllText(output), "{ not json");
+    EXPECT_FALSE(fs::exists(folder_ / "Backup"));
+}
+
+TEST_F(ImportTest, WarnsAboutTheCatalogueOrder) {
+    const std::string output = (folder_ / "out.json").string();
+    ASSERT_EQ(Import({Table(std::string(kHeader) + "1,Boss,Epic,1,1,1,1,1,1,1,1\n" +
+                            "3,Brawler,Melee,1,1,1,1,1,1,1,1\n"),
+                      output}),
+              0);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("character id 2 has no rows"), std::string::npos) << err;
+    EXPECT_NE(err.find("character id 3 (\"Brawler\") is regular but comes after an Epic"),
+              std::string::npos);
+    EXPECT_NE(err.find("the table has 1 regular characters; the game expects 16"),
+              std::string::npos);
+}
+
+TEST_F(ImportTest, TheShippedCatalogueIsInStepWithTheShippedTable) {
+    // Re-importing assets/characters.csv over a copy of assets/GameMeta.json changes nothing.
+    const fs::path assets = SKIRMISH_SOURCE_ASSETS;
+    const fs::path copy = folder_ / "GameMeta.json";
+    fs::copy_file(assets / "GameMeta.json", copy);
+    ASSERT_EQ(Import({(assets / "characters.csv").string(), copy.string()}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "") << "no warnings for the shipped table";
+    EXPECT_EQ(Files::ReadAllText(copy), Files::ReadAllText(assets / "GameMeta.json"));
+}
