@@ -1,0 +1,41 @@
+// Canvas: the root of a user interface. A screen-space canvas covers the window and scales its
+// contents from a reference resolution, so a layout made for 1280 x 720 keeps its proportions on
+// any window: the scale is the window/reference ratio of width and of height blended (in log
+// space) by matchWidthOrHeight (0 = follow the width, 1 = follow the height). A world-space canvas
+// (unit badges) is a small rectangle placed by its Transform in the 3-D world and drawn over the
+// scene where the main camera sees it; it takes no touches.
+//
+// The canvas's own Transform is driven: its position is the centre of the window and its scale the
+// canvas scale, so world positions of UI objects are window pixels (bottom-left origin). Canvases
+// draw in sortingOrder (then creation order); later ones are on top and are hit first.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas final : public Behaviour {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1280.0f, 720.0f};  // canvas units [> 0]
+    float matchWidthOrHeight = 0.5f;               // [0..1]
+    float scaleFactor = 1.0f;                      // ConstantPixelSize only [> 0]
+
+    // Window pixels per canvas unit for a screen-space canvas at the current window size.
+    float currentScale() const;
+    // The canvas rectangle in canvas units (screen space: the window; world space: its rect).
+    UiRect rect() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Canvas() override;
+};
+
+}  // namespace engine

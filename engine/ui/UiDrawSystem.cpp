@@ -1,0 +1,357 @@
+#include "engine/ui/UiDrawSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DebugOverlay.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiPainter.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Fonts: one atlas for the process (it outlives engine resets, like the font file on disk).
+
+namespace {
+
+constexpr float kBakedSizes[] = {16.0f, 32.0f, 64.0f};
+
+struct FontSet {
+    ImFontAtlas atlas;
+    std::vector<ImFont*> fonts;  // ascending size
+    std::vector<char> ttf;       // kept alive: the atlas reads it in place
+    std::shared_ptr<Texture> texture;
+    bool fallback = false;
+};
+
+bool LooksLikeTrueType(const std::vector<char>& d) {
+    if (d.size() < 12) return false;
+    auto b = [&](size_t i) { return static_cast<unsigned char>(d[i]); };
+    bool ttf = b(0) == 0x00 && b(1) == 0x01 && b(2) == 0x00 && b(3) == 0x00;
+    bool otf = d[0] == 'O' && d[1] == 'T' && d[2] == 'T' && d[3] == 'O';
+    bool mac = d[0] == 't' && d[1] == 'r' && d[2] == 'u' && d[3] == 'e';
+    return ttf || otf || mac;
+}
+
+FontSet& Fonts() {
+    static FontSet* set = [] {
+        auto* s = new FontSet();  // never freed: ImGui keeps pointers into it until exit
+        std::error_code ec;
+        std::string path = kDefaultFontPath;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            std::ifstream in(path, std::ios::binary);
+            s->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (LooksLikeTrueType(s->ttf)) {
+            static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC,
+                                             0x20AC, 0x2212, 0x2212, 0};
+            for (float px : kBakedSizes) {
+                ImFontConfig cfg;
+                cfg.FontDataOwnedByAtlas = false;
+                cfg.OversampleH = 2;
+                cfg.OversampleV = 1;
+                s->fonts.push_back(s->atlas.AddFontFromMemoryTTF(
+                    s->ttf.data(), static_cast<int>(s->ttf.size()), px, &cfg, ranges));
+            }
+        } else {
+            Debug::LogWarning(std::string("UI font ") + path +
+                              " is missing or unreadable; using Dear ImGui's built-in font "
+                              "(install fonts-dejavu-core for the real one).");
+            s->fallback = true;
+            s->fonts.push_back(s->atlas.AddFontDefault());
+        }
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        s->atlas.GetTexDataAsRGBA32(&px, &w, &h);  // bakes the glyphs
+        return s;
+    }();
+    return *set;
+}
+
+ImGuiContext* Context() {
+    static ImGuiContext* ctx = [] {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGuiContext* c = ImGui::CreateContext(&Fonts().atlas);
+        ImGui::SetCurrentContext(c);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini next to the game
+        io.LogFilename = nullptr;
+        io.BackendRendererName = "skirmish";
+        if (previous) ImGui::SetCurrentContext(previous);
+        return c;
+    }();
+    return ctx;
+}
+
+}  // namespace
+
+namespace UiFonts {
+
+ImFontAtlas& Atlas() {
+    return Fonts().atlas;
+}
+
+ImFont* Pick(float pixels) {
+    FontSet& s = Fonts();
+    for (ImFont* f : s.fonts)
+        if (f->FontSize >= pixels * 0.95f) return f;
+    return s.fonts.back();
+}
+
+const std::shared_ptr<Texture>& AtlasTexture() {
+    FontSet& s = Fonts();
+    if (!s.texture) {
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        s.atlas.GetTexDataAsRGBA32(&px, &w, &h);
+        s.texture = Texture::FromPixels(w, h, px);
+        s.texture->name = "UI font atlas";
+        s.atlas.SetTexID(reinterpret_cast<ImTextureID>(const_cast<Texture*>(s.texture.get())));
+    }
+    return s.texture;
+}
+
+bool UsingFallback() {
+    return Fonts().fallback;
+}
+
+}  // namespace UiFonts
+
+float UiMeasureText(std::string_view s, float size) {
+    if (s.empty() || size <= 0.0f) return 0.0f;
+    ImFont* f = UiFonts::Pick(size);
+    return f->CalcTextSizeA(size, 1e30f, 0.0f, s.data(), s.data() + s.size()).x;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painter.
+
+ImU32 ToImColor(const Color& c) {
+    auto b = [](float v) { return static_cast<ImU32>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+bool UiPainter::Map(const UiNode& node, Vector2 local, ImVec2& out) const {
+    Vector4 w = node.World * Vector4(local.x, local.y, 0.0f, 1.0f);
+    if (!node.WorldSpace) {
+        out = ImVec2(w.x, screenHeight_ - w.y);
+        return true;
+    }
+    if (!camera_) return false;
+    Vector3 s = camera_->WorldToScreenPoint(Vector3(w));
+    if (!(s.z > 0.0f)) return false;
+    out = ImVec2(s.x, screenHeight_ - s.y);
+    return true;
+}
+
+float UiPainter::PixelScale(const UiNode& node) const {
+    if (!node.WorldSpace) return glm::length(Vector2(node.World[0]));
+    ImVec2 a, b;
+    if (!Map(node, {0, 0}, a) || !Map(node, {1, 0}, b)) return 0.0f;
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+void UiPainter::Quad(const ImVec2 (&p)[4], const Color& c) {
+    list_->AddQuadFilled(p[0], p[1], p[2], p[3], ToImColor(c));
+}
+
+void UiPainter::ImageQuad(const Texture* tex, const ImVec2 (&p)[4], const ImVec2 (&uv)[4],
+                          const Color& c) {
+    if (!tex) return Quad(p, c);
+    list_->AddImageQuad(reinterpret_cast<ImTextureID>(const_cast<Texture*>(tex)), p[0], p[1], p[2],
+                        p[3], uv[0], uv[1], uv[2], uv[3], ToImColor(c));
+}
+
+void UiPainter::Triangles(const Texture* tex, const std::vector<ImVec2>& pos,
+                          const std::vector<ImVec2>& uv, const Color& c) {
+    int n = static_cast<int>(pos.size()) / 3 * 3;
+    if (n == 0) return;
+    if (tex) list_->PushTextureID(reinterpret_cast<ImTextureID>(const_cast<Texture*>(tex)));
+    ImU32 col = ToImColor(c);
+    ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    list_->PrimReserve(n, n);
+    for (int i = 0; i < n; ++i) {
+        list_->PrimWriteIdx(static_cast<ImDrawIdx>(list_->_VtxCurrentIdx));
+        list_->PrimWriteVtx(pos[static_cast<size_t>(i)], tex ? uv[static_cast<size_t>(i)] : white,
+                            col);
+    }
+    if (tex) list_->PopTextureID();
+}
+
+void UiPainter::DrawText(ImVec2 topLeft, float pixels, const Color& c, std::string_view s,
+                         bool bold) {
+    if (s.empty() || pixels < 1.0f || c.a <= 0.0f) return;
+    ImFont* f = UiFonts::Pick(pixels);
+    ImU32 col = ToImColor(c);
+    ImVec2 p(std::round(topLeft.x), std::round(topLeft.y));
+    list_->AddText(f, pixels, p, col, s.data(), s.data() + s.size());
+    if (bold)
+        list_->AddText(f, pixels, ImVec2(p.x + std::max(1.0f, pixels * 0.04f), p.y), col, s.data(),
+                       s.data() + s.size());
+    ++textRuns;
+}
+
+Color UiMultiply(const Color& c, const Color& tint, float alpha) {
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlay.
+
+namespace {
+
+struct OverlayState {
+    std::map<std::string, std::function<long long()>> counters;
+    float smoothedDt = 0.0f;
+};
+
+OverlayState& Overlay() {
+    static OverlayState s;
+    return s;
+}
+
+void DrawOverlay(ImDrawList* list) {
+    std::string text = DebugOverlay::Describe();
+    ImFont* f = UiFonts::Pick(16.0f);
+    ImVec2 size = f->CalcTextSizeA(16.0f, 1e30f, 0.0f, text.c_str());
+    list->AddRectFilled(ImVec2(6, 6), ImVec2(18 + size.x, 18 + size.y), IM_COL32(0, 0, 0, 170),
+                        4.0f);
+    list->AddText(f, 16.0f, ImVec2(12, 12), IM_COL32(255, 255, 255, 255), text.c_str());
+}
+
+}  // namespace
+
+bool DebugOverlay::visible() {
+    return UiSystem::Get().overlayVisible;
+}
+void DebugOverlay::SetVisible(bool v) {
+    UiSystem::Get().overlayVisible = v;
+}
+
+void DebugOverlay::SetCounter(const std::string& label, std::function<long long()> value) {
+    if (value)
+        Overlay().counters[label] = std::move(value);
+    else
+        Overlay().counters.erase(label);
+}
+
+std::string DebugOverlay::Describe() {
+    OverlayState& s = Overlay();
+    float ms = s.smoothedDt * 1000.0f;
+    char line[128];
+    std::snprintf(line, sizeof line, "Frame %.1f ms (%.0f fps)", ms,
+                  ms > 0.0f ? 1000.0f / ms : 0.0f);
+    std::string out = line;
+    Engine& e = Engine::Get();
+    out += "\nObjects " + std::to_string(e.ObjectCount()) + "  Behaviours " +
+           std::to_string(e.BehaviourCount());
+    if (auto* r = e.FindService<RenderSystem>()) {
+        const RenderStats& st = r->Stats();
+        out += "\nDraw calls " + std::to_string(st.drawCalls) + "  Instances " +
+               std::to_string(st.instances);
+    }
+    for (const auto& [label, fn] : s.counters) {
+        long long v = 0;
+        Engine::Guard("debug overlay counter", [&] { v = fn(); });
+        out += "\n" + label + " " + std::to_string(v);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draw service.
+
+UiDrawSystem::UiDrawSystem() {
+    // Made now rather than from inside a frame phase (creating a service mid-phase is unsafe).
+    Engine::Get().Service<RenderSystem>();
+}
+
+UiDrawSystem& UiDrawSystem::Get() {
+    return Engine::Get().Service<UiDrawSystem>();
+}
+
+void UiDrawSystem::LateUpdate() {
+    OverlayState& o = Overlay();
+    float dt = Time::unscaledDeltaTime;
+    o.smoothedDt = o.smoothedDt <= 0.0f ? dt : o.smoothedDt + (dt - o.smoothedDt) * 0.1f;
+    if (Engine::Get().Settings().Headless && !drawHeadless) return;
+    if (!Screen::drawable()) return;
+    const ImDrawData* data = Build();
+    if (data) RenderSystem::Get().SubmitOverlay(data);
+}
+
+const ImDrawData* UiDrawSystem::Build() {
+    UiSystem& ui = UiSystem::Get();
+    ui.Layout();
+    UiFonts::AtlasTexture();
+
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(Context());
+    ImGuiIO& io = ImGui::GetIO();
+    float h = static_cast<float>(Screen::height());
+    io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), h);
+    io.DeltaTime = std::max(Time::unscaledDeltaTime, 1e-4f);
+    ImGui::NewFrame();
+
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    list->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // crisp rectangles, fewer vertices
+    UiPainter painter(list, h, Camera::main());
+    stats_ = {};
+
+    // Tints of the graphics that widgets point at.
+    std::unordered_map<const Graphic*, Color> tints;
+    std::vector<Selectable*> sel;
+    for (const UiNode& n : ui.Nodes()) {
+        sel.clear();
+        n.Object->GetComponents(sel);
+        for (Selectable* s : sel)
+            if (s->isActiveAndEnabled())
+                if (Graphic* g = s->Target()) tints[g] = s->CurrentTint();
+    }
+
+    // World-space canvases lie in the scene, under every screen-space canvas.
+    std::vector<Graphic*> graphics;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool worldPass = pass == 0;
+        for (const UiNode& n : ui.Nodes()) {
+            if (n.WorldSpace != worldPass || n.Group.Alpha <= 0.0f) continue;
+            graphics.clear();
+            n.Object->GetComponents(graphics);
+            for (Graphic* g : graphics) {
+                if (!g->isActiveAndEnabled()) continue;
+                auto it = tints.find(g);
+                Color tint = it != tints.end() ? it->second : Color{1, 1, 1, 1};
+                int before = list->VtxBuffer.Size;
+                Engine::Guard("UI draw", [&] { g->Paint(painter, n, tint); });
+                if (list->VtxBuffer.Size > before)
+                    ++stats_.Graphics;
+                else if (n.WorldSpace)
+                    ++stats_.Skipped;
+            }
+        }
+    }
+    if (ui.overlayVisible) DrawOverlay(ImGui::GetForegroundDrawList());
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    stats_.TextRuns = painter.textRuns;
+    stats_.Vertices = data ? data->TotalVtxCount : 0;
+    if (previous && previous != Context()) ImGui::SetCurrentContext(previous);
+    return data;
+}
+
+}  // namespace engine

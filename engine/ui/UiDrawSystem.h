@@ -1,0 +1,39 @@
+// UiDrawSystem: draws every canvas (and the F1 overlay) into Dear ImGui draw lists after the
+// frame's late updates and tweens, and hands them to the renderer, which puts them over the 3-D
+// image. No ImGui window is ever opened: canvases go to the background draw list, the overlay to
+// the foreground one. Headless runs skip drawing unless drawHeadless is set (tests of what is
+// drawn). Cost: about 2 us per drawn widget plus one ImGui frame (~20 us).
+#pragma once
+
+#include "engine/core/Engine.h"
+
+struct ImDrawData;
+
+namespace engine {
+
+class UiDrawSystem final : public EngineService {
+public:
+    UiDrawSystem();
+    int Order() const override { return 900; }  // late update: after tweens (Order 0)
+    void LateUpdate() override;
+
+    static UiDrawSystem& Get();
+
+    // Lays out and draws every canvas now; the result stays valid until the next call.
+    const ImDrawData* Build();
+
+    struct Stats {
+        int Graphics = 0;  // graphics drawn
+        int TextRuns = 0;  // runs of text drawn
+        int Vertices = 0;  // in the draw lists
+        int Skipped = 0;   // world-space graphics behind the camera or without a main camera
+    };
+    const Stats& LastStats() const { return stats_; }
+
+    bool drawHeadless = false;
+
+private:
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// Engine-internal: the drawing helpers graphics use to put themselves into the ImGui draw list, and
+// the UI font atlas. ImGui pixels have a top-left origin; the painter converts from the canvas's
+// bottom-left window pixels (or projects world-space canvases through the main camera).
+#pragma once
+
+#include <imgui.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+class Camera;
+
+namespace UiFonts {
+// The atlas (built on first use: DejaVu Sans at three sizes, or ImGui's built-in font).
+ImFontAtlas& Atlas();
+// The baked font best suited to text `pixels` high.
+ImFont* Pick(float pixels);
+// The atlas as a texture for the renderer (made on first call).
+const std::shared_ptr<Texture>& AtlasTexture();
+bool UsingFallback();
+}  // namespace UiFonts
+
+class UiPainter {
+public:
+    UiPainter(ImDrawList* list, float screenHeight, const Camera* camera)
+        : list_(list), screenHeight_(screenHeight), camera_(camera) {}
+
+    // The ImGui position of a point of the node's rectangle space; false when it cannot be seen
+    // (world space: behind the camera, or no camera).
+    bool Map(const UiNode& node, Vector2 local, ImVec2& out) const;
+    // Window pixels per canvas unit at the node (text size).
+    float PixelScale(const UiNode& node) const;
+
+    void Quad(const ImVec2 (&p)[4], const Color& c);
+    void ImageQuad(const Texture* tex, const ImVec2 (&p)[4], const ImVec2 (&uv)[4], const Color& c);
+    // Triangles as consecutive triples of points; `tex` nullptr = solid colour.
+    void Triangles(const Texture* tex, const std::vector<ImVec2>& pos,
+                   const std::vector<ImVec2>& uv, const Color& c);
+    void DrawText(ImVec2 topLeft, float pixels, const Color& c, std::string_view s, bool bold);
+
+    int textRuns = 0;
+
+private:
+    ImDrawList* list_;
+    float screenHeight_;
+    const Camera* camera_;
+};
+
+ImU32 ToImColor(const Color& c);
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiDrawSystem.h"
+
+namespace engine {
+
+namespace {
+
+Matrix4 LocalMatrix(const Transform& t) {
+    Matrix4 m = glm::translate(Matrix4(1.0f), t.localPosition());
+    m *= glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+
+bool HasRaycastTarget(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() {
+    // Made now rather than from inside a frame phase (creating a service mid-phase is unsafe):
+    // input is read before we run, click actions often play sounds, and drawing follows.
+    Engine& e = Engine::Get();
+    e.Service<InputSystem>();
+    e.Service<AudioSystem>();
+    e.Service<UiDrawSystem>();
+}
+
+UiSystem& UiSystem::Get() {
+    return Engine::Get().Service<UiSystem>();
+}
+
+void UiSystem::RegisterCanvas(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UiSystem::UnregisterCanvas(Canvas* c) {
+    std::erase(canvases_, c);
+    // The nodes may point into the canvas's objects, which are about to go.
+    nodes_.clear();
+    index_.clear();
+}
+
+void UiSystem::OnSceneUnloaded() {
+    presses_.clear();
+    selected_.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout.
+
+void UiSystem::Layout() {
+    nodes_.clear();
+    index_.clear();
+    // Root canvases only (a canvas inside another is laid out as part of it), by sorting order.
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
+            if (auto* p = t->gameObject()->GetComponent<Canvas>(); p && p->isActiveAndEnabled())
+                nested = true;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+
+    for (Canvas* c : roots) {
+        GameObject* go = c->gameObject();
+        Transform* t = go->transform();
+        CanvasGroup::State group = CanvasGroup::Combined(go);
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
+            // The canvas covers the window: centre at the window's centre, scaled to it.
+            float s = c->currentScale();
+            Vector3 centre{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f};
+            if (t->parent()) t->SetParent(nullptr, false);
+            if (t->localPosition() != centre) t->SetLocalPosition(centre);
+            if (t->localScale() != Vector3(s, s, s)) t->SetLocalScale({s, s, s});
+            if (t->localRotation() != Quat::Identity()) t->SetLocalRotation(Quat::Identity());
+            UiRect r = c->rect();
+            if (auto* rt = go->GetComponent<RectTransform>()) rt->DriveRect(r);
+            Matrix4 world = LocalMatrix(*t);
+            size_t first = nodes_.size();
+            nodes_.push_back({go, go->GetComponent<RectTransform>(), c, world, r, group, false});
+            index_[go] = first;
+            for (Transform* child : t->children())
+                Visit(child->gameObject(), c, world, r, group, false);
+        } else {
+            Matrix4 world = t->localToWorldMatrix();
+            UiRect r = c->rect();
+            if (auto* rt = go->GetComponent<RectTransform>()) rt->DriveRect(r);
+            nodes_.push_back({go, go->GetComponent<RectTransform>(), c, world, r, group, true});
+            index_[go] = nodes_.size() - 1;
+            for (Transform* child : t->children())
+                Visit(child->gameObject(), c, world, r, group, true);
+        }
+    }
+}
+
+void UiSystem::Visit(GameObject* go, const Canvas* root, const Matrix4& parentWorld,
+                     const UiRect& parentRect, CanvasGroup::State group, bool worldSpace) {
+    if (!go->activeSelf()) return;
+    RectTransform* rt = go->GetComponent<RectTransform>();
+    UiRect local = parentRect;
+    if (rt) {
+        rt->Layout(parentRect);
+        local = rt->rect();
+    } else {
+        // No rectangle of its own: it shares its parent's, wherever its Transform puts it.
+        Vector3 p = go->transform()->localPosition();
+        local = {parentRect.x - p.x, parentRect.y - p.y, parentRect.width, parentRect.height};
+    }
+    Matrix4 world = parentWorld * LocalMatrix(*go->transform());
+    CanvasGroup::State g = CanvasGroup::Apply(group, *go);
+    index_[go] = nodes_.size();
+    nodes_.push_back({go, rt, root, world, local, g, worldSpace});
+    for (Transform* child : go->transform()->children())
+        Visit(child->gameObject(), root, world, local, g, worldSpace);
+}
+
+const UiNode* UiSystem::NodeOf(const GameObject* go) const {
+    auto it = index_.find(go);
+    return it == index_.end() ? nullptr : &nodes_[it->second];
+}
+
+bool UiSystem::ScreenToLocal(const GameObject* go, Vector2 screen, Vector2& local) const {
+    const UiNode* n = NodeOf(go);
+    if (!n || n->WorldSpace) return false;
+    Matrix4 inv = glm::inverse(n->World);
+    Vector4 p = inv * Vector4(screen.x, screen.y, 0.0f, 1.0f);
+    local = {p.x, p.y};
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit testing.
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vector2 screen) const {
+    std::vector<GameObject*> hits;
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        const UiNode& n = nodes_[i];
+        if (n.WorldSpace || !n.Group.BlocksRaycasts || !HasRaycastTarget(*n.Object)) continue;
+        // A zero-size or degenerate (scale 0) rectangle cannot be hit.
+        if (std::abs(glm::determinant(Matrix4(n.World))) < 1e-12f) continue;
+        Vector2 local;
+        if (ScreenToLocal(n.Object, screen, local) && n.Local.Contains(local))
+            hits.push_back(n.Object);
+    }
+    return hits;
+}
+
+GameObject* UiSystem::Raycast(Vector2 screen) const {
+    auto hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+Selectable* UiSystem::HandlerOf(GameObject* hit) const {
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+        std::vector<Selectable*> s;
+        t->gameObject()->GetComponents(s);
+        for (Selectable* x : s)
+            if (x->isActiveAndEnabled()) return x;
+        if (t->gameObject()->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::Selected() const {
+    return selected_.Get();
+}
+void UiSystem::SetSelected(GameObject* go) {
+    selected_ = go;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointers.
+
+void UiSystem::BeginFrame() {
+    if (Input::GetKeyDown(KeyCode::F1)) overlayVisible = !overlayVisible;
+    Layout();
+    ProcessPointers();
+}
+
+void UiSystem::ProcessPointers() {
+    const auto& pointers = Engine::Get().Service<InputSystem>().Pointers();
+
+    // A held widget that became inert or went away loses its press.
+    for (auto it = presses_.begin(); it != presses_.end();) {
+        Selectable* s = it->second.Target.Get();
+        if (s && s->IsInteractable()) {
+            ++it;
+            continue;
+        }
+        if (s) {
+            s->AddPress(-1);
+            Engine::Guard("UI press cancel", [&] { s->OnPressCancelled(); });
+        }
+        it = presses_.erase(it);
+    }
+
+    for (const InputSystem::Pointer& p : pointers) {
+        if (p.Down) {
+            GameObject* hit = Raycast(p.Position);
+            Selectable* handler = HandlerOf(hit);
+            // Pressing anything but the selected widget clears the selection first.
+            if (!handler || handler->gameObject() != selected_.Get()) selected_.Reset();
+            if (handler && handler->IsInteractable()) {
+                selected_ = handler->gameObject();
+                presses_[p.Id] = {handler, p.Position};
+                handler->AddPress(1);
+                PointerEventData e{p.Id, p.Position, p.Position};
+                Engine::Guard("UI pointer down", [&] { handler->OnPointerDown(e); });
+            }
+        }
+        auto it = presses_.find(p.Id);
+        if (it == presses_.end()) continue;
+        Selectable* target = it->second.Target.Get();
+        PointerEventData e{p.Id, p.Position, it->second.PressPosition};
+        if (!target) {
+            presses_.erase(it);
+            continue;
+        }
+        if (p.Held && !p.Down) Engine::Guard("UI drag", [&] { target->OnDrag(e); });
+        if (p.Up) {
+            presses_.erase(it);
+            target->AddPress(-1);
+            Engine::Guard("UI pointer up", [&] { target->OnPointerUp(e); });
+            // A click needs the finger lifted over the widget it pressed (layout may have moved).
+            Layout();
+            if (HandlerOf(Raycast(p.Position)) == target && target->IsInteractable())
+                Engine::Guard("UI click", [&] { target->OnPointerClick(e); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// EventSystem facade.
+
+GameObject* EventSystem::currentSelectedGameObject() {
+    return UiSystem::Get().Selected();
+}
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    UiSystem::Get().SetSelected(go);
+}
+bool EventSystem::IsPointerOverGameObject() {
+    return UiSystem::Get().Raycast(Input::mousePosition()) != nullptr;
+}
+GameObject* EventSystem::RaycastTop(Vector2 screenPoint) {
+    return UiSystem::Get().Raycast(screenPoint);
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// UiSystem: the service that lays out every canvas, finds what a finger touches and sends the
+// presses, drags, releases and clicks to the widgets. It runs at the start of the frame, right
+// after input is read, so click actions run before any behaviour's update of that frame.
+//
+// Layout: every active canvas is walked depth-first; each object's rectangle is placed inside its
+// parent's (RectTransform), its Transform gets the resulting position, and the panel groups above
+// it are combined. The walk gives the draw order: later objects are drawn over earlier ones, and
+// hit testing goes the other way (topmost first). Objects under a canvas without a RectTransform
+// take their parent's rectangle.
+//
+// Pointers: the mouse and every finger are separate pointers, so two thumbs can hold two joysticks.
+// A press goes to the topmost raycast target's nearest widget (itself or an ancestor); that widget
+// then gets the drags and the release even when the finger leaves it, and a click when the finger
+// is lifted over it. A press on the interface that reaches no interactable widget is swallowed.
+//
+// Cost: one walk of the canvases per frame (and one more to draw), about 1 us per UI object.
+#pragma once
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Canvas;
+class Selectable;
+class GameObject;
+
+// One object of a canvas as the last layout pass placed it. Valid until the next pass.
+struct UiNode {
+    GameObject* Object = nullptr;
+    RectTransform* Rect = nullptr;  // may be null
+    const Canvas* RootCanvas = nullptr;
+    Matrix4 World{1.0f};  // rectangle space -> window pixels (screen space) or the 3-D world
+    UiRect Local;         // the rectangle in its own space
+    CanvasGroup::State Group;
+    bool WorldSpace = false;
+};
+
+class UiSystem final : public EngineService {
+public:
+    static constexpr int kOrder = -900;
+    UiSystem();
+    int Order() const override { return kOrder; }
+    void BeginFrame() override;
+    void OnSceneUnloaded() override;
+
+    static UiSystem& Get();
+
+    void RegisterCanvas(Canvas* c);
+    void UnregisterCanvas(Canvas* c);
+
+    // Re-runs the layout pass now (the frame does it by itself; tests call it after changes).
+    void Layout();
+    const std::vector<UiNode>& Nodes() const { return nodes_; }
+    const UiNode* NodeOf(const GameObject* go) const;
+    // The point in `go`'s rectangle space under a screen point; false when `go` was not laid out.
+    bool ScreenToLocal(const GameObject* go, Vector2 screen, Vector2& local) const;
+
+    // Raycast targets under a screen point, topmost first (only those that block raycasts).
+    std::vector<GameObject*> RaycastAll(Vector2 screen) const;
+    GameObject* Raycast(Vector2 screen) const;
+
+    GameObject* Selected() const;
+    void SetSelected(GameObject* go);
+
+    bool overlayVisible = false;  // the F1 debug overlay
+
+private:
+    struct Press {
+        Ref<Selectable> Target;
+        Vector2 PressPosition{0, 0};
+    };
+    void ProcessPointers();
+    void Visit(GameObject* go, const Canvas* root, const Matrix4& parentWorld,
+               const UiRect& parentRect, CanvasGroup::State group, bool worldSpace);
+    Selectable* HandlerOf(GameObject* hit) const;
+
+    std::vector<Canvas*> canvases_;  // registration order
+    std::vector<UiNode> nodes_;
+    std::unordered_map<const GameObject*, size_t> index_;
+    std::map<int, Press> presses_;  // by pointer id
+    Ref<GameObject> selected_;
+};
+
+}  // namespace engine

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDrawSystem.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// A 1280 x 720 window with one canvas whose reference resolution matches it (1 unit = 1 pixel).
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset(EngineSettings{});
+        Screen::Reset();
+        canvas = UiFactory::CreateCanvas("Canvas");
+        root = canvas->transform();
+    }
+    void TearDown() override { Engine::Reset(EngineSettings{}); }
+
+    void Frames(int n) { Engine::Get().RunFrames(n, kDt); }
+    static UiPlace At(Vector2 pos, Vector2 size) { return {pos, size, {0.5f, 0.5f}}; }
+    // Window point of a canvas position (canvas centre = window centre here).
+    static Vector2 Px(Vector2 canvasPos) { return canvasPos + Vector2{640, 360}; }
+
+    Canvas* canvas = nullptr;
+    Transform* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UiTest, PanelGroupsCombineUpTheTree) {
+    CanvasGroup* outer = UiFactory::CreatePanel(root, "Outer", At({0, 0}, {400, 400}));
+    CanvasGroup* inner =
+        UiFactory::CreatePanel(outer->transform(), "Inner", At({0, 0}, {200, 200}));
+    Button* b = UiFactory::CreateButton(inner->transform(), "B", "Go", At({0, 0}, {100, 40}));
+
+    outer->alpha = 0.5f;
+    inner->alpha = 0.5f;
+    auto s = CanvasGroup::Combined(b->gameObject());
+    EXPECT_FLOAT_EQ(s.Alpha, 0.25f);
+    EXPECT_TRUE(s.Interactable);
+    EXPECT_TRUE(b->IsInteractable());
+
+    outer->interactable = false;  // an outer switch turns off everything below
+    EXPECT_FALSE(b->IsInteractable());
+    EXPECT_FALSE(CanvasGroup::Combined(b->gameObject()).Interactable);
+
+    inner->ignoreParentGroups = true;  // ... unless a group below ignores its parents
+    s = CanvasGroup::Combined(b->gameObject());
+    EXPECT_TRUE(s.Interactable);
+    EXPECT_FLOAT_EQ(s.Alpha, 0.5f);
+
+    inner->ignoreParentGroups = false;
+    outer->SetEnabled(false);  // a disabled group has no effect
+    EXPECT_TRUE(b->IsInteractable());
+
+    // The layout pass walks down with the same rule.
+    outer->SetEnabled(true);
+    outer->blocksRaycasts = false;
+    UiSystem::Get().Layout();
+    const UiNode* n = UiSystem::Get().NodeOf(b->gameObject());
+    ASSERT_NE(n, nullptr);
+    EXPECT_FLOAT_EQ(n->Group.Alpha, 0.25f);
+    EXPECT_FALSE(n->Group.Interactable);
+    EXPECT_FALSE(n->Group.BlocksRaycasts);
+}
+
+TEST_F(UiTest, HitTestingIsTopmostFirstAndHonoursBlocksInput) {
+    Image* back = UiFactory::CreateImage(root, "Back", {1, 1, 1, 1}, At({0, 0}, {300, 300}));
+    CanvasGroup* panel =
+        UiFactory::CreatePanel(root, "Panel", At({0, 0}, {200, 200}), {0, 0, 0, 1});
+    Image* front =
+        UiFactory::CreateImage(panel->transform(), "Front", {1, 0, 0, 1}, At({0, 0}, {100, 100}));
+    UiSystem& ui = UiSystem::Get();
+    ui.Layout();
+
+    auto hits = ui.RaycastAll(Px({0, 0}));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0], front->gameObject());
+    EXPECT_EQ(hits[1], panel->gameObject());
+    EXPECT_EQ(hits[2], back->gameObject());
+    EXPECT_EQ(ui.Raycast(Px({120, 0})), back->gameObject());  // outside the panel
+    EXPECT_EQ(ui.Raycast(Px({400, 0})), nullptr);
+
+    // A panel that does not block input lets touches through to what lies behind it.
+    panel->blocksRaycasts = false;
+    ui.Layout();
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), back->gameObject());
+
+    // Order follows the hierarchy: moving the back image last puts it on top.
+    panel->blocksRaycasts = true;
+    back->transform()->SetSiblingIndex(5);
+    ui.Layout();
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), back->gameObject());
+
+    // A later canvas lies over an earlier one, a higher sorting order over both.
+    Canvas* top = UiFactory::CreateCanvas("Top", {1280, 720}, 1);
+    Image* cover =
+        UiFactory::CreateImage(top->transform(), "Cover", {1, 1, 1, 1}, At({0, 0}, {50, 50}));
+    canvas->sortingOrder = 2;
+    ui.Layout();
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), back->gameObject());
+    canvas->sortingOrder = 0;
+    ui.Layout();
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), cover->gameObject());
+    // Non-raycast graphics are skipped.
+    cover->raycastTarget = false;
+    ui.Layout();
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), back->gameObject());
+}
+
+TEST_F(UiTest, ScriptedClickPressesButtonAndSelectsIt) {
+    Button* a = UiFactory::CreateButton(root, "A", "First", At({-200, 0}, {160, 60}));
+    Button* b = UiFactory::CreateButton(root, "B", "Second", At({200, 0}, {160, 60}));
+    int clicksA = 0, clicksB = 0;
+    a->onClick.AddListener([&] { ++clicksA; });
+    b->onClick.AddListener([&] {
+        ++clicksB;
+        // Inside its action the pressed button is already the selected one.
+        EXPECT_EQ(EventSystem::currentSelectedGameObject(), b->gameObject());
+    });
+
+    Input::Play(ScriptedInput().Click(0.0f, Px({200, 0})));
+    Frames(1);
+    EXPECT_EQ(clicksB, 0);  // pressed, not yet released
+    EXPECT_TRUE(b->isPressed());
+    Frames(1);
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), b->gameObject());
+
+    // Pressing on a button and lifting the finger elsewhere is no click, but selects it.
+    Input::Play(ScriptedInput().PointerDown(0.0f, Px({-200, 0})).PointerUp(0.05f, Px({0, 200})));
+    Frames(5);
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), a->gameObject());
+
+    // A button that is not interactable takes the press (nothing behind gets it) but does not
+    // click, and pressing it clears the selection.
+    b->interactable = false;
+    Input::Play(ScriptedInput().Click(0.0f, Px({200, 0})));
+    Frames(3);
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr);
+    b->interactable = true;
+
+    // Pressing empty space clears the selection too.
+    EventSystem::SetSelectedGameObject(b->gameObject());
+    Input::Play(ScriptedInput().Click(0.0f, Px({0, -300})));
+    Frames(3);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(b->label()->text, "Second");
+}
+
+TEST_F(UiTest, AClickActionCanReplaceTheButtonsActions) {
+    Button* b = UiFactory::CreateButton(root, "Upgrade", "200", At({0, 0}, {160, 60}));
+    std::vector<int> bought;
+    std::function<void(int)> bind = [&](int level) {
+        b->onClick.AddListener([&, level] {
+            bought.push_back(level);
+            b->onClick.RemoveAllListeners();
+            bind(level + 1);
+        });
+    };
+    bind(1);
+    Input::Play(ScriptedInput().Click(0.0f, Px({0, 0})).Click(0.1f, Px({0, 0})));
+    Frames(10);
+    EXPECT_EQ(bought, (std::vector<int>{1, 2}));  // one level per click
+    EXPECT_EQ(b->onClick.listenerCount(), 1);
+}
+
+TEST_F(UiTest, SliderWithWholeNumbers) {
+    Slider* s = UiFactory::CreateSlider(root, "Quality", 0, 2, 0, true, At({0, 0}, {200, 20}));
+    std::vector<float> seen;
+    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+
+    const struct {
+        float In, Out;
+    } table[] = {{1.4f, 1.0f}, {1.6f, 2.0f}, {-3.0f, 0.0f}, {7.0f, 2.0f}, {0.5f, 1.0f}};
+    for (const auto& c : table) {
+        s->SetValue(c.In);
+        EXPECT_EQ(s->value(), c.Out) << "set " << c.In;
+    }
+    // Only changes notify: 1, 2, 0, 2, 1.
+    EXPECT_EQ(seen, (std::vector<float>{1, 2, 0, 2, 1}));
+
+    // Pressing and dragging along the track picks the nearest whole value.
+    seen.clear();
+    Frames(1);
+    Input::Play(ScriptedInput()
+                    .PointerDown(0.0f, Px({-95, 0}))   // near the left end: 0
+                    .PointerMove(0.04f, Px({-10, 0}))  // 45%: 0.9 -> 1
+                    .PointerMove(0.08f, Px({60, 0}))   // 80%: 1.6 -> 2
+                    .PointerUp(0.12f, Px({60, 0})));
+    Frames(10);
+    EXPECT_EQ(s->value(), 2.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0, 1, 2}));
+    // The handle follows the value.
+    EXPECT_FLOAT_EQ(s->handleRect->anchorMin.x, 1.0f);
+
+    s->SetWholeNumbers(false);
+    s->SetValueWithoutNotify(0.25f);
+    EXPECT_FLOAT_EQ(s->value(), 0.25f);
+    EXPECT_FLOAT_EQ(s->normalizedValue(), 0.125f);
+}
+
+TEST_F(UiTest, ToggleFlipsOnClickAndReportsChanges) {
+    Toggle* t =
+        UiFactory::CreateToggle(root, "Post", "Post-processing", false, At({0, 0}, {200, 30}));
+    std::vector<bool> seen;
+    t->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+    Input::Play(ScriptedInput().Click(0.0f, Px({-90, 0})).Click(0.1f, Px({50, 0})));
+    Frames(10);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    t->SetIsOnWithoutNotify(true);
+    t->SetIsOn(true);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha, 1.0f);
+    t->SetIsOn(false);
+    EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha, 0.0f);
+}
+
+TEST_F(UiTest, CanvasScalesFromTheReferenceResolutionAndDrivesTransforms) {
+    Button* b = UiFactory::CreateButton(root, "Corner", "x", {{-20, -20}, {100, 50}, {1, 1}});
+    Screen::SetSize(2560, 1440);
+    UiSystem::Get().Layout();
+    EXPECT_FLOAT_EQ(canvas->currentScale(), 2.0f);
+    // Pinned to the top-right corner: 20 units in = 40 pixels.
+    Vector3 p = b->transform()->position();
+    EXPECT_NEAR(p.x, 2560 - 40, 1e-3);
+    EXPECT_NEAR(p.y, 1440 - 40, 1e-3);
+
+    // Width and height ratios blend: a wide window with matchWidthOrHeight 1 follows the height.
+    Screen::SetSize(2560, 720);
+    canvas->matchWidthOrHeight = 1.0f;
+    EXPECT_FLOAT_EQ(canvas->currentScale(), 1.0f);
+    canvas->matchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(canvas->currentScale(), std::sqrt(2.0f), 1e-5);
+
+    // Moving a UI object's Transform (as tweens do) moves its rectangle too.
+    Screen::SetSize(1280, 720);
+    UiSystem::Get().Layout();
+    b->transform()->SetPosition({100, 100, 0});
+    UiSystem::Get().Layout();
+    EXPECT_NEAR(b->transform()->position().x, 100, 1e-3);
+    auto* rt = b->GetComponent<RectTransform>();
+    EXPECT_NEAR(rt->anchoredPosition().x, 100 - 1280, 1e-3);
+    EXPECT_EQ(UiSystem::Get().Raycast({80, 80}), b->gameObject());  // spans 0..100 x 50..100
+}
+
+TEST_F(UiTest, JoysticksPublishAxesPerFinger) {
+    UiFactory::CreateJoystick(root, "Move", "Horizontal 1", "Vertical 1",
+                              {{150, 150}, {200, 200}, {0, 0}});
+    UiFactory::CreateJoystick(root, "Look", "Mouse X", "Mouse Y",
+                              {{-150, 150}, {200, 200}, {1, 0}});
+    // Pinned by their outer corners: centres at (250, 250) and (1030, 250) pixels; radius 100.
+    Input::Play(ScriptedInput()
+                    .TouchBegin(0.0f, 1, {250, 250})
+                    .TouchBegin(0.0f, 2, {1030, 250})
+                    .TouchMove(0.04f, 1, {250, 500})    // far up: limited to 1
+                    .TouchMove(0.04f, 2, {980, 250}));  // half left
+    Frames(4);
+    EXPECT_NEAR(Input::GetAxis("Vertical 1"), 1.0f, 1e-4);
+    EXPECT_NEAR(Input::GetAxis("Horizontal 1"), 0.0f, 1e-4);
+    EXPECT_NEAR(Input::GetAxis("Mouse X"), -0.5f, 1e-4);
+    Input::Play(ScriptedInput().TouchEnd(0.0f, 1, {250, 500}));
+    Frames(2);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 1"), 0.0f);
+    EXPECT_NEAR(Input::GetAxis("Mouse X"), -0.5f, 1e-4);  // the other thumb still holds
+
+    // Hiding the controls' panel (not interactable) lets go of the stick.
+    root->GetChild(1)->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+}
+
+TEST_F(UiTest, DrawsWithoutAGpuAndSkipsInvisibleParts) {
+    UiFactory::CreateText(root, "Label", "Gems : <color=black>500</color>", 24,
+                          At({0, 0}, {400, 40}));
+    Image* bar = UiFactory::CreateImage(root, "Bar", {0, 1, 0, 1}, At({0, -100}, {200, 20}));
+    bar->type = ImageType::Filled;
+    UiDrawSystem& draw = UiDrawSystem::Get();
+
+    const ImDrawData* d = draw.Build();
+    ASSERT_NE(d, nullptr);
+    EXPECT_GT(d->TotalVtxCount, 0);
+    EXPECT_EQ(draw.LastStats().TextRuns, 2);  // "Gems : " and the black "500"
+    EXPECT_EQ(draw.LastStats().Graphics, 2);
+    int full = draw.LastStats().Vertices;
+
+    bar->SetFillAmount(0.0f);
+    draw.Build();
+    EXPECT_EQ(draw.LastStats().Graphics, 1);
+
+    bar->fillMethod = FillMethod::Radial360;
+    bar->SetFillAmount(0.6f);  // from the bottom, clockwise past two corners: three triangles
+    draw.Build();
+    EXPECT_EQ(draw.LastStats().Vertices, full - 4 + 9);
+
+    canvas->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.0f;
+    draw.Build();
+    EXPECT_EQ(draw.LastStats().Graphics, 0);
+}
+
+TEST_F(UiTest, TextWrapsAndAligns) {
+    Text* t = UiFactory::CreateText(root, "Info", "one two three four five six", 20,
+                                    At({0, 0}, {120, 200}));
+    auto lines = t->Layout(120.0f);
+    ASSERT_GT(lines.size(), 1u);
+    for (const auto& l : lines) {
+        EXPECT_LE(l.Width, 120.0f + 1e-3f);
+        ASSERT_FALSE(l.Runs.empty());
+        EXPECT_NE(l.Runs.front().Text.front(), ' ');
+        EXPECT_NE(l.Runs.back().Text.back(), ' ');
+    }
+    EXPECT_EQ(t->Layout(0.0f).size(), 1u);  // no width: no wrapping
+    t->text = "a\n\nb";
+    EXPECT_EQ(t->Layout(500.0f).size(), 3u);
+    EXPECT_FLOAT_EQ(t->preferredHeight(), 60.0f);
+}
