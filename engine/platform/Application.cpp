@@ -1,0 +1,320 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+
+#if __has_include("engine/input/InputSdl.h")
+#include "engine/input/Input.h"
+#include "engine/input/InputSdl.h"
+#include "engine/input/InputSystem.h"
+#define SKIRMISH_HAS_INPUT 1
+#endif
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+struct AppState {
+    std::unique_ptr<GlWindow> window;
+    bool headless = true;
+    bool quitting = false;
+    bool focused = true;
+    bool paused = false;
+    std::function<bool(const std::string&)> urlOpener;
+    std::optional<NetworkReachability> reachability;
+    std::vector<pid_t> children;  // browsers started, reaped without blocking
+};
+
+AppState& App() {
+    static AppState s;
+    return s;
+}
+
+void ReapChildren() {
+    auto& kids = App().children;
+    kids.erase(std::remove_if(kids.begin(), kids.end(),
+                              [](pid_t pid) {
+                                  int status = 0;
+                                  return waitpid(pid, &status, WNOHANG) != 0;
+                              }),
+               kids.end());
+}
+
+void SetPaused(bool paused) {
+    if (App().paused == paused) return;
+    App().paused = paused;
+    Engine::Get().SendApplicationPause(paused);
+}
+
+void HandleEvent(const SDL_Event& e) {
+#ifdef SKIRMISH_HAS_INPUT
+    InputSdl::HandleSdlEvent(&e);
+#endif
+    switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    if (App().window) App().window->RefreshScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (App().window) App().window->RefreshScreenSize();
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    App().focused = false;
+#ifdef SKIRMISH_HAS_INPUT
+                    Input::ResetState();  // keys held while focus left would stick
+#endif
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    App().focused = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool Application::Start(const StartOptions& options) {
+    AppState& app = App();
+    app.quitting = false;
+    app.paused = false;
+    app.focused = true;
+    app.window.reset();
+    if (!options.headless) {
+        std::string whyNot;
+        app.window = GlWindow::Open(options.window, &whyNot);
+        if (!app.window)
+            Debug::LogWarning(whyNot + ": running headless instead (no window, nothing drawn).");
+    }
+    app.headless = app.window == nullptr;
+    if (app.headless) Screen::Reset();
+    EngineSettings settings;
+    settings.Headless = app.headless;
+    Engine::Reset(settings);
+    if (app.window) app.window->RefreshScreenSize();
+        // Services the frame relies on exist before the first phase runs.
+#ifdef SKIRMISH_HAS_INPUT
+    Engine::Get().Service<InputSystem>();
+#endif
+    RenderSystem::Get();
+    return !app.headless;
+}
+
+int Application::Run(const RunOptions& options) {
+    AppState& app = App();
+    const float fixedDt = options.fixedDeltaTime > 0.0f ? options.fixedDeltaTime
+                          : app.headless                ? 1.0f / 60.0f
+                                                        : 0.0f;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool captured = false;
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (options.beforeFrame) options.beforeFrame(frame);
+        if (app.window) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) HandleEvent(e);
+        }
+        if (app.quitting) {
+            // Quit before the frame count ran out: the screenshot shows one last frame.
+            if (!options.screenshot.empty() && !captured) {
+                RenderSystem::Get().CaptureScreenshot(options.screenshot);
+                Engine::Get().Frame(fixedDt > 0.0f ? fixedDt : 1.0f / 60.0f);
+            }
+            break;
+        }
+        ReapChildren();
+
+        const auto frameStart = Clock::now();
+        float dt = fixedDt;
+        if (dt <= 0.0f) dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+
+        const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+        if (lastFrame && !options.screenshot.empty()) {
+            RenderSystem::Get().CaptureScreenshot(options.screenshot);
+            captured = true;
+        }
+        if (app.window) app.window->SetSwapInterval(Time::vSyncCount > 0 ? Time::vSyncCount : 0);
+        Engine::Get().Frame(dt);
+        if (app.window && Screen::drawable()) app.window->Swap();
+
+        // Pace: vsync does it when on; otherwise honour the frame-rate cap (windowed only: headless
+        // runs as fast as it can, its time is simulated).
+        if (app.window && (Time::vSyncCount <= 0 || app.window->swapInterval() <= 0)) {
+            int cap = Time::targetFrameRate;
+            if (cap <= 0 && Time::vSyncCount > 0) cap = 60;  // vsync asked for but unavailable
+            if (!Screen::drawable()) cap = 10;               // minimised: idle gently
+            if (cap > 0) {
+                const auto until = frameStart + std::chrono::duration<double>(1.0 / cap);
+                std::this_thread::sleep_until(until);
+            }
+        }
+    }
+    Engine::Get().SendApplicationQuit();
+    ReapChildren();
+    return 0;
+}
+
+void Application::Shutdown() {
+    App().window.reset();
+}
+
+void Application::Quit() {
+    App().quitting = true;
+}
+bool Application::isQuitting() {
+    return App().quitting;
+}
+bool Application::isHeadless() {
+    return App().headless;
+}
+bool Application::isFocused() {
+    return App().focused;
+}
+bool Application::isPaused() {
+    return App().paused;
+}
+
+bool Application::IsOpenableUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    const bool scheme = starts("https://") || starts("http://") || starts("mailto:");
+    if (!scheme || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;  // spaces and control characters
+    return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Debug::LogError(
+            "OpenURL refused '" + url +
+            "': only http://, https:// and mailto: addresses without spaces are opened.");
+        return false;
+    }
+    AppState& app = App();
+    if (app.urlOpener) return app.urlOpener(url);
+    if (app.headless) {
+        Debug::Log("OpenURL (headless, no browser started): " + url);
+        return true;
+    }
+    // posix_spawnp with an argument vector: the address reaches xdg-open as one argument and no
+    // shell ever parses it.
+    std::string prog = "xdg-open", arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Debug::LogError("OpenURL could not start xdg-open (" + std::string(strerror(rc)) +
+                        "); install xdg-utils to open " + url + ".");
+        return false;
+    }
+    app.children.push_back(pid);
+    return true;
+}
+
+NetworkReachability Application::internetReachability() {
+    if (App().reachability) return *App().reachability;
+    // A running, non-loopback interface with an address: the local network is there. Whether the
+    // internet lies behind it is not tested (that would need traffic); callers only tell "none"
+    // from "some".
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    NetworkReachability result = NetworkReachability::NotReachable;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        const int family = a->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6) continue;
+        if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+            !(a->ifa_flags & IFF_LOOPBACK)) {
+            result = NetworkReachability::ReachableViaLocalAreaNetwork;
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return result;
+}
+
+RuntimePlatform Application::platform() {
+#if defined(__ANDROID__)
+    return RuntimePlatform::Android;
+#elif defined(__APPLE__)
+    return RuntimePlatform::OSXPlayer;
+#elif defined(_WIN32)
+    return RuntimePlatform::WindowsPlayer;
+#else
+    return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+std::string Application::platformName() {
+    switch (platform()) {
+        case RuntimePlatform::LinuxPlayer:
+            return "Linux";
+        case RuntimePlatform::WindowsPlayer:
+            return "Windows";
+        case RuntimePlatform::OSXPlayer:
+            return "macOS";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::IPhonePlayer:
+            return "iOS";
+    }
+    return "Unknown";
+}
+
+bool Application::isMobilePlatform() {
+    return platform() == RuntimePlatform::Android || platform() == RuntimePlatform::IPhonePlayer;
+}
+
+std::string Application::operatingSystem() {
+    utsname u{};
+    if (uname(&u) != 0) return platformName();
+    return std::string(u.sysname) + " " + u.release + " " + u.machine;
+}
+
+void Application::SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) {
+    App().urlOpener = std::move(opener);
+}
+
+void Application::SetReachabilityForTests(std::optional<NetworkReachability> value) {
+    App().reachability = value;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Application: the program around the game. It opens the window (SDL2 + OpenGL, 1280 x 720,
+// resizable, high-DPI aware), runs the frame loop, pumps window and input events, paces frames
+// (vertical sync when Time::vSyncCount > 0, else a cap of Time::targetFrameRate), and tells
+// behaviours about pause, resume and quit. Without a display it runs headless instead, with one
+// warning. It also answers the platform questions the game asks: which platform, is the internet
+// reachable, open an address in the browser.
+//
+// Refuses: opening anything but http(s) addresses (or mailto:), and ever going through a shell:
+// the browser is started as `xdg-open <address>` with the address as one argument.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/render/GlWindow.h"
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+struct StartOptions {
+    bool headless = false;  // true: never try to open a window
+    WindowDesc window;
+};
+
+struct RunOptions {
+    int frames = -1;           // stop after this many frames (-1 = until quit)
+    float fixedDeltaTime = 0;  // s per frame; 0 = wall clock windowed, 1/60 headless
+    std::string screenshot;    // PNG of the last frame drawn ("" = none)
+    // Called once before each frame, before events are read (scripted demos, tools).
+    std::function<void(int frameIndex)> beforeFrame;
+};
+
+class Application {
+public:
+    // Opens the window (unless headless or there is no display) and resets the engine for it.
+    // Returns true with a window, false when running headless.
+    static bool Start(const StartOptions& options);
+    // Runs frames until Quit(), the window closes or `frames` have run. Sends
+    // OnApplicationQuit to behaviours at the end. Returns the process exit code.
+    static int Run(const RunOptions& options);
+    // Closes the window (after Run).
+    static void Shutdown();
+
+    // Ends the loop after the current frame.
+    static void Quit();
+    static bool isQuitting();
+    static bool isHeadless();
+    static bool isFocused();
+    static bool isPaused();
+
+    // Opens `url` in the system browser. Only http://, https:// and mailto: addresses without
+    // spaces or control characters are opened; others are logged and refused (false). Headless
+    // runs log the address instead of starting a browser.
+    static bool OpenURL(const std::string& url);
+    static NetworkReachability internetReachability();
+    static RuntimePlatform platform();
+    static std::string platformName();  // "Linux", ...
+    static bool isMobilePlatform();
+    static std::string operatingSystem();  // e.g. "Linux 6.1.0 x86_64"
+
+    // Tests: catch OpenURL calls instead of starting a browser, and fix the reachability.
+    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
+    static void SetReachabilityForTests(std::optional<NetworkReachability> value);
+    // Accepted by OpenURL (exposed for tests).
+    static bool IsOpenableUrl(const std::string& url);
+};
+
+}  // namespace engine

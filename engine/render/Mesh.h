@@ -1,0 +1,73 @@
+// Mesh: triangles with normals and texture coordinates, kept on the CPU (bounds and skinning are
+// computed from it headless) and uploaded by the GPU backend on first draw and after each change.
+// Procedural primitives have the usual sizes: cube 1 x 1 x 1, sphere diameter 1, capsule and
+// cylinder diameter 1 and height 2 (along Y), cone base diameter 1 and height 1 (apex up), plane
+// 10 x 10 facing +Y, quad 1 x 1 facing -Z. Front faces wind clockwise seen from outside.
+//
+// Skinning is rigid: each vertex follows one bone (our characters are built from primitive parts,
+// each part riding one bone), which keeps pose bounds exact and skinning one matrix per vertex.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/BoundsUtil.h"
+
+namespace engine {
+
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
+
+class Mesh;
+
+// One piece of a combined mesh: `mesh` placed by `transform`, riding bone `bone` (-1 = none).
+struct MeshPart {
+    std::shared_ptr<Mesh> mesh;
+    Matrix4 transform{1.0f};
+    int bone = -1;
+};
+
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;   // same count as vertices (RecalculateNormals fills them)
+    std::vector<Vector2> uv;        // same count as vertices or empty
+    std::vector<uint32_t> indices;  // triangles, 3 per face
+    // Optional rigid skin: bone of each vertex (index into the renderer's bones), and the bind pose
+    // (bone's world-to-local at bind time, as mesh space) of each bone.
+    std::vector<int> boneIndices;
+    std::vector<Matrix4> bindPoses;
+
+    const Bounds& bounds() const { return bounds_; }
+    void RecalculateBounds();
+    void RecalculateNormals();  // flat per face, averaged over shared vertices
+    // Call after editing the arrays: recomputes bounds and tells the GPU copy to refresh.
+    void MarkChanged();
+    size_t triangleCount() const { return indices.size() / 3; }
+
+    // Shared instance of a primitive (do not edit it; Create() gives an own copy).
+    static const std::shared_ptr<Mesh>& Primitive(PrimitiveType type);
+    static std::shared_ptr<Mesh> Create(PrimitiveType type);
+    // Merges parts into one mesh (bone indices kept when given).
+    static std::shared_ptr<Mesh> Combine(const std::vector<MeshPart>& parts);
+
+    uint64_t gpuId() const { return gpuId_; }
+    uint64_t version() const { return version_; }
+
+private:
+    Bounds bounds_;
+    uint64_t gpuId_;
+    uint64_t version_ = 1;
+};
+
+const char* PrimitiveTypeName(PrimitiveType type);
+
+}  // namespace engine

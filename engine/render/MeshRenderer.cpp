@@ -1,0 +1,21 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+const Mesh* MeshRenderer::mesh() const {
+    const MeshFilter* f = GetComponent<MeshFilter>();
+    return f ? f->mesh.get() : nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+    if (const Mesh* m = mesh())
+        return TransformBounds(m->bounds(), transform()->localToWorldMatrix());
+    if (const TextMesh* t = GetComponent<TextMesh>()) return t->bounds();
+    return PointBounds(transform()->position());
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// MeshRenderer: draws the MeshFilter's mesh of its object with its material, lit by the scene's
+// directional and ambient light. Opaque meshes are drawn instanced: every renderer that shares a
+// mesh and a texture costs one instance record, not one draw call. An object with a TextMesh and
+// no MeshFilter shows that text with this renderer's material colour (see TextMesh.h).
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Mesh;
+
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+
+    RendererKind kind() const override { return RendererKind::Mesh; }
+    // The mesh's box under the object's world matrix; a point at the object without a mesh.
+    Bounds bounds() const override;
+    // The mesh drawn: the MeshFilter's, or nullptr.
+    const Mesh* mesh() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,520 @@
+#include "engine/render/RenderSystem.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+namespace {
+
+int gLastRenderedFrame = -1;
+RenderBackend* gGpuBackend = nullptr;
+constexpr float kShadowDistance = 80.0f;  // world units in front of the camera that get shadows
+
+Vector4 ToVec4(const Color& c) {
+    return Vector4(c.r, c.g, c.b, c.a);
+}
+Color Mul(const Color& a, const Color& b) {
+    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The six planes of a view-projection matrix (Gribb & Hartmann), normals pointing inside.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool Touches(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            const Vector3 n(p);
+            const float r = glm::dot(glm::abs(n), b.Extents());
+            if (glm::dot(n, b.Center) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+struct BatchKey {
+    const Mesh* mesh;
+    const Texture* texture;
+    Vector2 texScale;
+    bool lit, castShadows, receiveShadows;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        size_t h = std::hash<const void*>()(k.mesh);
+        h = h * 31 + std::hash<const void*>()(k.texture);
+        h = h * 31 + std::hash<float>()(k.texScale.x) + std::hash<float>()(k.texScale.y) * 7;
+        return h * 8 + (k.lit ? 4 : 0) + (k.castShadows ? 2 : 0) + (k.receiveShadows ? 1 : 0);
+    }
+};
+
+struct BlendItem {
+    float distance;
+    int sortingOrder;
+    DrawCommand cmd;  // dynamic: first/count index the scratch vertices
+};
+
+// Scratch lists reused across cameras and frames.
+struct Scratch {
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
+    std::vector<BatchKey> keys;
+    std::vector<std::vector<InstanceRecord>> batches;
+    std::vector<BlendItem> blend;
+    std::vector<DynamicVertex> blendVertices;
+    std::vector<WorldGlyph> glyphs;
+};
+Scratch& S() {
+    static Scratch s;
+    return s;
+}
+
+void PushQuad(std::vector<DynamicVertex>& v, const Vector3 c[4], const Vector2& uvMin,
+              const Vector2& uvMax, const Vector3& normal, const Vector4& color) {
+    const Vector2 uv[4] = {
+        {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+    static constexpr int kOrder[6] = {0, 2, 1, 0, 3, 2};
+    for (int i : kOrder) v.push_back(DynamicVertex{c[i], normal, uv[i], color});
+}
+
+const Texture* TextureOr(const std::shared_ptr<Texture>& t) {
+    return t ? t.get() : Texture::White().get();
+}
+
+LightSetup MakeLight(const Camera& cam) {
+    LightSetup l;
+    const Color amb = RenderSettings::ambientLight;
+    l.ambient = Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity;
+    Light* sun = Light::sun();
+    if (!sun) {
+        l.color = Vector3(0.0f);
+        return l;
+    }
+    l.direction = V3::Normalized(sun->transform()->forward());
+    if (glm::length(l.direction) < 0.5f) l.direction = Vector3(0, -1, 0);
+    l.color = Vector3(sun->color.r, sun->color.g, sun->color.b) * std::max(sun->intensity, 0.0f);
+    const QualityLevel& q = QualitySettings::current();
+    if (!sun->shadows || q.shadows == ShadowQuality::Off) return l;
+    l.shadows = q.shadows;
+    l.shadowMapSize = q.shadowMapSize;
+    l.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+    // One shadow box around the part of the view nearest the camera.
+    const float r = kShadowDistance * 0.5f;
+    Vector3 centre = cam.transform()->position() + cam.transform()->forward() * r;
+    const Vector3 up = std::abs(l.direction.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4 view = glm::lookAt(centre - l.direction * (r * 3.0f), centre, up);
+    // Snap the box to whole shadow texels so the shadows do not shimmer as the camera moves.
+    const float texel = (2.0f * r) / static_cast<float>(std::max(l.shadowMapSize, 1));
+    Vector4 origin = view * Vector4(0, 0, 0, 1);
+    const Vector2 snapped = glm::floor(Vector2(origin) / texel) * texel;
+    view = glm::translate(Matrix4(1.0f), Vector3(snapped - Vector2(origin), 0.0f)) * view;
+    l.lightViewProj = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * view;
+    return l;
+}
+
+}  // namespace
+
+RenderBackend* CurrentGpuBackend() {
+    return gGpuBackend;
+}
+void SetCurrentGpuBackend(RenderBackend* backend) {
+    gGpuBackend = backend;
+}
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Get() {
+    return Engine::Get().Service<RenderSystem>();
+}
+
+int RenderSystem::LastRenderedFrame() {
+    return gLastRenderedFrame;
+}
+
+bool RenderSystem::IsGpu() const {
+    return gGpuBackend != nullptr;
+}
+
+void RenderSystem::SubmitOverlay(const ImDrawData* drawData) {
+    if (drawData) overlays_.push_back(drawData);
+}
+
+void RenderSystem::CaptureScreenshot(std::string path) {
+    pendingScreenshot_ = std::move(path);
+}
+
+void RenderSystem::OnSceneUnloaded() {
+    overlays_.clear();
+}
+
+void RenderSystem::Render() {
+    RenderNow();
+}
+
+void RenderSystem::RenderNow() {
+    const auto start = std::chrono::steady_clock::now();
+    RenderBackend* gpu = gGpuBackend;
+    if (!gpu || !Screen::drawable()) return;
+    gpu->Release(detail::TakeGpuReleases());
+
+    std::vector<Camera*> cams;
+    for (Camera* c : RenderRegistry::Get().cameras)
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (frames_.size() < cams.size()) frames_.resize(cams.size());
+
+    stats_ = RenderStats{};
+    gpu->BeginFrame(Screen::width(), Screen::height(), QualitySettings::antiAliasing());
+    for (size_t i = 0; i < cams.size(); ++i) {
+        CameraFrame& f = frames_[i];
+        BuildCameraFrame(*cams[i], f);
+        gpu->DrawCamera(f);
+        stats_.visibleRenderers += f.visibleRenderers;
+        stats_.instances += static_cast<int>(f.instances.size());
+        stats_.drawCommands += static_cast<int>(f.opaque.size() + f.blended.size());
+    }
+    gpu->EndScene();
+    for (const ImDrawData* d : overlays_) gpu->DrawOverlay(*d);
+    const BackendStats b = gpu->TakeStats();
+    stats_.cameras = static_cast<int>(cams.size());
+    stats_.drawCalls = b.drawCalls;
+    stats_.triangles = b.triangles;
+    frameDrawnOnGpu_ = true;
+    gLastRenderedFrame = Time::frameCount;
+    stats_.cpuMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::EndFrame() {
+    if (!pendingScreenshot_.empty()) {
+        if (frameDrawnOnGpu_) {
+            WriteScreenshot();
+        } else {
+            Debug::LogWarning("Screenshot '" + pendingScreenshot_ +
+                              "' not written: there is no GPU context (run with a display, or "
+                              "under xvfb-run).");
+            lastScreenshotOk_ = false;
+        }
+        pendingScreenshot_.clear();
+    }
+    if (!gGpuBackend) detail::TakeGpuReleases();  // nothing on a GPU to free
+    overlays_.clear();
+    frameDrawnOnGpu_ = false;
+}
+
+void RenderSystem::WriteScreenshot() {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    lastScreenshotOk_ = false;
+    if (!gGpuBackend || !gGpuBackend->ReadPixels(px, w, h) || w <= 0 || h <= 0) {
+        Debug::LogError("Screenshot '" + pendingScreenshot_ +
+                        "' failed: the frame could not be read back.");
+        return;
+    }
+    if (!stbi_write_png(pendingScreenshot_.c_str(), w, h, 4, px.data(), w * 4)) {
+        Debug::LogError("Screenshot '" + pendingScreenshot_ +
+                        "' could not be written; check that the folder exists and is writable.");
+        return;
+    }
+    lastScreenshotOk_ = true;
+    Debug::Log("Screenshot written to " + pendingScreenshot_ + " (" + std::to_string(w) + " x " +
+               std::to_string(h) + ").");
+}
+
+void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
+    Scratch& s = S();
+    f.instances.clear();
+    f.vertices.clear();
+    f.opaque.clear();
+    f.blended.clear();
+    f.visibleRenderers = 0;
+    s.batchIndex.clear();
+    s.keys.clear();
+    for (auto& b : s.batches) b.clear();
+    s.blend.clear();
+    s.blendVertices.clear();
+
+    f.view = cam.worldToCameraMatrix();
+    f.projection = cam.projectionMatrix();
+    f.position = cam.transform()->position();
+    f.viewportX = static_cast<int>(cam.rect.x * Screen::width());
+    f.viewportY = static_cast<int>(cam.rect.y * Screen::height());
+    f.viewportW = cam.pixelWidth();
+    f.viewportH = cam.pixelHeight();
+    f.clearFlags = cam.clearFlags;
+    f.background = cam.backgroundColor;
+    f.light = MakeLight(cam);
+
+    const Frustum frustum(f.projection * f.view);
+    const Vector3 camPos = f.position;
+    const Vector3 camRight = cam.transform()->right(), camUp = cam.transform()->up();
+    const Vector3 camBack = -cam.transform()->forward();
+    const int frame = Time::frameCount;
+
+    auto addBlended = [&](float dist, int order, DrawCommand cmd) {
+        s.blend.push_back(BlendItem{dist, order, cmd});
+    };
+    auto dynamicCmd = [&](const Texture* tex, bool lit, bool additive, uint32_t first) {
+        DrawCommand c;
+        c.source = DrawCommand::Source::Dynamic;
+        c.texture = tex;
+        c.lit = lit;
+        c.blended = true;
+        c.additive = additive;
+        c.castShadows = false;
+        c.receiveShadows = false;
+        c.first = first;
+        return c;
+    };
+
+    for (Renderer* r : RenderRegistry::Get().renderers) {
+        GameObject* go = r->gameObject();
+        if (!(cam.cullingMask & LayerMask::Bit(go->layer()))) continue;
+        const Material& mat = *r->sharedMaterial();
+
+        if (r->kind() == RendererKind::Mesh) {
+            const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh();
+            if (!mesh || mesh->indices.empty()) continue;  // text shows through its TextMesh
+            const Matrix4 model = go->transform()->localToWorldMatrix();
+            const Bounds b = TransformBounds(mesh->bounds(), model);
+            if (!frustum.Touches(b)) continue;
+            r->lastVisibleFrame_ = frame;
+            ++f.visibleRenderers;
+            const Texture* tex = TextureOr(mat.mainTexture);
+            if (mat.IsBlended()) {
+                DrawCommand c;
+                c.mesh = mesh;
+                c.texture = tex;
+                c.texScale = mat.textureScale;
+                c.lit = !mat.unlit;
+                c.blended = true;
+                c.additive = mat.blend == BlendMode::Additive;
+                c.castShadows = false;
+                c.receiveShadows = r->receiveShadows;
+                c.first = static_cast<uint32_t>(f.instances.size());
+                c.count = 1;
+                f.instances.push_back(InstanceRecord{model, ToVec4(mat.color)});
+                addBlended(glm::distance(camPos, b.Center), r->sortingOrder, c);
+                continue;
+            }
+            const BatchKey key{
+                mesh, tex, mat.textureScale, !mat.unlit, r->castShadows, r->receiveShadows};
+            auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
+            if (inserted) {
+                s.keys.push_back(key);
+                if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
+            }
+            s.batches[it->second].push_back(InstanceRecord{model, ToVec4(mat.color)});
+            continue;
+        }
+
+        const Bounds b = r->bounds();
+        if (!frustum.Touches(b)) continue;
+        switch (r->kind()) {
+            case RendererKind::SkinnedMesh: {
+                const auto* sk = static_cast<SkinnedMeshRenderer*>(r);
+                const Mesh* mesh = sk->sharedMesh.get();
+                if (!mesh || mesh->indices.empty()) continue;
+                const auto& pos = sk->SkinnedPositions();
+                const auto& nrm = sk->SkinnedNormals();
+                const Vector4 col = ToVec4(mat.color);
+                std::vector<DynamicVertex>& out = mat.IsBlended() ? s.blendVertices : f.vertices;
+                const uint32_t first = static_cast<uint32_t>(out.size());
+                for (uint32_t idx : mesh->indices) {
+                    if (idx >= pos.size()) continue;
+                    const Vector2 uv =
+                        idx < mesh->uv.size() ? mesh->uv[idx] * mat.textureScale : Vector2(0.0f);
+                    out.push_back(DynamicVertex{pos[idx], nrm[idx], uv, col});
+                }
+                DrawCommand c = dynamicCmd(TextureOr(mat.mainTexture), !mat.unlit,
+                                           mat.blend == BlendMode::Additive, first);
+                c.count = static_cast<uint32_t>(out.size()) - first;
+                if (mat.IsBlended()) {
+                    addBlended(glm::distance(camPos, b.Center), r->sortingOrder, c);
+                } else {
+                    c.blended = false;
+                    c.castShadows = r->castShadows;
+                    c.receiveShadows = r->receiveShadows;
+                    f.opaque.push_back(c);
+                }
+                break;
+            }
+            case RendererKind::Sprite: {
+                const auto* sr = static_cast<SpriteRenderer*>(r);
+                if (!sr->sprite) continue;
+                Vector3 c[4];
+                sr->WorldCorners(c);
+                Vector2 lo = sr->sprite->uvMin(), hi = sr->sprite->uvMax();
+                if (sr->flipX) std::swap(lo.x, hi.x);
+                if (sr->flipY) std::swap(lo.y, hi.y);
+                const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
+                PushQuad(s.blendVertices, c, lo, hi, -go->transform()->forward(),
+                         ToVec4(Mul(sr->color, mat.color)));
+                DrawCommand cmd = dynamicCmd(sr->sprite->texture().get(), false,
+                                             mat.blend == BlendMode::Additive, first);
+                cmd.count = 6;
+                addBlended(glm::distance(camPos, b.Center), r->sortingOrder, cmd);
+                break;
+            }
+            case RendererKind::Line: {
+                const auto* lr = static_cast<LineRenderer*>(r);
+                const std::vector<Vector3> pts = lr->WorldPoints();
+                if (pts.size() < 2) continue;
+                const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
+                const float n = static_cast<float>(pts.size() - 1);
+                auto widthAt = [&](float t) {
+                    return (lr->startWidth + (lr->endWidth - lr->startWidth) * t) *
+                           lr->widthMultiplier * 0.5f;
+                };
+                auto colorAt = [&](float t) {
+                    const Color& a = lr->startColor;
+                    const Color& e = lr->endColor;
+                    return ToVec4(Mul(Color{a.r + (e.r - a.r) * t, a.g + (e.g - a.g) * t,
+                                            a.b + (e.b - a.b) * t, a.a + (e.a - a.a) * t},
+                                      mat.color));
+                };
+                for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                    const Vector3 dir = pts[i + 1] - pts[i];
+                    const Vector3 side = glm::cross(dir, camPos - pts[i]);
+                    if (glm::length(side) < 1e-6f) continue;
+                    const Vector3 sdir = glm::normalize(side);
+                    const float t0 = i / n, t1 = (i + 1) / n;
+                    const Vector3 c[4] = {pts[i] - sdir * widthAt(t0), pts[i] + sdir * widthAt(t0),
+                                          pts[i + 1] + sdir * widthAt(t1),
+                                          pts[i + 1] - sdir * widthAt(t1)};
+                    const Vector4 c0 = colorAt(t0), c1 = colorAt(t1);
+                    const Vector2 uv[4] = {{t0, 0}, {t0, 1}, {t1, 1}, {t1, 0}};
+                    const Vector4 col[4] = {c0, c0, c1, c1};
+                    static constexpr int kOrder[6] = {0, 2, 1, 0, 3, 2};
+                    for (int k : kOrder)
+                        s.blendVertices.push_back(DynamicVertex{c[k], camBack, uv[k], col[k]});
+                }
+                DrawCommand cmd = dynamicCmd(TextureOr(mat.mainTexture), false,
+                                             mat.blend == BlendMode::Additive, first);
+                cmd.count = static_cast<uint32_t>(s.blendVertices.size()) - first;
+                if (cmd.count) addBlended(glm::distance(camPos, b.Center), r->sortingOrder, cmd);
+                break;
+            }
+            case RendererKind::Text: {
+                const auto* tm = static_cast<TextMesh*>(r);
+                if (tm->Hidden()) continue;
+                s.glyphs.clear();
+                if (tm->faceCamera)
+                    tm->BuildGlyphs(camRight, camUp, s.glyphs);
+                else
+                    tm->BuildGlyphs(go->transform()->right(), go->transform()->up(), s.glyphs);
+                const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
+                const Vector4 col = ToVec4(tm->DrawColor());
+                for (const WorldGlyph& g : s.glyphs)
+                    PushQuad(s.blendVertices, g.corner, g.uvMin, g.uvMax, camBack, col);
+                DrawCommand cmd = dynamicCmd(Font::Default().atlas().get(), false, false, first);
+                cmd.count = static_cast<uint32_t>(s.blendVertices.size()) - first;
+                if (cmd.count)
+                    addBlended(glm::distance(camPos, go->transform()->position()), r->sortingOrder,
+                               cmd);
+                break;
+            }
+            case RendererKind::Particles: {
+                const auto* ps = static_cast<ParticleSystem*>(r);
+                if (ps->particles().empty()) continue;
+                const Sprite& sp = ps->sprite ? *ps->sprite : *Sprite::Dot();
+                const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
+                for (const Particle& p : ps->particles()) {
+                    const float h = ps->SizeOf(p) * 0.5f;
+                    const Vector3 rr = camRight * h, uu = camUp * h;
+                    const Vector3 c[4] = {p.position - rr - uu, p.position + rr - uu,
+                                          p.position + rr + uu, p.position - rr + uu};
+                    PushQuad(s.blendVertices, c, sp.uvMin(), sp.uvMax(), camBack,
+                             ToVec4(Mul(ps->ColorOf(p), mat.color)));
+                }
+                DrawCommand cmd = dynamicCmd(sp.texture().get(), false, ps->additive, first);
+                cmd.count = static_cast<uint32_t>(s.blendVertices.size()) - first;
+                addBlended(glm::distance(camPos, b.Center), r->sortingOrder, cmd);
+                break;
+            }
+            case RendererKind::Mesh:
+                break;
+        }
+        r->lastVisibleFrame_ = frame;
+        ++f.visibleRenderers;
+    }
+
+    // Opaque batches: one instanced command per (mesh, texture, light flags).
+    for (size_t i = 0; i < s.keys.size(); ++i) {
+        const BatchKey& k = s.keys[i];
+        const auto& list = s.batches[i];
+        if (list.empty()) continue;
+        DrawCommand c;
+        c.mesh = k.mesh;
+        c.texture = k.texture;
+        c.texScale = k.texScale;
+        c.lit = k.lit;
+        c.castShadows = k.castShadows;
+        c.receiveShadows = k.receiveShadows;
+        c.first = static_cast<uint32_t>(f.instances.size());
+        c.count = static_cast<uint32_t>(list.size());
+        f.instances.insert(f.instances.end(), list.begin(), list.end());
+        f.opaque.push_back(c);
+    }
+
+    // Blended: far to near; equal distance -> lower sortingOrder first. Neighbouring dynamic
+    // ranges with the same texture and blend merge into one draw.
+    std::stable_sort(s.blend.begin(), s.blend.end(), [](const BlendItem& a, const BlendItem& b) {
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.sortingOrder < b.sortingOrder;
+    });
+    for (BlendItem& item : s.blend) {
+        DrawCommand c = item.cmd;
+        if (c.source == DrawCommand::Source::Dynamic) {
+            const uint32_t first = static_cast<uint32_t>(f.vertices.size());
+            f.vertices.insert(f.vertices.end(), s.blendVertices.begin() + c.first,
+                              s.blendVertices.begin() + c.first + c.count);
+            c.first = first;
+            if (!f.blended.empty()) {
+                DrawCommand& prev = f.blended.back();
+                if (prev.source == DrawCommand::Source::Dynamic && prev.texture == c.texture &&
+                    prev.additive == c.additive && prev.lit == c.lit &&
+                    prev.first + prev.count == c.first) {
+                    prev.count += c.count;
+                    continue;
+                }
+            }
+        }
+        f.blended.push_back(c);
+    }
+}
+
+}  // namespace engine
