@@ -1,0 +1,269 @@
+#include "engine/navigation/NavMeshAgent.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/navigation/NavMeshImpl.h"
+
+namespace engine {
+
+using detail::F;
+using detail::V;
+
+namespace {
+float NonNegative(float v, float keep) {
+    return (v >= 0.0f && std::isfinite(v)) ? v : keep;
+}
+bool Pending(unsigned char s) {
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+}  // namespace
+
+NavMeshAgent::~NavMeshAgent() {
+    if (registered_)
+        if (NavMesh* m = NavMesh::Find()) m->RemoveAgent(this);
+}
+
+bool NavMeshAgent::Placed() const {
+    NavMesh* m = NavMesh::Find();
+    return slot_ >= 0 && m && m->impl().crowd && m->impl().crowdEpoch == epoch_;
+}
+
+void NavMeshAgent::PushParams() {
+    if (!Placed()) return;
+    NavMesh::Impl& w = NavMesh::Find()->impl();
+    const dtCrowdAgentParams p = w.AgentParams(*this);
+    w.crowd->updateAgentParameters(slot_, &p);
+}
+
+void NavMeshAgent::SetSpeed(float s) {
+    speed_ = NonNegative(s, speed_);
+    PushParams();
+}
+void NavMeshAgent::SetAcceleration(float a) {
+    acceleration_ = NonNegative(a, acceleration_);
+    PushParams();
+}
+void NavMeshAgent::SetAngularSpeed(float d) {
+    angularSpeed_ = NonNegative(d, angularSpeed_);
+}
+void NavMeshAgent::SetStoppingDistance(float d) {
+    stoppingDistance_ = NonNegative(d, stoppingDistance_);
+}
+
+void NavMeshAgent::SetRadius(float r) {
+    NavMesh* m = NavMesh::Find();
+    const float maxR = m ? m->settings().MaxAgentRadius : NavMeshSettings{}.MaxAgentRadius;
+    if (!(r > 0.0f) || !std::isfinite(r) || r > maxR) {
+        Debug::LogWarning("NavMeshAgent radius must be above 0 and at most " +
+                          std::to_string(maxR) + " (got " + std::to_string(r) + "); keeping " +
+                          std::to_string(radius_) + ".");
+        return;
+    }
+    radius_ = r;
+    PushParams();
+}
+
+void NavMeshAgent::SetHeight(float h) {
+    if (h > 0.0f && std::isfinite(h)) height_ = h;
+    PushParams();
+}
+
+void NavMeshAgent::SetBaseOffset(float y) {
+    if (!std::isfinite(y)) return;
+    baseOffset_ = y;
+    // The object moves to the new height at the next step; the mesh position stays.
+    poseVersion_ = 0;
+    if (Placed()) {
+        const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+        transform()->SetPosition(V(ag->npos) + Vector3(0.0f, baseOffset_, 0.0f));
+        poseVersion_ = transform()->poseVersion();
+    }
+}
+
+void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType t) {
+    avoidance_ = t;
+    PushParams();
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+    isStopped_ = stopped;
+    braking_ = stopped;
+    PushParams();
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    destination_ = target;
+    hasRequest_ = true;
+    if (!Placed()) {
+        if (!warned_) {
+            warned_ = true;
+            Debug::LogWarning(
+                "SetDestination on '" + gameObject()->name +
+                "': the agent is not on a navigation mesh (not baked yet, or placed off it).");
+        }
+        lastStatus_ = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    NavMesh::Impl& w = NavMesh::Find()->impl();
+    dtPolyRef ref = 0;
+    Vector3 pt(0.0f);
+    bool onMesh = false;
+    if (!w.FindNearest(target, NavMesh::Impl::Reach::Destination, ref, pt, onMesh)) {
+        lastStatus_ = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(slot_);
+    if (ref == requestedRef_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        ag->corridor.getPathCount() > 0) {
+        // Same end polygon as the path being walked (the mover asks every step): slide the end
+        // instead of planning again. A partial path stays as it is; the crowd re-plans it now and
+        // then.
+        if (ag->corridor.getLastPoly() == ref) {
+            ag->corridor.moveTargetPosition(F(pt), w.query, &w.filter);
+            dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        }
+        requestedOnMesh_ = onMesh;
+        return true;
+    }
+    if (ref == requestedRef_ && Pending(ag->targetState)) {
+        dtVcopy(ag->targetPos, F(pt));
+        requestedOnMesh_ = onMesh;
+        return true;
+    }
+    requestedRef_ = ref;
+    requestedOnMesh_ = onMesh;
+    return w.crowd->requestMoveTarget(slot_, ref, F(pt));
+}
+
+bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
+    NavMesh* m = NavMesh::Find();
+    if (!Placed()) {
+        if (!warned_) {
+            warned_ = true;
+            Debug::LogWarning(
+                "CalculatePath on '" + gameObject()->name +
+                "': the agent is not on a navigation mesh (not baked yet, or placed off it).");
+        }
+        path.status_ = NavMeshPathStatus::PathInvalid;
+        path.polys_.clear();
+        path.cornersDirty_ = true;
+        return false;
+    }
+    NavMesh::Impl& w = m->impl();
+    const dtCrowdAgent* ag = w.crowd->getAgent(slot_);
+    return w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, path, m);
+}
+
+bool NavMeshAgent::SetPath(const NavMeshPath& path) {
+    if (!Placed()) return false;
+    NavMesh::Impl& w = NavMesh::Find()->impl();
+    if (path.status_ == NavMeshPathStatus::PathInvalid || path.polys_.empty() ||
+        path.epoch_ != w.epoch)
+        return false;
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(slot_);
+    hasRequest_ = true;
+    destination_ = path.end_;
+    requestedRef_ = path.requestedEnd_;
+    requestedOnMesh_ = path.endOnMesh_;
+    const dtPolyRef first = ag->corridor.getFirstPoly();
+    size_t offset = path.polys_.size();
+    for (size_t i = 0; i < std::min<size_t>(path.polys_.size(), 16); ++i)
+        if (path.polys_[i] == first) {
+            offset = i;
+            break;
+        }
+    if (offset == path.polys_.size()) {
+        // The agent has left the path's start since it was computed: plan to its end instead.
+        return w.crowd->requestMoveTarget(slot_, path.polys_.back(), F(path.end_));
+    }
+    ag->corridor.setCorridor(F(path.end_), path.polys_.data() + offset,
+                             static_cast<int>(path.polys_.size() - offset));
+    ag->boundary.reset();
+    ag->partial = path.status_ == NavMeshPathStatus::PathPartial;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetRef = path.polys_.back();
+    dtVcopy(ag->targetPos, F(path.end_));
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0.0f;
+    lastStatus_ = path.status_;
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    hasRequest_ = false;
+    requestedRef_ = 0;
+    lastStatus_ = NavMeshPathStatus::PathInvalid;
+    if (Placed()) NavMesh::Find()->impl().crowd->resetMoveTarget(slot_);
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    NavMesh& m = NavMesh::Current();
+    m.impl().UnplaceAgent(*this);
+    transform()->SetPosition(position);
+    warned_ = false;
+    if (registered_) m.impl().PlaceAgent(*this);
+    return slot_ >= 0;
+}
+
+NavMeshPathStatus NavMeshAgent::pathStatus() const {
+    if (!Placed() || !hasRequest_) return NavMeshPathStatus::PathInvalid;
+    const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+    switch (ag->targetState) {
+        case DT_CROWDAGENT_TARGET_VALID: {
+            const bool complete =
+                !ag->partial && ag->corridor.getLastPoly() == requestedRef_ && requestedOnMesh_;
+            return complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+        }
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+            return lastStatus_;
+        default:
+            return NavMeshPathStatus::PathInvalid;
+    }
+}
+
+bool NavMeshAgent::pathPending() const {
+    return Placed() && Pending(NavMesh::Find()->impl().crowd->getAgent(slot_)->targetState);
+}
+
+bool NavMeshAgent::hasPath() const {
+    if (!Placed()) return false;
+    const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+    return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    if (!Placed()) return Vector3(0.0f);
+    return V(NavMesh::Find()->impl().crowd->getAgent(slot_)->vel);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!hasPath()) return INFINITY;
+    const NavMesh::Impl& w = NavMesh::Find()->impl();
+    return w.RemainingDistance(*w.crowd->getAgent(slot_));
+}
+
+Vector3 NavMeshAgent::nextPosition() const {
+    if (!Placed()) return transform()->position() - Vector3(0.0f, baseOffset_, 0.0f);
+    return V(NavMesh::Find()->impl().crowd->getAgent(slot_)->npos);
+}
+
+void NavMeshAgent::OnEnable() {
+    NavMesh::Current().AddAgent(this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (NavMesh* m = NavMesh::Find()) m->RemoveAgent(this);
+}
+
+void NavMeshAgent::OnDestroy() {
+    if (NavMesh* m = NavMesh::Find()) m->RemoveAgent(this);
+}
+
+}  // namespace engine

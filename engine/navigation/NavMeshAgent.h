@@ -1,0 +1,108 @@
+// NavMeshAgent: moves its object over the navigation mesh along a path, with local avoidance of
+// other agents and obstacles, turning it to face where it goes. Backed by a DetourCrowd agent,
+// moved in the fixed step (see NavMesh.h).
+//
+// Enabling places it on the nearest mesh point (its transform snaps there, `baseOffset` above);
+// disabling stops it where it stands. An agent enabled off the mesh, or before the mesh is baked,
+// logs one warning, stays where it is and is placed when the mesh is baked or it is warped.
+// A destination off the mesh or in a closed area gives a partial path to the nearest reachable
+// point. Setters apply at once; path requests made from the fixed step take effect in the same
+// step.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/navigation/NavMeshPath.h"
+
+namespace engine {
+
+enum class ObstacleAvoidanceType {
+    NoObstacleAvoidance = 0,
+    LowQuality,
+    MedQuality,
+    GoodQuality,
+    HighQuality
+};
+
+class NavMeshAgent final : public Behaviour {
+public:
+    ~NavMeshAgent() override;
+
+    float speed() const { return speed_; }
+    void SetSpeed(float s);  // units/s [>= 0]
+    float acceleration() const { return acceleration_; }
+    void SetAcceleration(float a);  // units/s^2 [>= 0]
+    float angularSpeed() const { return angularSpeed_; }
+    void SetAngularSpeed(float degreesPerSecond);  // [>= 0]
+    float stoppingDistance() const { return stoppingDistance_; }
+    void SetStoppingDistance(float d);  // stop this far from the destination [>= 0]
+    float radius() const { return radius_; }
+    void SetRadius(float r);  // units (0, NavMeshSettings::MaxAgentRadius]
+    float height() const { return height_; }
+    void SetHeight(float h);  // units [> 0]
+    float baseOffset() const { return baseOffset_; }
+    void SetBaseOffset(float y);  // height of the object above the mesh (air units fly)
+    ObstacleAvoidanceType obstacleAvoidanceType() const { return avoidance_; }
+    void SetObstacleAvoidanceType(ObstacleAvoidanceType t);
+    bool updateRotation = true;  // turn the object to face its motion
+
+    // Plans to `target` (nearest mesh point). False, with one warning per agent, when the agent is
+    // not on a baked mesh.
+    bool SetDestination(const Vector3& target);
+    // Path from the agent's position to `target` into `path`; true when a path (complete or
+    // partial) was found. Reuses the polygons already in `path` when they still lead there.
+    bool CalculatePath(const Vector3& target, NavMeshPath& path);
+    // Follow `path` (from CalculatePath). False for an invalid path or an agent off the mesh.
+    bool SetPath(const NavMeshPath& path);
+    void ResetPath();
+    // Moves the agent to the nearest mesh point to `position`; false when there is none.
+    bool Warp(const Vector3& position);
+
+    NavMeshPathStatus pathStatus() const;
+    bool pathPending() const;
+    bool hasPath() const;
+    bool isOnNavMesh() const { return slot_ >= 0; }
+    bool isStopped() const { return isStopped_; }
+    void SetIsStopped(bool stopped);
+    Vector3 velocity() const;  // units/s
+    Vector3 destination() const { return destination_; }
+    // Distance along the path still to go; infinity while unknown (pending, no path).
+    float remainingDistance() const;
+    Vector3 nextPosition() const;  // where the agent stands on the mesh
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class NavMesh;
+    void PushParams();
+    bool Placed() const;
+
+    float speed_ = 3.5f;
+    float acceleration_ = 8.0f;
+    float angularSpeed_ = 120.0f;
+    float stoppingDistance_ = 0.0f;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    float baseOffset_ = 0.0f;
+    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::MedQuality;
+    bool isStopped_ = false;
+    Vector3 destination_{0.0f};
+
+    int slot_ = -1;
+    uint64_t epoch_ = 0;
+    uint32_t requestedRef_ = 0;  // polygon nearest the destination
+    bool requestedOnMesh_ = false;
+    bool hasRequest_ = false;
+    NavMeshPathStatus lastStatus_ = NavMeshPathStatus::PathInvalid;
+    uint64_t poseVersion_ = 0;
+    bool registered_ = false;
+    bool warned_ = false;
+    bool braking_ = false;
+    size_t index_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Engine-internal: the Recast/Detour side of NavMesh. Included only by engine/navigation .cpp
+// files.
+#pragma once
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "engine/navigation/NavMesh.h"
+
+namespace engine {
+
+static_assert(std::is_same_v<dtPolyRef, uint32_t>, "NavMeshPath stores 32-bit polygon refs");
+
+namespace detail {
+// Layers are small and few; storing them raw costs a few megabytes for a 200 x 200 field and keeps
+// carving rebuilds free of decompression work.
+struct RawLayerCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override;
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize,
+                        unsigned char* buffer, const int maxBufferSize, int* bufferSize) override;
+};
+
+struct WalkableFlags final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override;
+};
+
+inline const float* F(const Vector3& v) {
+    return &v.x;
+}
+inline Vector3 V(const float* f) {
+    return Vector3(f[0], f[1], f[2]);
+}
+}  // namespace detail
+
+struct NavMesh::Impl {
+    Impl();
+    ~Impl();
+
+    NavMeshSettings settings;
+    rcContext ctx{false};
+    detail::RawLayerCompressor compressor;
+    detail::WalkableFlags meshProcess;
+    dtTileCacheAlloc tileAlloc;
+    dtNavMesh* nav = nullptr;
+    dtTileCache* tiles = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    uint64_t epoch = 1;       // polygons changed (bake, carving): cached paths are stale
+    uint64_t crowdEpoch = 1;  // crowd and tile cache recreated: slots and obstacle refs are stale
+    int tileCount = 0;
+    bool carvePending = false;
+
+    std::vector<NavMeshAgent*> agents;
+    std::vector<NavMeshObstacle*> obstacles;
+    std::vector<NavMeshSource*> sources;
+
+    // --- build (NavMeshBuild.cpp) ---
+    bool Build(const std::vector<Vector3>& triangles, const std::vector<unsigned char>& areas);
+    bool BuildTile(int tx, int ty, const float* bmin, const float* bmax,
+                   const std::vector<float>& verts, const std::vector<int>& tris,
+                   const std::vector<unsigned char>& areas, const std::vector<float>& triBounds);
+    void Free();
+
+    // --- queries (NavMesh.cpp) ---
+    enum class Reach { Placement, Destination };
+    // Nearest polygon to `p`; `onMesh` when p stands on or just above it.
+    bool FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly,
+                     bool& onMesh) const;
+    bool ComputePath(dtPolyRef startRef, const Vector3& startPos, const Vector3& target,
+                     NavMeshPath& path, const NavMesh* owner);
+    void PlaceAgent(NavMeshAgent& a);
+    void UnplaceAgent(NavMeshAgent& a);
+    void PlaceObstacle(NavMeshObstacle& o);
+    void UnplaceObstacle(NavMeshObstacle& o);
+    void SyncObstacle(NavMeshObstacle& o);
+    dtCrowdAgentParams AgentParams(const NavMeshAgent& a) const;
+    float RemainingDistance(const dtCrowdAgent& ag) const;
+};
+
+}  // namespace engine

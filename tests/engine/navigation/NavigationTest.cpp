@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace {
+
+using namespace engine;
+
+float FlatDistance(const Vector3& a, const Vector3& b) {
+    return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Debug::SetConsoleEnabled(false);
+        GameObject* ground = GameObject::Create("Ground");
+        ground->AddComponent<NavMeshSource>()->mesh = PhysicsMesh::Plane(40, 40, 2, 2);
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    static void Steps(int n) { Engine::Get().RunFrames(n, Time::fixedDeltaTime); }
+    // A static obstacle box (a wall) that cuts the mesh, with its collider.
+    static GameObject* Wall(const Vector3& center, const Vector3& size) {
+        GameObject* w = GameObject::Create("Wall");
+        w->transform()->SetPosition(center);
+        w->AddComponent<BoxCollider>()->SetSize(size);
+        w->AddComponent<NavMeshSource>()->area = NavMeshArea::NotWalkable;
+        return w;
+    }
+    static NavMeshAgent* Agent(const Vector3& at, float speed = 3.5f) {
+        GameObject* go = GameObject::Create("Agent");
+        go->transform()->SetPosition(at);
+        auto* a = go->AddComponent<NavMeshAgent>();
+        a->SetSpeed(speed);
+        return a;
+    }
+    static bool Bake() { return NavMesh::Current().Bake(); }
+};
+
+TEST_F(NavigationTest, AgentWalksAroundAWallAndStopsWithinStoppingDistance) {
+    Wall({0, 1.5f, 0}, {20, 3, 1});
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({0, 0, -8});
+    a->SetStoppingDistance(0.5f);
+    const Vector3 goal(0, 0, 8);
+    ASSERT_TRUE(a->SetDestination(goal));
+    float widest = 0.0f;
+    bool crossedWall = false;
+    for (int i = 0; i < 50 * 20; ++i) {
+        Steps(1);
+        const Vector3 p = a->transform()->position();
+        widest = std::max(widest, std::fabs(p.x));
+        if (std::fabs(p.z) < 0.5f && std::fabs(p.x) < 10.0f) crossedWall = true;
+    }
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+    EXPECT_FALSE(crossedWall);
+    EXPECT_GT(widest, 10.0f) << "it went round the end of the wall";
+    const float left = FlatDistance(a->transform()->position(), goal);
+    EXPECT_LE(left, 0.5f + 0.15f);
+    EXPECT_GT(left, 0.2f) << "it stopped short of the destination";
+    EXPECT_LT(glm::length(a->velocity()), 0.05f);
+    // It faces its last motion: roughly toward +z on the final leg.
+    EXPECT_GT(a->transform()->forward().z, 0.0f);
+}
+
+TEST_F(NavigationTest, DestinationInAClosedAreaGivesAPartialPathToTheNearestReachablePoint) {
+    // A walled-in square around (10, 10).
+    Wall({10, 1.5f, 6}, {9, 3, 1});
+    Wall({10, 1.5f, 14}, {9, 3, 1});
+    Wall({6, 1.5f, 10}, {1, 3, 9});
+    Wall({14, 1.5f, 10}, {1, 3, 9});
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({-10, 0, -10});
+    Steps(1);
+    NavMeshPath path;
+    ASSERT_TRUE(a->CalculatePath({10, 0, 10}, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+    ASSERT_GE(path.corners().size(), 2u);
+    const Vector3 end = path.corners().back();
+    EXPECT_TRUE(std::fabs(end.x - 10.0f) > 4.0f || std::fabs(end.z - 10.0f) > 4.0f)
+        << "the path ends outside the walls";
+    EXPECT_LT(FlatDistance(end, {10, 0, 10}), 7.0f)
+        << "at the reachable point nearest the destination";
+
+    ASSERT_TRUE(NavMesh::Current().CalculatePath({-10, 0, -10}, {-10, 0, 10}, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+
+    a->SetDestination({10, 0, 10});
+    Steps(5);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+    // Off the mesh altogether: partial as well, to the mesh edge.
+    a->SetDestination({100, 0, 0});
+    Steps(5);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavigationTest, AgentsCrossingEachOthersPathDoNotOverlap) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({-8, 0, 0});
+    NavMeshAgent* b = Agent({8, 0, 0.1f});
+    NavMeshAgent* c = Agent({0, 0, -8});
+    a->SetDestination({8, 0, 0});
+    b->SetDestination({-8, 0, 0});
+    c->SetDestination({0, 0, 8});
+    float closest = INFINITY;
+    for (int i = 0; i < 50 * 8; ++i) {
+        Steps(1);
+        const Vector3 pa = a->transform()->position(), pb = b->transform()->position(),
+                      pc = c->transform()->position();
+        closest =
+            std::min({closest, FlatDistance(pa, pb), FlatDistance(pa, pc), FlatDistance(pb, pc)});
+    }
+    EXPECT_GT(closest, 0.85f) << "radii 0.5 each";
+    EXPECT_LT(FlatDistance(a->transform()->position(), {8, 0, 0}), 0.6f);
+    EXPECT_LT(FlatDistance(b->transform()->position(), {-8, 0, 0}), 0.6f);
+    EXPECT_LT(FlatDistance(c->transform()->position(), {0, 0, 8}), 0.6f);
+}
+
+TEST_F(NavigationTest, EnabledObstacleIsWalkedAroundAndADisabledOneIsNot) {
+    ASSERT_TRUE(Bake());
+    GameObject* stander = GameObject::Create("Standing unit");
+    auto* obstacle = stander->AddComponent<NavMeshObstacle>();
+    obstacle->radius = 1.0f;
+    for (bool on : {true, false}) {
+        obstacle->SetEnabled(on);
+        NavMeshAgent* a = Agent({0.05f, 0, -6});
+        a->SetDestination({0, 0, 6});
+        float closest = INFINITY;
+        for (int i = 0; i < 50 * 6; ++i) {
+            Steps(1);
+            closest = std::min(closest, FlatDistance(a->transform()->position(), {0, 0, 0}));
+        }
+        EXPECT_LT(FlatDistance(a->transform()->position(), {0, 0, 6}), 0.6f) << on;
+        if (on)
+            EXPECT_GT(closest, 1.2f) << "kept clear of the obstacle (1 + 0.5 radii)";
+        else
+            EXPECT_LT(closest, 0.3f) << "straight through where nothing stands";
+        EXPECT_FLOAT_EQ(stander->transform()->position().x, 0.0f) << "obstacles are not pushed";
+        Destroy(a->gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(NavigationTest, DisabledAgentStaysWhereItStandsAndIsPlacedOnTheMeshWhenEnabled) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({0, 0, 0});
+    a->SetDestination({0, 0, 15});
+    Steps(50);
+    a->SetEnabled(false);
+    const Vector3 stop = a->transform()->position();
+    EXPECT_GT(stop.z, 1.0f);
+    Steps(50);
+    EXPECT_EQ(a->transform()->position(), stop);
+    EXPECT_FALSE(a->isOnNavMesh());
+    a->transform()->SetPosition({3, 2.5f, 3});
+    a->SetEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_NEAR(a->transform()->position().y, 0.0f, 0.3f) << "snapped onto the mesh";
+    EXPECT_NEAR(a->transform()->position().x, 3.0f, 0.01f);
+}
+
+TEST_F(NavigationTest, MoverStyleReplanningEveryStepReachesAMovingTarget) {
+    Wall({0, 1.5f, 0}, {16, 3, 1});
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({0, 0, -8}, 5.0f);
+    a->SetStoppingDistance(1.0f);
+    GameObject* target = GameObject::Create("Target");
+    target->transform()->SetPosition({-4, 0, 8});
+    NavMeshPath path;
+    for (int i = 0; i < 50 * 12; ++i) {
+        // What the unit mover does every physics step.
+        if (a->pathStatus() == NavMeshPathStatus::PathComplete &&
+            a->CalculatePath(target->transform()->position(), path))
+            a->SetPath(path);
+        else
+            a->SetDestination(target->transform()->position());
+        target->transform()->SetPosition(target->transform()->position() + Vector3(0.01f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+    EXPECT_LT(FlatDistance(a->transform()->position(), target->transform()->position()), 1.5f);
+}
+
+TEST_F(NavigationTest, BaseOffsetKeepsAFlyingAgentAboveTheMesh) {
+    ASSERT_TRUE(Bake());
+    GameObject* plane = GameObject::Create("Plane");
+    plane->transform()->SetPosition({0, 6, 0});
+    auto* a = plane->AddComponent<NavMeshAgent>();
+    a->SetBaseOffset(6.0f);
+    ASSERT_TRUE(a->Warp({0, 6, 0}));
+    a->SetDestination({0, 6, 10});
+    Steps(100);
+    EXPECT_NEAR(plane->transform()->position().y, 6.0f, 0.3f);
+    EXPECT_GT(plane->transform()->position().z, 5.0f);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete)
+        << "a target in the air above the mesh is on it";
+}
+
+TEST_F(NavigationTest, CarvingObstacleCutsTheMeshSoPathsGoAroundIt) {
+    ASSERT_TRUE(Bake());
+    GameObject* wreck = GameObject::Create("Wreck");
+    auto* o = wreck->AddComponent<NavMeshObstacle>();
+    o->shape = NavMeshObstacleShape::Box;
+    o->size = {8, 2, 2};
+    o->carving = true;
+    o->SetEnabled(false);
+    o->SetEnabled(true);  // the flag is read when enabled
+    Steps(3);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::Current().CalculatePath({0, 0, -6}, {0, 0, 6}, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+    float widest = 0.0f;
+    for (const Vector3& c : path.corners()) widest = std::max(widest, std::fabs(c.x));
+    EXPECT_GT(widest, 4.0f);
+    o->SetEnabled(false);
+    Steps(3);
+    ASSERT_TRUE(NavMesh::Current().CalculatePath({0, 0, -6}, {0, 0, 6}, path));
+    EXPECT_EQ(path.corners().size(), 2u) << "straight again once the wreck is gone";
+}
+
+TEST_F(NavigationTest, BadInputIsLoggedAndHarmless) {
+    LogCapture log;
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::Current().CalculatePath({0, 0, 0}, {1, 0, 1}, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathInvalid);
+    NavMeshAgent* early = Agent({0, 0, 0});
+    EXPECT_FALSE(early->SetDestination({5, 0, 5}));
+    EXPECT_FALSE(early->CalculatePath({5, 0, 5}, path));
+    Steps(2);
+    EXPECT_GE(log.CountLevel(LogLevel::Warning), 2);
+
+    ASSERT_TRUE(Bake());
+    EXPECT_TRUE(early->isOnNavMesh()) << "waiting agents are placed by the bake";
+    NavMeshAgent* lost = Agent({500, 0, 500});
+    EXPECT_FALSE(lost->isOnNavMesh());
+    EXPECT_FALSE(lost->SetDestination({0, 0, 0}));
+    Steps(2);
+    EXPECT_EQ(lost->transform()->position(), Vector3(500, 0, 500));
+    EXPECT_TRUE(lost->Warp({1, 0, 1}));
+    EXPECT_TRUE(lost->SetDestination({2, 0, 2}));
+
+    const int before = log.CountLevel(LogLevel::Warning);
+    lost->SetRadius(-1.0f);
+    EXPECT_FLOAT_EQ(lost->radius(), 0.5f);
+    NavMeshSettings bad;
+    bad.CellSize = 0.0f;
+    NavMesh::Current().SetSettings(bad);
+    EXPECT_FLOAT_EQ(NavMesh::Current().settings().CellSize, NavMeshSettings{}.CellSize);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), before + 2);
+
+    // No walkable source at all.
+    Engine::Reset();
+    EXPECT_FALSE(NavMesh::Current().Bake());
+    EXPECT_FALSE(NavMesh::Current().IsBaked());
+}
+
+}  // namespace
