@@ -1,0 +1,79 @@
+// Fuzzes the save loader: any bytes as SavedGame.json, then the properties a player relies on.
+//   1. Loading never crashes and always leaves a live record.
+//   2. Whatever was loaded, saving it and loading again verifies (no reset) and gives back the
+//      same record: the file always agrees with its own hash.
+//   3. An unreadable file is kept aside byte for byte.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+
+namespace fs = std::filesystem;
+using game::SaveData;
+using game::Tarn_SaveLoad;
+
+namespace {
+
+const fs::path& Folder() {
+    // Never destroyed, so that the clean-up at exit can still read it.
+    static const fs::path* folder = [] {
+        // A memory file system keeps the fsync of every save cheap.
+        fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "skirmish-fuzz-save-XXXXXX").string();
+        auto* made = new fs::path(::mkdtemp(pattern.data()));
+        engine::DataFolder::SetPath(*made);
+        engine::Debug::SetConsoleEnabled(false);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Folder(), ec);
+        });
+        return made;
+    }();
+    return *folder;
+}
+
+[[noreturn]] void Broken(const char* what) {
+    std::fprintf(stderr, "save loader property broken: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path& folder = Folder();
+    const std::string path = Tarn_SaveLoad::GetSavePath();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove(e.path(), ec);
+    if (!engine::Files::WriteAllText(path, bytes)) Broken("could not write the input");
+
+    SaveData::Instance = std::make_unique<SaveData>();
+    {
+        engine::LogCapture log;
+        Tarn_SaveLoad::LoadProgress();
+        if (!SaveData::Instance) Broken("no live record after loading");
+        bool keptAside = engine::Files::Exists(path + ".unreadable");
+        if (keptAside && engine::Files::ReadAllText(path + ".unreadable") != bytes)
+            Broken("the unreadable file was not kept byte for byte");
+    }
+
+    if (!Tarn_SaveLoad::SaveProgress()) Broken("could not save");
+    const std::string saved = engine::ToJsonText(*SaveData::Instance);
+
+    SaveData::Instance = std::make_unique<SaveData>();
+    engine::LogCapture log;
+    Tarn_SaveLoad::LoadProgress();
+    if (log.CountLevel(engine::LogLevel::Warning) != 0) Broken("a file we wrote did not verify");
+    if (engine::ToJsonText(*SaveData::Instance) != saved) Broken("save then load changed values");
+    return 0;
+}
