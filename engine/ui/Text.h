@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 
 namespace engine {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 enum class FontStyle { Normal, Bold };

@@ -50,33 +50,8 @@ bool LooksLikeTrueType(const std::vector<char>& d) {
 FontSet& Fonts() {
     static FontSet* set = [] {
         auto* s = new FontSet();  // never freed: ImGui keeps pointers into it until exit
-        std::error_code ec;
-        std::string path = kDefaultFontPath;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            s->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (LooksLikeTrueType(s->ttf)) {
-            static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC,
-                                             0x20AC, 0x2212, 0x2212, 0};
-            for (float px : kBakedSizes) {
-                ImFontConfig cfg;
-                cfg.FontDataOwnedByAtlas = false;
-                cfg.OversampleH = 2;
-                cfg.OversampleV = 1;
-                s->fonts.push_back(s->atlas.AddFontFromMemoryTTF(
-                    s->ttf.data(), static_cast<int>(s->ttf.size()), px, &cfg, ranges));
-            }
-        } else {
-            Debug::LogWarning(std::string("UI font ") + path +
-                              " is missing or unreadable; using Dear ImGui's built-in font "
-                              "(install fonts-dejavu-core for the real one).");
-            s->fallback = true;
-            s->fonts.push_back(s->atlas.AddFontDefault());
-        }
-        unsigned char* px = nullptr;
-        int w = 0, h = 0;
-        s->atlas.GetTexDataAsRGBA32(&px, &w, &h);  // bakes the glyphs
+        s->fallback = !UiFonts::BuildAtlas(kDefaultFontPath, s->atlas, s->ttf);
+        for (ImFont* f : s->atlas.Fonts) s->fonts.push_back(f);
         return s;
     }();
     return *set;
@@ -100,6 +75,36 @@ ImGuiContext* Context() {
 }  // namespace
 
 namespace UiFonts {
+
+bool BuildAtlas(const std::string& path, ImFontAtlas& atlas, std::vector<char>& ttf) {
+    ttf.clear();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool ok = LooksLikeTrueType(ttf);
+    if (ok) {
+        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC,
+                                         0x20AC, 0x2212, 0x2212, 0};
+        for (float px : kBakedSizes) {
+            ImFontConfig cfg;
+            cfg.FontDataOwnedByAtlas = false;
+            cfg.OversampleH = 2;
+            cfg.OversampleV = 1;
+            atlas.AddFontFromMemoryTTF(ttf.data(), static_cast<int>(ttf.size()), px, &cfg, ranges);
+        }
+    } else {
+        Debug::LogWarning("UI font " + path +
+                          " is missing or unreadable; using Dear ImGui's built-in font (install "
+                          "fonts-dejavu-core for the real one).");
+        atlas.AddFontDefault();
+    }
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsRGBA32(&px, &w, &h);  // bakes the glyphs
+    return ok;
+}
 
 ImFontAtlas& Atlas() {
     return Fonts().atlas;

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace engine {
 class Camera;
 
 namespace UiFonts {
+// Bakes the UI font from `path` into `atlas` (`ttf` keeps the file bytes the atlas reads). A
+// missing or unreadable file gives ImGui's built-in font with one warning; returns false then.
+bool BuildAtlas(const std::string& path, ImFontAtlas& atlas, std::vector<char>& ttf);
 // The atlas (built on first use: DejaVu Sans at three sizes, or ImGui's built-in font).
 ImFontAtlas& Atlas();
 // The baked font best suited to text `pixels` high.
