@@ -11,7 +11,7 @@ namespace engine {
 std::optional<Json> ParseJson(std::string_view text, std::string_view what) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax errors, and numbers too big for a double
         Debug::LogError(std::string(what) + " is not valid JSON: " + e.what());
         return std::nullopt;
     }

@@ -2,7 +2,8 @@
 // "overwrite an existing object from text" (present keys set their fields, absent keys keep the
 // current values, unknown keys are ignored, lists are replaced by the lists read).
 //
-// A record declares its fields once, inside its body:
+// A record (a class at namespace scope: C++ allows no member templates in local classes) declares
+// its fields once, inside its body:
 //
 //     struct Settings {
 //         bool Sound = true;

@@ -137,6 +137,13 @@ private:
                  " regular characters; the game expects " + std::to_string(kRegularCount));
     }
 
+    // The entry's name, or empty when it has none (or a hand edit made it something else).
+    static std::string NameOf(const engine::Json& entry) {
+        if (!entry.is_object()) return {};
+        auto it = entry.find("CharacterName");
+        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
     bool KeepHandFilled(const std::string& previousText, engine::Json& json) {
         std::optional<engine::Json> old =
             engine::ParseJson(previousText, "Existing catalogue " + output_.string());
@@ -155,19 +162,16 @@ private:
             if (!before[i].is_object()) continue;
             for (auto it = before[i].begin(); it != before[i].end(); ++it)
                 if (!kTableKeys.count(it.key())) after[i][it.key()] = it.value();
-            auto oldName = before[i].find("CharacterName");
-            const std::string& newName = after[i]["CharacterName"].get_ref<const std::string&>();
-            if (oldName != before[i].end() && oldName->is_string() && *oldName != newName &&
-                !newName.empty())
-                Warn("character id " + std::to_string(i + 1) + " was \"" +
-                     oldName->get<std::string>() + "\" and is now \"" + newName +
-                     "\"; its hand-filled fields were kept");
+            std::string oldName = NameOf(before[i]);
+            std::string newName = NameOf(after[i]);
+            if (!oldName.empty() && !newName.empty() && oldName != newName)
+                Warn("character id " + std::to_string(i + 1) + " was \"" + oldName +
+                     "\" and is now \"" + newName + "\"; its hand-filled fields were kept");
         }
         for (size_t i = after.size(); i < before.size(); ++i) {
-            std::string name = before[i].is_object() && before[i].value("CharacterName", "") != ""
-                                   ? " (\"" + before[i].value("CharacterName", "") + "\")"
-                                   : "";
-            Warn("catalogue entry " + std::to_string(i + 1) + name +
+            std::string name = NameOf(before[i]);
+            Warn("catalogue entry " + std::to_string(i + 1) +
+                 (name.empty() ? "" : " (\"" + name + "\")") +
                  " is not in the table any more and was dropped (the backup keeps it)");
         }
         return true;

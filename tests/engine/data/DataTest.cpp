@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Template.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
@@ -39,6 +40,12 @@ struct Sample {
     Slot Main;
     int64_t Big = 0;
     SKIRMISH_JSON_FIELDS(Zeta, Level, Speed, Name, Tint, Slots, Main, Big)
+};
+
+struct Unit {
+    engine::Template Model;
+    engine::Template Spare;
+    SKIRMISH_JSON_FIELDS(Model, Spare)
 };
 
 std::vector<std::string> Keys(const engine::Json& j) {
@@ -126,6 +133,7 @@ TEST(Json, BadInputIsLoggedAndChangesNothing) {
     const Case cases[] = {
         {R"({"Level": 3, )", "not valid JSON"},
         {"", "not valid JSON"},
+        {R"({"Level": 3, "Speed": 1e400})", "not valid JSON"},  // overflows a double
         {R"([1, 2])", "the top level must be an object"},
         {R"({"Level": 3, "Name": 4})", "Name must be a text"},
         {R"({"Level": 2.5})", "Level must be an integer"},
@@ -157,6 +165,26 @@ TEST(Json, WholeNumberWrittenWithFractionIsAnInt) {
         engine::OverwriteFromText(std::string_view(R"({"Level": 4.0, "Big": -9})"), s, "s"));
     EXPECT_EQ(s.Level, 4);
     EXPECT_EQ(s.Big, -9);
+}
+
+TEST(Json, TemplatesAreWrittenByName) {
+    engine::Templates::Register("data_test_unit", [](engine::GameObject&) {});
+    Unit u;
+    u.Model = engine::Templates::Find("data_test_unit");
+    EXPECT_EQ(engine::ToJson(u),
+              engine::Json::parse(R"({"Model": "data_test_unit", "Spare": ""})"));
+
+    LogCapture log;
+    Unit back;
+    back.Spare = u.Model;
+    ASSERT_TRUE(engine::OverwriteFromText(
+        std::string_view(R"({"Model": "data_test_unit", "Spare": "data_test_nothing"})"), back,
+        "u"));
+    EXPECT_EQ(back.Model, u.Model);
+    EXPECT_FALSE(back.Spare) << "an unregistered name leaves the reference empty";
+    EXPECT_TRUE(log.Contains(
+        "Template \"data_test_nothing\" (Spare) is not registered; the reference stays empty.",
+        LogLevel::Warning));
 }
 
 TEST(Sha256, KnownDigests) {

@@ -340,3 +340,24 @@ TEST_F(ImportTest, TheShippedCatalogueIsInStepWithTheShippedTable) {
     EXPECT_EQ(err_.str(), "") << "no warnings for the shipped table";
     EXPECT_EQ(Files::ReadAllText(copy), Files::ReadAllText(assets / "GameMeta.json"));
 }
+
+TEST_F(ImportTest, OddHandEditsInTheExistingCatalogueDoNotStopTheImport) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    ASSERT_TRUE(Files::WriteAllText(
+        output, R"({"MetaData": [{"CharacterName": 5, "IconTeamA": "icon_x"}, 7,
+                                {"CharacterName": "Gone"}], "Version": 2})"));
+    ASSERT_EQ(Import({Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n" +
+                                "2,B,Melee,1,1,1,1,1,1,1,1\n"),
+                      output}),
+              0)
+        << err_.str();
+    EXPECT_NE(err_.str().find("catalogue entry 3 (\"Gone\") is not in the table any more"),
+              std::string::npos)
+        << err_.str();
+    auto json = engine::ParseJson(*Files::ReadAllText(output), "asset");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["Version"], 2);
+    EXPECT_EQ((*json)["MetaData"][0]["CharacterName"], "A");
+    EXPECT_EQ((*json)["MetaData"][0]["IconTeamA"], "icon_x");
+    EXPECT_EQ((*json)["MetaData"][1]["CharacterName"], "B");
+}
