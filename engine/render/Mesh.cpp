@@ -9,8 +9,15 @@ namespace engine {
 
 namespace {
 
-constexpr int kSlices = 24;  // around the Y axis
-constexpr int kStacks = 16;  // pole to pole
+// Detail of round primitives: slices around the Y axis, stacks pole to pole. Set per build: the
+// shared primitives come in a full and a low-detail version (see Mesh::lowDetail).
+int gSlices = 20;
+int gStacks = 12;
+struct Detail {
+    int slices, stacks;
+};
+constexpr Detail kFull{20, 12};
+constexpr Detail kLow{8, 6};
 
 void AddVertex(Mesh& m, const Vector3& p, const Vector3& n, const Vector2& t) {
     m.vertices.push_back(p);
@@ -60,36 +67,36 @@ void BuildRoundBody(Mesh& m, float halfLength) {
     const float r = 0.5f;
     const uint32_t first = static_cast<uint32_t>(m.vertices.size());
     int rows = 0;
-    for (int i = 0; i <= kStacks; ++i) {
-        const int copies = (halfLength > 0.0f && i == kStacks / 2) ? 2 : 1;  // split the equator
+    for (int i = 0; i <= gStacks; ++i) {
+        const int copies = (halfLength > 0.0f && i == gStacks / 2) ? 2 : 1;  // split the equator
         for (int k = 0; k < copies; ++k) {
-            const float theta = Mathf::PI * i / kStacks;
+            const float theta = Mathf::PI * i / gStacks;
             const float lift =
-                (i < kStacks / 2 || (i == kStacks / 2 && k == 0)) ? halfLength : -halfLength;
-            for (int j = 0; j <= kSlices; ++j) {
-                const float phi = 2.0f * Mathf::PI * j / kSlices;
+                (i < gStacks / 2 || (i == gStacks / 2 && k == 0)) ? halfLength : -halfLength;
+            for (int j = 0; j <= gSlices; ++j) {
+                const float phi = 2.0f * Mathf::PI * j / gSlices;
                 const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
                                 std::sin(theta) * std::sin(phi));
                 AddVertex(
                     m, n * r + Vector3(0, lift, 0), n,
-                    {static_cast<float>(j) / kSlices, 1.0f - static_cast<float>(i) / kStacks});
+                    {static_cast<float>(j) / gSlices, 1.0f - static_cast<float>(i) / gStacks});
             }
             ++rows;
         }
     }
-    AddBand(m, first, rows - 1, kSlices);
+    AddBand(m, first, rows - 1, gSlices);
 }
 
 void AddDisc(Mesh& m, float y, float r, bool up) {
     const Vector3 n(0, up ? 1.0f : -1.0f, 0);
     const uint32_t centre = static_cast<uint32_t>(m.vertices.size());
     AddVertex(m, {0, y, 0}, n, {0.5f, 0.5f});
-    for (int j = 0; j <= kSlices; ++j) {
-        const float phi = 2.0f * Mathf::PI * j / kSlices;
+    for (int j = 0; j <= gSlices; ++j) {
+        const float phi = 2.0f * Mathf::PI * j / gSlices;
         AddVertex(m, {std::cos(phi) * r, y, std::sin(phi) * r}, n,
                   {0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi)});
     }
-    for (int j = 0; j < kSlices; ++j) {
+    for (int j = 0; j < gSlices; ++j) {
         const uint32_t a = centre + 1 + j, b = a + 1;
         if (up)
             AddTri(m, centre, b, a);
@@ -102,21 +109,21 @@ void BuildCylinder(Mesh& m) {
     const float r = 0.5f;
     const uint32_t first = static_cast<uint32_t>(m.vertices.size());
     for (int i = 0; i <= 1; ++i)
-        for (int j = 0; j <= kSlices; ++j) {
-            const float phi = 2.0f * Mathf::PI * j / kSlices;
+        for (int j = 0; j <= gSlices; ++j) {
+            const float phi = 2.0f * Mathf::PI * j / gSlices;
             const Vector3 n(std::cos(phi), 0, std::sin(phi));
             AddVertex(m, n * r + Vector3(0, i == 0 ? 1.0f : -1.0f, 0), n,
-                      {static_cast<float>(j) / kSlices, i == 0 ? 1.0f : 0.0f});
+                      {static_cast<float>(j) / gSlices, i == 0 ? 1.0f : 0.0f});
         }
-    AddBand(m, first, 1, kSlices);
+    AddBand(m, first, 1, gSlices);
     AddDisc(m, 1.0f, r, true);
     AddDisc(m, -1.0f, r, false);
 }
 
 void BuildCone(Mesh& m) {
     const float r = 0.5f, h = 1.0f;
-    for (int j = 0; j < kSlices; ++j) {
-        const float p0 = 2.0f * Mathf::PI * j / kSlices, p1 = 2.0f * Mathf::PI * (j + 1) / kSlices;
+    for (int j = 0; j < gSlices; ++j) {
+        const float p0 = 2.0f * Mathf::PI * j / gSlices, p1 = 2.0f * Mathf::PI * (j + 1) / gSlices;
         const float pm = 0.5f * (p0 + p1);
         auto side = [&](float phi) {
             return glm::normalize(Vector3(std::cos(phi) * h, r, std::sin(phi) * h));
@@ -124,9 +131,9 @@ void BuildCone(Mesh& m) {
         const uint32_t base = static_cast<uint32_t>(m.vertices.size());
         AddVertex(m, {0, h * 0.5f, 0}, side(pm), {0.5f, 1});
         AddVertex(m, {std::cos(p0) * r, -h * 0.5f, std::sin(p0) * r}, side(p0),
-                  {static_cast<float>(j) / kSlices, 0});
+                  {static_cast<float>(j) / gSlices, 0});
         AddVertex(m, {std::cos(p1) * r, -h * 0.5f, std::sin(p1) * r}, side(p1),
-                  {static_cast<float>(j + 1) / kSlices, 0});
+                  {static_cast<float>(j + 1) / gSlices, 0});
         AddTri(m, base, base + 2, base + 1);
     }
     AddDisc(m, -h * 0.5f, r, false);
@@ -199,6 +206,13 @@ void Mesh::MarkChanged() {
 }
 
 std::shared_ptr<Mesh> Mesh::Create(PrimitiveType type) {
+    return CreateWithDetail(type, false);
+}
+
+std::shared_ptr<Mesh> Mesh::CreateWithDetail(PrimitiveType type, bool low) {
+    const Detail d = low ? kLow : kFull;
+    gSlices = d.slices;
+    gStacks = d.stacks;
     auto m = std::make_shared<Mesh>();
     m->name = PrimitiveTypeName(type);
     switch (type) {
@@ -231,7 +245,12 @@ std::shared_ptr<Mesh> Mesh::Create(PrimitiveType type) {
 const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveType type) {
     static std::array<std::shared_ptr<Mesh>, 7> cache;
     auto& slot = cache[static_cast<size_t>(type)];
-    if (!slot) slot = Create(type);
+    if (!slot) {
+        slot = Create(type);
+        const bool round = type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+                           type == PrimitiveType::Cylinder || type == PrimitiveType::Cone;
+        if (round) slot->lowDetail = CreateWithDetail(type, true);
+    }
     return slot;
 }
 

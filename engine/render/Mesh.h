@@ -33,7 +33,7 @@ class Mesh {
 public:
     Mesh();
     ~Mesh();
-    Mesh(const Mesh& other);
+    Mesh(const Mesh& other);  // copies the data (not lowDetail); a new GPU identity
     Mesh& operator=(const Mesh&) = delete;
 
     std::string name;
@@ -46,6 +46,10 @@ public:
     std::vector<int> boneIndices;
     std::vector<Matrix4> bindPoses;
 
+    // Optional coarser version drawn when the mesh covers only a few pixels (the shared round
+    // primitives have one: about a quarter of the triangles). Bounds never use it.
+    std::shared_ptr<Mesh> lowDetail;
+
     const Bounds& bounds() const { return bounds_; }
     void RecalculateBounds();
     void RecalculateNormals();  // flat per face, averaged over shared vertices
@@ -56,6 +60,7 @@ public:
     // Shared instance of a primitive (do not edit it; Create() gives an own copy).
     static const std::shared_ptr<Mesh>& Primitive(PrimitiveType type);
     static std::shared_ptr<Mesh> Create(PrimitiveType type);
+    static std::shared_ptr<Mesh> CreateWithDetail(PrimitiveType type, bool lowDetail);
     // Merges parts into one mesh (bone indices kept when given).
     static std::shared_ptr<Mesh> Combine(const std::vector<MeshPart>& parts);
 

@@ -32,7 +32,8 @@ namespace {
 
 int gLastRenderedFrame = -1;
 RenderBackend* gGpuBackend = nullptr;
-constexpr float kShadowDistance = 80.0f;  // world units in front of the camera that get shadows
+constexpr float kShadowDistance = 80.0f;   // world units in front of the camera that get shadows
+constexpr float kLowDetailPixels = 48.0f;  // meshes smaller than this on screen use lowDetail
 
 Vector4 ToVec4(const Color& c) {
     return Vector4(c.r, c.g, c.b, c.a);
@@ -279,6 +280,17 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     f.light = MakeLight(cam);
 
     const Frustum frustum(f.projection * f.view);
+    // Pixels per world unit at distance 1 (perspective) or everywhere (orthographic).
+    const float pixelsPerUnit =
+        cam.orthographic
+            ? f.viewportH / (2.0f * std::max(cam.orthographicSize, 1e-4f))
+            : f.viewportH / (2.0f * std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) *
+                                             Mathf::Deg2Rad * 0.5f));
+    auto ProjectedPixels = [&](const Bounds& b, const Vector3& eye) {
+        const float size = glm::length(b.Size);
+        if (cam.orthographic) return size * pixelsPerUnit;
+        return size * pixelsPerUnit / std::max(glm::distance(eye, b.Center), 1e-3f);
+    };
     const Vector3 camPos = f.position;
     const Vector3 camRight = cam.transform()->right(), camUp = cam.transform()->up();
     const Vector3 camBack = -cam.transform()->forward();
@@ -314,6 +326,9 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             r->lastVisibleFrame_ = frame;
             ++f.visibleRenderers;
             const Texture* tex = TextureOr(mat.mainTexture);
+            // Far away, a coarser mesh looks the same and costs a quarter of the triangles.
+            if (mesh->lowDetail && ProjectedPixels(b, camPos) < kLowDetailPixels)
+                mesh = mesh->lowDetail.get();
             if (mat.IsBlended()) {
                 DrawCommand c;
                 c.mesh = mesh;

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+
+using namespace engine;
+
+namespace {
+
+class Listener : public Behaviour {
+public:
+    std::vector<std::string>* Log = nullptr;
+    void OnApplicationPause(bool paused) override { Log->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { Log->push_back("quit"); }
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(Application::Start(StartOptions{.headless = true})); }
+    void TearDown() override {
+        Application::SetUrlOpenerForTests(nullptr);
+        Application::SetReachabilityForTests(std::nullopt);
+        Application::Shutdown();
+    }
+};
+
+TEST_F(ApplicationTest, OnlyPlainWebAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.com/store?id=12&x=1", true},
+        {"http://example.com", true},
+        {"mailto:games@example.com", true},
+        {"--help", false},  // would be an option of xdg-open
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://example.com/a b", false},  // spaces split nothing, but are refused outright
+        {"https://example.com/\n; rm -rf ~", false},
+        {"", false},
+    };
+    std::vector<std::string> opened;
+    Application::SetUrlOpenerForTests([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    LogCapture log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Application::IsOpenableUrl(c.url), c.ok) << c.url;
+        EXPECT_EQ(Application::OpenURL(c.url), c.ok) << c.url;
+    }
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], "https://example.com/store?id=12&x=1");  // one argument, unchanged
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 6);
+}
+
+TEST_F(ApplicationTest, HeadlessOpenUrlStartsNoBrowser) {
+    LogCapture log;
+    EXPECT_TRUE(Application::OpenURL("https://example.com"));
+    EXPECT_TRUE(log.Contains("OpenURL (headless, no browser started): https://example.com",
+                             LogLevel::Info));
+}
+
+TEST_F(ApplicationTest, ReachabilityAndIdentity) {
+    Application::SetReachabilityForTests(NetworkReachability::NotReachable);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Application::SetReachabilityForTests(std::nullopt);
+    const NetworkReachability r = Application::internetReachability();  // whatever this machine has
+    EXPECT_NE(r, NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
+    EXPECT_EQ(Application::platformName(), "Linux");
+    EXPECT_FALSE(Application::isMobilePlatform());
+    EXPECT_NE(Application::operatingSystem().find("Linux"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, HeadlessRunStepsFixedFramesAndEndsWithQuit) {
+    std::vector<std::string> log;
+    GameObject::Create("L")->AddComponent<Listener>()->Log = &log;
+    RunOptions run;
+    run.frames = 30;
+    run.beforeFrame = [](int frame) {
+        if (frame == 20) Application::Quit();
+    };
+    EXPECT_EQ(Application::Run(run), 0);
+    EXPECT_EQ(Time::frameCount, 20);  // quit stops before frame 20 runs
+    EXPECT_NEAR(Time::unscaledTime, 20.0f / 60.0f, 1e-4f);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "quit");
+    EXPECT_TRUE(Application::isHeadless());
+}
+
+}  // namespace
