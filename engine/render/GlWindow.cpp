@@ -106,11 +106,14 @@ void GlWindow::Swap() {
 }
 
 void GlWindow::SetSwapInterval(int interval) {
-    if (interval == swapInterval_) return;
-    swapInterval_ = interval;
-    if (SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0) != 0 && interval > 0)
+    if (interval == requestedInterval_) return;
+    requestedInterval_ = interval;
+    swapInterval_ = interval > 0 ? 1 : 0;
+    if (SDL_GL_SetSwapInterval(swapInterval_) != 0 && interval > 0) {
+        swapInterval_ = 0;
         Debug::LogWarning(
             "Vertical sync is not available here; frames are paced by the frame cap.");
+    }
 }
 
 void GlWindow::RefreshScreenSize() {

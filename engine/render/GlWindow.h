@@ -36,6 +36,7 @@ public:
     void Swap();
     // 0 = off, 1 = wait for every vertical blank, n = every n-th (where the driver allows it).
     void SetSwapInterval(int interval);
+    // What the driver accepted: 1 when vertical sync is on, 0 when off or unavailable.
     int swapInterval() const { return swapInterval_; }
     // Reads the drawable size and window scale into Screen.
     void RefreshScreenSize();
@@ -49,7 +50,8 @@ private:
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<RenderBackend> backend_;
-    int swapInterval_ = -2;
+    int requestedInterval_ = -2;  // nothing asked yet
+    int swapInterval_ = 0;
 };
 
 }  // namespace engine

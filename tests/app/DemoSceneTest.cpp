@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "content/DemoScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Application.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawSystem.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+// The demo as the headless application runs it: opened by name, its button pressed by a scripted
+// click, the label telling the count.
+TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
+    ASSERT_FALSE(Application::Start(StartOptions{.headless = true}));
+    UiSystem::Get();
+    UiDrawSystem::Get();
+    game::RegisterDemoScene();
+    ASSERT_TRUE(SceneManager::LoadScene(game::kDemoSceneName));
+    Engine::Get().Frame(1.0f / 60.0f);  // the scene opens at the end of this frame
+    GameObject* root = GameObject::Find("Demo");
+    ASSERT_NE(root, nullptr);
+    auto* director = root->GetComponent<game::DemoDirector>();
+    ASSERT_NE(director, nullptr);
+    EXPECT_EQ(director->Soldiers, 12);
+    EXPECT_EQ(director->Cells, 64);
+    // Soldiers, the grid parent and its 32 cells carry their team tag, as the battle code expects.
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("TeamA").size(), 6u + 1u + 32u);
+
+    Input::Play(ScriptedInput()
+                    .Click(0.1f, game::DemoButtonScreenPoint())
+                    .Click(0.5f, game::DemoButtonScreenPoint())
+                    .Click(0.9f, {100.0f, 400.0f}));  // misses the button
+    Engine::Get().RunFrames(90, 1.0f / 60.0f);
+    EXPECT_EQ(director->Clicks, 2);
+    ASSERT_TRUE(director->Label);
+    EXPECT_EQ(director->Label->text, "Skirmish demo - button clicked 2 times");
+    EXPECT_GT(director->Bursts, 0);
+    Application::Shutdown();
+}
+
+}  // namespace
