@@ -159,7 +159,10 @@ int main(int argc, char** argv) {
                     engine::ScriptedInput().Click(2.0f, game::DemoButtonScreenPoint()));
         };
     }
-    const int code = engine::Application::Run(run);
+    int code = engine::Application::Run(run);
+    // A screenshot that was asked for and not written is a failed run, not a quiet success.
+    if (!o.screenshot.empty() && !engine::RenderSystem::Get().lastScreenshotWritten())
+        code = code ? code : 1;
 
     if (!windowed) {
         const float dt = o.dt > 0.0f ? o.dt : 1.0f / 60.0f;
