@@ -29,7 +29,25 @@ void TrimEnd(Text::Line& line) {
 
 }  // namespace
 
-std::vector<Text::Line> Text::Layout(float width) const {
+const std::vector<Text::Line>& Text::Layout(float width) const {
+    Cache& c = cache_;
+    if (c.Width != width || c.FontSize != fontSize || c.Rich != supportRichText ||
+        c.Wrap != horizontalOverflow || c.LineSpacing != lineSpacing || c.Style != fontStyle ||
+        !(c.TextColor == color) || c.Text != text) {
+        c.Lines = LayoutUncached(width);
+        c.Width = width;
+        c.FontSize = fontSize;
+        c.Rich = supportRichText;
+        c.Wrap = horizontalOverflow;
+        c.LineSpacing = lineSpacing;
+        c.Style = fontStyle;
+        c.TextColor = color;
+        c.Text = text;
+    }
+    return c.Lines;
+}
+
+std::vector<Text::Line> Text::LayoutUncached(float width) const {
     std::vector<RichTextRun> runs;
     if (supportRichText)
         runs = ParseRichText(text, color);
@@ -109,19 +127,21 @@ void Text::Paint(UiPainter& painter, const UiNode& node, const Color& tint) cons
     float alpha = node.Group.Alpha * crossFadeAlpha;
     if (alpha <= 0.0f || text.empty()) return;
     const UiRect& r = node.Local;
-    std::vector<Line> lines =
+    const std::vector<Line>& lines =
         Layout(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f);
+    size_t shown = lines.size();
     if (verticalOverflow == VerticalWrapMode::Truncate)
-        while (lines.size() > 1 && lines.back().Top + lines.back().Height > r.height + 0.01f)
-            lines.pop_back();
-    float total = lines.empty() ? 0.0f : lines.back().Top + lines.back().Height;
+        while (shown > 1 && lines[shown - 1].Top + lines[shown - 1].Height > r.height + 0.01f)
+            --shown;
+    float total = shown == 0 ? 0.0f : lines[shown - 1].Top + lines[shown - 1].Height;
 
     int a = static_cast<int>(alignment);
     int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float offset = row == 0 ? 0.0f : row == 1 ? (r.height - total) * 0.5f : r.height - total;
     float scale = painter.PixelScale(node);
     if (scale <= 0.0f) return;
-    for (const Line& l : lines) {
+    for (size_t i = 0; i < shown; ++i) {
+        const Line& l = lines[i];
         float x = column == 0   ? r.x
                   : column == 1 ? r.x + (r.width - l.Width) * 0.5f
                                 : r.xMax() - l.Width;

@@ -43,13 +43,30 @@ public:
         float Height = 0;
         float Top = 0;  // from the top of the text block, downwards
     };
-    // The lines this label shows in a rectangle `width` wide (canvas units).
-    std::vector<Line> Layout(float width) const;
+    // The lines this label shows in a rectangle `width` wide (canvas units). Valid until the
+    // label or its layout settings change; kept between frames while they do not.
+    const std::vector<Line>& Layout(float width) const;
     // Size of the text unwrapped (canvas units).
     float preferredWidth() const;
     float preferredHeight() const;
 
     void Paint(UiPainter& painter, const UiNode& node, const Color& tint) const override;
+
+private:
+    std::vector<Line> LayoutUncached(float width) const;
+    // The last layout and what it was made from: labels rarely change between frames.
+    struct Cache {
+        std::string Text;
+        int FontSize = 0;
+        float Width = -1.0f;
+        Color TextColor;
+        bool Rich = false;
+        HorizontalWrapMode Wrap = HorizontalWrapMode::Wrap;
+        float LineSpacing = 0.0f;
+        FontStyle Style = FontStyle::Normal;
+        std::vector<Line> Lines;
+    };
+    mutable Cache cache_;
 };
 
 // Width of `s` in canvas units at `size` with the UI font (engine internal; builds the font atlas

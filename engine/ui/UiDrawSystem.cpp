@@ -66,6 +66,9 @@ ImGuiContext* Context() {
         io.IniFilename = nullptr;  // no imgui.ini next to the game
         io.LogFilename = nullptr;
         io.BackendRendererName = "skirmish";
+        // The renderer honours per-command vertex offsets, so a list may pass 65,536 vertices
+        // (thousands of unit badges) with 16-bit indices.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         if (previous) ImGui::SetCurrentContext(previous);
         return c;
     }();
@@ -150,16 +153,31 @@ ImU32 ToImColor(const Color& c) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
+UiPainter::UiPainter(ImDrawList* list, float screenHeight, const Camera* camera)
+    : list_(list), screenHeight_(screenHeight), hasCamera_(camera != nullptr) {
+    if (!camera) return;
+    viewProjection_ = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    cameraPosition_ = camera->transform()->position();
+    cameraForward_ = camera->transform()->forward();
+    viewportOrigin_ = {camera->rect.x * Screen::width(), camera->rect.y * Screen::height()};
+    viewportSize_ = {static_cast<float>(camera->pixelWidth()),
+                     static_cast<float>(camera->pixelHeight())};
+}
+
 bool UiPainter::Map(const UiNode& node, Vector2 local, ImVec2& out) const {
     Vector4 w = node.World * Vector4(local.x, local.y, 0.0f, 1.0f);
     if (!node.WorldSpace) {
         out = ImVec2(w.x, screenHeight_ - w.y);
         return true;
     }
-    if (!camera_) return false;
-    Vector3 s = camera_->WorldToScreenPoint(Vector3(w));
-    if (!(s.z > 0.0f)) return false;
-    out = ImVec2(s.x, screenHeight_ - s.y);
+    if (!hasCamera_) return false;
+    Vector3 p(w);
+    if (!(glm::dot(p - cameraPosition_, cameraForward_) > 0.0f)) return false;  // behind the camera
+    Vector4 clip = viewProjection_ * Vector4(p, 1.0f);
+    float cw = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
+    float sx = viewportOrigin_.x + (clip.x / cw + 1.0f) * 0.5f * viewportSize_.x;
+    float sy = viewportOrigin_.y + (clip.y / cw + 1.0f) * 0.5f * viewportSize_.y;
+    out = ImVec2(sx, screenHeight_ - sy);
     return true;
 }
 
@@ -319,24 +337,18 @@ const ImDrawData* UiDrawSystem::Build() {
 
     // Tints of the graphics that widgets point at.
     std::unordered_map<const Graphic*, Color> tints;
-    std::vector<Selectable*> sel;
     for (const UiNode& n : ui.Nodes()) {
-        sel.clear();
-        n.Object->GetComponents(sel);
-        for (Selectable* s : sel)
+        for (Selectable* s : n.Parts->Selectables)
             if (s->isActiveAndEnabled())
                 if (Graphic* g = s->Target()) tints[g] = s->CurrentTint();
     }
 
     // World-space canvases lie in the scene, under every screen-space canvas.
-    std::vector<Graphic*> graphics;
     for (int pass = 0; pass < 2; ++pass) {
         bool worldPass = pass == 0;
         for (const UiNode& n : ui.Nodes()) {
             if (n.WorldSpace != worldPass || n.Group.Alpha <= 0.0f) continue;
-            graphics.clear();
-            n.Object->GetComponents(graphics);
-            for (Graphic* g : graphics) {
+            for (Graphic* g : n.Parts->Graphics) {
                 if (!g->isActiveAndEnabled()) continue;
                 auto it = tints.find(g);
                 Color tint = it != tints.end() ? it->second : Color{1, 1, 1, 1};

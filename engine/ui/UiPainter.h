@@ -33,8 +33,8 @@ bool UsingFallback();
 
 class UiPainter {
 public:
-    UiPainter(ImDrawList* list, float screenHeight, const Camera* camera)
-        : list_(list), screenHeight_(screenHeight), camera_(camera) {}
+    // `camera` (may be null) projects world-space canvases; its matrices are read once here.
+    UiPainter(ImDrawList* list, float screenHeight, const Camera* camera);
 
     // The ImGui position of a point of the node's rectangle space; false when it cannot be seen
     // (world space: behind the camera, or no camera).
@@ -54,7 +54,11 @@ public:
 private:
     ImDrawList* list_;
     float screenHeight_;
-    const Camera* camera_;
+    bool hasCamera_ = false;
+    // The camera's Camera::WorldToScreenPoint, taken apart so that it costs one product per point.
+    Matrix4 viewProjection_{1.0f};
+    Vector3 cameraPosition_{0.0f}, cameraForward_{0, 0, 1};
+    Vector2 viewportOrigin_{0, 0}, viewportSize_{1, 1};
 };
 
 ImU32 ToImColor(const Color& c);

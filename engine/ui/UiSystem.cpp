@@ -25,11 +25,9 @@ Matrix4 LocalMatrix(const Transform& t) {
     return glm::scale(m, t.localScale());
 }
 
-bool HasRaycastTarget(const GameObject& go) {
-    for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled()) return true;
-    }
+bool HasRaycastTarget(const UiParts& parts) {
+    for (const Graphic* g : parts.Graphics)
+        if (g->raycastTarget && g->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -67,13 +65,48 @@ void UiSystem::OnSceneUnloaded() {
 // ---------------------------------------------------------------------------------------------
 // Layout.
 
-void UiSystem::Layout() {
+const UiParts& UiSystem::PartsOf(const GameObject& go) {
+    UiParts& p = parts_[go.GetInstanceID()];
+    p.SeenInPass = pass_;
+    const auto& comps = go.components();
+    bool same = p.ComponentIds.size() == comps.size();
+    for (size_t i = 0; same && i < comps.size(); ++i)
+        same = p.ComponentIds[i] == comps[i]->GetInstanceID();
+    if (same) return p;
+    p.ComponentIds.clear();
+    p.Rect = nullptr;
+    p.Graphics.clear();
+    p.Selectables.clear();
+    p.HasGroup = false;
+    for (const auto& c : comps) {
+        p.ComponentIds.push_back(c->GetInstanceID());
+        Component* raw = c.get();
+        if (auto* rt = dynamic_cast<RectTransform*>(raw))
+            p.Rect = p.Rect ? p.Rect : rt;
+        else if (auto* g = dynamic_cast<Graphic*>(raw))
+            p.Graphics.push_back(g);
+        else if (auto* s = dynamic_cast<Selectable*>(raw))
+            p.Selectables.push_back(s);
+        else if (dynamic_cast<CanvasGroup*>(raw))
+            p.HasGroup = true;
+    }
+    return p;
+}
+
+void UiSystem::PushNode(UiNode n) {
+    index_[n.Object] = nodes_.size();
+    nodes_.push_back(n);
+}
+
+void UiSystem::Layout(bool withWorldSpace) {
     nodes_.clear();
     index_.clear();
+    ++pass_;
     // Root canvases only (a canvas inside another is laid out as part of it), by sorting order.
     std::vector<Canvas*> roots;
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled()) continue;
+        if (!withWorldSpace && c->renderMode == RenderMode::WorldSpace) continue;
         bool nested = false;
         for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
             if (auto* p = t->gameObject()->GetComponent<Canvas>(); p && p->isActiveAndEnabled())
@@ -97,29 +130,32 @@ void UiSystem::Layout() {
             if (t->localScale() != Vector3(s, s, s)) t->SetLocalScale({s, s, s});
             if (t->localRotation() != Quat::Identity()) t->SetLocalRotation(Quat::Identity());
             UiRect r = c->rect();
-            if (auto* rt = go->GetComponent<RectTransform>()) rt->DriveRect(r);
+            const UiParts& parts = PartsOf(*go);
+            if (parts.Rect) parts.Rect->DriveRect(r);
             Matrix4 world = LocalMatrix(*t);
-            size_t first = nodes_.size();
-            nodes_.push_back({go, go->GetComponent<RectTransform>(), c, world, r, group, false});
-            index_[go] = first;
+            PushNode({go, parts.Rect, c, world, r, group, false, &parts});
             for (Transform* child : t->children())
                 Visit(child->gameObject(), c, world, r, group, false);
         } else {
             Matrix4 world = t->localToWorldMatrix();
             UiRect r = c->rect();
-            if (auto* rt = go->GetComponent<RectTransform>()) rt->DriveRect(r);
-            nodes_.push_back({go, go->GetComponent<RectTransform>(), c, world, r, group, true});
-            index_[go] = nodes_.size() - 1;
+            const UiParts& parts = PartsOf(*go);
+            if (parts.Rect) parts.Rect->DriveRect(r);
+            PushNode({go, parts.Rect, c, world, r, group, true, &parts});
             for (Transform* child : t->children())
                 Visit(child->gameObject(), c, world, r, group, true);
         }
     }
+    // Forget objects that have left every canvas (destroyed, moved out, inactive for a while).
+    if (parts_.size() > 2 * nodes_.size() + 64)
+        std::erase_if(parts_, [&](const auto& kv) { return kv.second.SeenInPass != pass_; });
 }
 
 void UiSystem::Visit(GameObject* go, const Canvas* root, const Matrix4& parentWorld,
                      const UiRect& parentRect, CanvasGroup::State group, bool worldSpace) {
     if (!go->activeSelf()) return;
-    RectTransform* rt = go->GetComponent<RectTransform>();
+    const UiParts& parts = PartsOf(*go);
+    RectTransform* rt = parts.Rect;
     UiRect local = parentRect;
     if (rt) {
         rt->Layout(parentRect);
@@ -130,9 +166,8 @@ void UiSystem::Visit(GameObject* go, const Canvas* root, const Matrix4& parentWo
         local = {parentRect.x - p.x, parentRect.y - p.y, parentRect.width, parentRect.height};
     }
     Matrix4 world = parentWorld * LocalMatrix(*go->transform());
-    CanvasGroup::State g = CanvasGroup::Apply(group, *go);
-    index_[go] = nodes_.size();
-    nodes_.push_back({go, rt, root, world, local, g, worldSpace});
+    CanvasGroup::State g = parts.HasGroup ? CanvasGroup::Apply(group, *go) : group;
+    PushNode({go, rt, root, world, local, g, worldSpace, &parts});
     for (Transform* child : go->transform()->children())
         Visit(child->gameObject(), root, world, local, g, worldSpace);
 }
@@ -158,7 +193,7 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 screen) const {
     std::vector<GameObject*> hits;
     for (size_t i = nodes_.size(); i-- > 0;) {
         const UiNode& n = nodes_[i];
-        if (n.WorldSpace || !n.Group.BlocksRaycasts || !HasRaycastTarget(*n.Object)) continue;
+        if (n.WorldSpace || !n.Group.BlocksRaycasts || !HasRaycastTarget(*n.Parts)) continue;
         // A zero-size or degenerate (scale 0) rectangle cannot be hit.
         if (std::abs(glm::determinant(Matrix4(n.World))) < 1e-12f) continue;
         Vector2 local;
@@ -196,7 +231,7 @@ void UiSystem::SetSelected(GameObject* go) {
 
 void UiSystem::BeginFrame() {
     if (Input::GetKeyDown(KeyCode::F1)) overlayVisible = !overlayVisible;
-    Layout();
+    Layout(false);
     ProcessPointers();
 }
 
@@ -245,7 +280,7 @@ void UiSystem::ProcessPointers() {
             target->AddPress(-1);
             Engine::Guard("UI pointer up", [&] { target->OnPointerUp(e); });
             // A click needs the finger lifted over the widget it pressed (layout may have moved).
-            Layout();
+            Layout(false);
             if (HandlerOf(Raycast(p.Position)) == target && target->IsInteractable())
                 Engine::Guard("UI click", [&] { target->OnPointerClick(e); });
         }

@@ -29,7 +29,20 @@ namespace engine {
 
 class Canvas;
 class Selectable;
+class Graphic;
 class GameObject;
+
+// The UI components of one object, sorted out once and kept while its component list stays the
+// same (dynamic casts over every component of every UI object each frame would cost more than the
+// rest of the layout).
+struct UiParts {
+    std::vector<int64_t> ComponentIds;
+    RectTransform* Rect = nullptr;
+    std::vector<Graphic*> Graphics;
+    std::vector<Selectable*> Selectables;
+    bool HasGroup = false;
+    uint64_t SeenInPass = 0;
+};
 
 // One object of a canvas as the last layout pass placed it. Valid until the next pass.
 struct UiNode {
@@ -40,6 +53,7 @@ struct UiNode {
     UiRect Local;         // the rectangle in its own space
     CanvasGroup::State Group;
     bool WorldSpace = false;
+    const UiParts* Parts = nullptr;
 };
 
 class UiSystem final : public EngineService {
@@ -56,7 +70,9 @@ public:
     void UnregisterCanvas(Canvas* c);
 
     // Re-runs the layout pass now (the frame does it by itself; tests call it after changes).
-    void Layout();
+    // World-space canvases take no touches, so the pass at the start of the frame leaves them to
+    // the draw pass (withWorldSpace false): headless battles with a badge on every unit stay cheap.
+    void Layout(bool withWorldSpace = true);
     const std::vector<UiNode>& Nodes() const { return nodes_; }
     const UiNode* NodeOf(const GameObject* go) const;
     // The point in `go`'s rectangle space under a screen point; false when `go` was not laid out.
@@ -80,10 +96,14 @@ private:
     void Visit(GameObject* go, const Canvas* root, const Matrix4& parentWorld,
                const UiRect& parentRect, CanvasGroup::State group, bool worldSpace);
     Selectable* HandlerOf(GameObject* hit) const;
+    const UiParts& PartsOf(const GameObject& go);
+    void PushNode(UiNode n);
 
     std::vector<Canvas*> canvases_;  // registration order
     std::vector<UiNode> nodes_;
     std::unordered_map<const GameObject*, size_t> index_;
+    std::unordered_map<int64_t, UiParts> parts_;  // by object instance id (never reused)
+    uint64_t pass_ = 0;
     std::map<int, Press> presses_;  // by pointer id
     Ref<GameObject> selected_;
 };

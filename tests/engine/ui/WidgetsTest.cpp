@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawSystem.h"
@@ -330,4 +331,48 @@ TEST_F(UiTest, TextWrapsAndAligns) {
     t->text = "a\n\nb";
     EXPECT_EQ(t->Layout(500.0f).size(), 3u);
     EXPECT_FLOAT_EQ(t->preferredHeight(), 60.0f);
+}
+
+TEST_F(UiTest, WorldSpaceCanvasesAreDrawnWhereTheCameraSeesThem) {
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<Camera>();
+    camObj->transform()->SetPosition({0, 0, -10});  // looking along +z at the origin
+
+    auto badge = [&](Vector3 at) {
+        Canvas* c = UiFactory::CreateCanvas("Badge");
+        c->renderMode = RenderMode::WorldSpace;
+        c->transform()->SetPosition(at);
+        c->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        c->GetComponent<RectTransform>()->sizeDelta = {100, 50};
+        UiFactory::CreateImage(c->transform(), "BG", {1, 0, 0, 1}, At({0, 0}, {100, 50}));
+        return c;
+    };
+    badge({0, 0, 0});
+    badge({0, 0, -20});  // behind the camera
+    UiDrawSystem& draw = UiDrawSystem::Get();
+    const ImDrawData* d = draw.Build();
+    EXPECT_EQ(draw.LastStats().Graphics, 1);
+    EXPECT_EQ(draw.LastStats().Skipped, 1);
+    // The visible badge sits around the middle of the window.
+    ImVec2 sum(0, 0);
+    const ImDrawList* list = d->CmdLists[0];
+    for (const ImDrawVert& v : list->VtxBuffer) sum = ImVec2(sum.x + v.pos.x, sum.y + v.pos.y);
+    EXPECT_NEAR(sum.x / list->VtxBuffer.Size, 640.0f, 1.0f);
+    EXPECT_NEAR(sum.y / list->VtxBuffer.Size, 360.0f, 1.0f);
+    // World-space canvases take no touches.
+    EXPECT_EQ(UiSystem::Get().Raycast({640, 360}), nullptr);
+}
+
+TEST_F(UiTest, ManyLabelsPassTheSixteenBitVertexLimit) {
+    for (int i = 0; i < 2500; ++i)
+        UiFactory::CreateText(root, "L", "Unit " + std::to_string(1000 + i), 12,
+                              At({0, 0}, {100, 20}));
+    const ImDrawData* d = UiDrawSystem::Get().Build();
+    ASSERT_GT(d->TotalVtxCount, 65536);
+    int maxOffset = 0;
+    for (int l = 0; l < d->CmdListsCount; ++l)
+        for (const ImDrawCmd& cmd : d->CmdLists[l]->CmdBuffer)
+            maxOffset = std::max(maxOffset, static_cast<int>(cmd.VtxOffset));
+    EXPECT_GT(maxOffset, 0);  // later commands start past the first 65,536 vertices
 }
