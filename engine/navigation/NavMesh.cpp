@@ -120,8 +120,9 @@ dtCrowdAgentParams NavMesh::Impl::AgentParams(const NavMeshAgent& a) const {
     p.collisionQueryRange = std::max(a.radius_ * 8.0f, 1.5f);
     p.pathOptimizationRange = a.radius_ * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
+    // No visibility optimisation: it raycasts for every agent every step, and the paths the crowd
+    // follows are funnelled A* corridors that the mover re-plans every step anyway.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (a.avoidance_ != ObstacleAvoidanceType::NoObstacleAvoidance) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance_) - 1);
@@ -287,7 +288,7 @@ float NavMesh::Impl::RemainingDistance(const dtCrowdAgent& ag) const {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
 NavMesh::~NavMesh() {
-    for (NavMeshAgent* a : impl_->agents) a->slot_ = -1, a->registered_ = false;
+    for (NavMeshAgent* a : impl_->agents) a->slot_ = -1, a->registered_ = false, a->mesh_ = nullptr;
     for (NavMeshObstacle* o : impl_->obstacles)
         o->slot_ = -1, o->carveRef_ = 0, o->registered_ = false;
 }
@@ -492,6 +493,7 @@ void NavMesh::AddAgent(NavMeshAgent* a) {
     Impl& w = *impl_;
     if (!a->registered_) {
         a->registered_ = true;
+        a->mesh_ = this;
         a->index_ = w.agents.size();
         w.agents.push_back(a);
     }
@@ -502,6 +504,7 @@ void NavMesh::RemoveAgent(NavMeshAgent* a) {
     if (!a->registered_) return;
     impl_->UnplaceAgent(*a);
     a->registered_ = false;
+    a->mesh_ = nullptr;
     auto& list = impl_->agents;
     const size_t i = a->index_;
     if (i < list.size() && list[i] == a) {

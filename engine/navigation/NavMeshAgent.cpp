@@ -1,5 +1,6 @@
 #include "engine/navigation/NavMeshAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,13 +29,15 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 bool NavMeshAgent::Placed() const {
-    NavMesh* m = NavMesh::Find();
-    return slot_ >= 0 && m && m->impl().crowd && m->impl().crowdEpoch == epoch_;
+    // mesh_ is set while registered (the mesh clears registered_ when it goes), so no service
+    // lookup.
+    return slot_ >= 0 && registered_ && mesh_ && mesh_->impl().crowd &&
+           mesh_->impl().crowdEpoch == epoch_;
 }
 
 void NavMeshAgent::PushParams() {
     if (!Placed()) return;
-    NavMesh::Impl& w = NavMesh::Find()->impl();
+    NavMesh::Impl& w = mesh_->impl();
     const dtCrowdAgentParams p = w.AgentParams(*this);
     w.crowd->updateAgentParameters(slot_, &p);
 }
@@ -78,7 +81,7 @@ void NavMeshAgent::SetBaseOffset(float y) {
     // The object moves to the new height at the next step; the mesh position stays.
     poseVersion_ = 0;
     if (Placed()) {
-        const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+        const dtCrowdAgent* ag = mesh_->impl().crowd->getAgent(slot_);
         transform()->SetPosition(V(ag->npos) + Vector3(0.0f, baseOffset_, 0.0f));
         poseVersion_ = transform()->poseVersion();
     }
@@ -108,7 +111,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         lastStatus_ = NavMeshPathStatus::PathInvalid;
         return false;
     }
-    NavMesh::Impl& w = NavMesh::Find()->impl();
+    NavMesh::Impl& w = mesh_->impl();
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
@@ -140,7 +143,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 }
 
 bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
-    NavMesh* m = NavMesh::Find();
+    NavMesh* m = mesh_;
     if (!Placed()) {
         if (!warned_) {
             warned_ = true;
@@ -160,7 +163,7 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
 
 bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     if (!Placed()) return false;
-    NavMesh::Impl& w = NavMesh::Find()->impl();
+    NavMesh::Impl& w = mesh_->impl();
     if (path.status_ == NavMeshPathStatus::PathInvalid || path.polys_.empty() ||
         path.epoch_ != w.epoch)
         return false;
@@ -180,9 +183,17 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
         // The agent has left the path's start since it was computed: plan to its end instead.
         return w.crowd->requestMoveTarget(slot_, path.polys_.back(), F(path.end_));
     }
-    ag->corridor.setCorridor(F(path.end_), path.polys_.data() + offset,
-                             static_cast<int>(path.polys_.size() - offset));
-    ag->boundary.reset();
+    // The mover hands over a fresh path every step, mostly the corridor the agent already walks:
+    // then only the end moves. The local wall boundary stays valid either way (it depends on where
+    // the agent stands, not on the path), so it is not reset.
+    const int n = static_cast<int>(path.polys_.size() - offset);
+    const bool same = ag->corridor.getPathCount() == n &&
+                      std::equal(path.polys_.begin() + static_cast<std::ptrdiff_t>(offset),
+                                 path.polys_.end(), ag->corridor.getPath());
+    if (!same)
+        ag->corridor.setCorridor(F(path.end_), path.polys_.data() + offset, n);
+    else
+        ag->corridor.moveTargetPosition(F(path.end_), w.query, &w.filter);
     ag->partial = path.status_ == NavMeshPathStatus::PathPartial;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->targetRef = path.polys_.back();
@@ -198,7 +209,7 @@ void NavMeshAgent::ResetPath() {
     hasRequest_ = false;
     requestedRef_ = 0;
     lastStatus_ = NavMeshPathStatus::PathInvalid;
-    if (Placed()) NavMesh::Find()->impl().crowd->resetMoveTarget(slot_);
+    if (Placed()) mesh_->impl().crowd->resetMoveTarget(slot_);
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
@@ -212,7 +223,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     if (!Placed() || !hasRequest_) return NavMeshPathStatus::PathInvalid;
-    const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+    const dtCrowdAgent* ag = mesh_->impl().crowd->getAgent(slot_);
     switch (ag->targetState) {
         case DT_CROWDAGENT_TARGET_VALID: {
             const bool complete =
@@ -229,29 +240,29 @@ NavMeshPathStatus NavMeshAgent::pathStatus() const {
 }
 
 bool NavMeshAgent::pathPending() const {
-    return Placed() && Pending(NavMesh::Find()->impl().crowd->getAgent(slot_)->targetState);
+    return Placed() && Pending(mesh_->impl().crowd->getAgent(slot_)->targetState);
 }
 
 bool NavMeshAgent::hasPath() const {
     if (!Placed()) return false;
-    const dtCrowdAgent* ag = NavMesh::Find()->impl().crowd->getAgent(slot_);
+    const dtCrowdAgent* ag = mesh_->impl().crowd->getAgent(slot_);
     return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
 }
 
 Vector3 NavMeshAgent::velocity() const {
     if (!Placed()) return Vector3(0.0f);
-    return V(NavMesh::Find()->impl().crowd->getAgent(slot_)->vel);
+    return V(mesh_->impl().crowd->getAgent(slot_)->vel);
 }
 
 float NavMeshAgent::remainingDistance() const {
     if (!hasPath()) return INFINITY;
-    const NavMesh::Impl& w = NavMesh::Find()->impl();
+    const NavMesh::Impl& w = mesh_->impl();
     return w.RemainingDistance(*w.crowd->getAgent(slot_));
 }
 
 Vector3 NavMeshAgent::nextPosition() const {
     if (!Placed()) return transform()->position() - Vector3(0.0f, baseOffset_, 0.0f);
-    return V(NavMesh::Find()->impl().crowd->getAgent(slot_)->npos);
+    return V(mesh_->impl().crowd->getAgent(slot_)->npos);
 }
 
 void NavMeshAgent::OnEnable() {

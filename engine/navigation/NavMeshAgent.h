@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class NavMesh;
+
 enum class ObstacleAvoidanceType {
     NoObstacleAvoidance = 0,
     LowQuality,
@@ -88,11 +90,12 @@ private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     float baseOffset_ = 0.0f;
-    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::MedQuality;
+    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::LowQuality;
     bool isStopped_ = false;
     Vector3 destination_{0.0f};
 
     int slot_ = -1;
+    NavMesh* mesh_ = nullptr;
     uint64_t epoch_ = 0;
     uint32_t requestedRef_ = 0;  // polygon nearest the destination
     bool requestedOnMesh_ = false;

@@ -95,7 +95,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
                            bool hitTriggers) {
     hit = RaycastHit{};
     if (!(maxDistance > 0.0f)) return false;  // also NaN
-    if (AutoSyncTransforms) SyncTransforms();
+    // Inside contact callbacks the world is as the step left it; no sync then.
+    if (AutoSyncTransforms && !IsStepping()) SyncTransforms();
     const float len = std::min(maxDistance, Physics::kMaxRayDistance);
     const Ray r(ray.Origin, ray.Direction);
     const btVector3 from = ToBt(r.Origin), to = ToBt(r.GetPoint(len));
@@ -118,7 +119,8 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t la
         Debug::LogWarning("OverlapSphere radius must be a finite number >= 0; nothing is found.");
         return 0;
     }
-    if (AutoSyncTransforms) SyncTransforms();
+    // Inside contact callbacks the world is as the step left it; no sync then.
+    if (AutoSyncTransforms && !IsStepping()) SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

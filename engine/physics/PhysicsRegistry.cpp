@@ -70,6 +70,8 @@ ColliderRec& PhysicsWorld::Impl::RecOf(Collider* c) {
     if (c->rec_ && c->world_ == &self && c->worldSerial_ == self.Serial()) return *c->rec_;
     auto rec = std::make_unique<ColliderRec>();
     rec->owner = c;
+    rec->tf = c->transform();
+    rec->go = c->gameObject();
     rec->id = nextId++;
     rec->isShape = c->IsShape();
     rec->listIndex = colliders.size();
@@ -170,6 +172,7 @@ void PhysicsWorld::Impl::RemoveObject(ColliderRec& r) {
 
 void PhysicsWorld::Impl::AttachCollider(ColliderRec& r) {
     r.trigger = r.owner->isTrigger();
+    r.parentSeen = r.tf->parent();
     r.layer = r.owner->gameObject()->layer();
     if (!r.isShape) {
         r.active = true;

@@ -129,8 +129,8 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& up : colliders) {
         ColliderRec& r = *up;
         if (!r.active || !r.isShape) continue;
-        const int layer = r.owner->gameObject()->layer();
-        const Transform* t = r.owner->transform();
+        const int layer = r.go->layer();
+        const Transform* t = r.tf;
         if (!r.objectInWorld) {
             r.layer =
                 layer;  // a solid inside a body: its layer only matters to queries and callbacks
@@ -139,13 +139,17 @@ void PhysicsWorld::Impl::Sync() {
         const uint64_t v = t->poseVersion();
         if (v != r.poseVersion) {
             r.poseVersion = v;
-            // Moved under (or out from under) a body: move with that body from now on.
-            Rigidbody* rb = FindBodyFor(r.owner);
-            if ((rb ? rb->rec_ : nullptr) != r.body &&
-                r.desc.kind != detail::ColliderShape::Kind::Mesh) {
-                DetachCollider(r);
-                AttachCollider(r);
-                continue;
+            // Moved under (or out from under) a body: move with that body from now on. Only a new
+            // parent can change that (bodies added above a collider adopt it themselves).
+            if (t->parent() != r.parentSeen) {
+                r.parentSeen = t->parent();
+                Rigidbody* rb = FindBodyFor(r.owner);
+                if ((rb ? rb->rec_ : nullptr) != r.body &&
+                    r.desc.kind != detail::ColliderShape::Kind::Mesh) {
+                    DetachCollider(r);
+                    AttachCollider(r);
+                    continue;
+                }
             }
             const Vector3 s = t->lossyScale();
             if (std::fabs(std::fabs(s.x) - r.builtScale.x) > 1e-5f ||

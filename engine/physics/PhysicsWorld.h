@@ -56,8 +56,10 @@ public:
     Vector3 gravity() const;
     void SetGravity(const Vector3& g);  // default (0, -9.81, 0)
 
-    // Sync moved transforms before every query (default on; one version check per collider). Turn
-    // off for query-heavy code that calls SyncTransforms() itself.
+    // Sync moved transforms before every query made outside the physics step (default on; one
+    // version check per collider, about 10 us per 1,000 colliders). Queries from contact callbacks
+    // see the world as the step left it. Turn off for query-heavy code that calls SyncTransforms()
+    // itself.
     bool AutoSyncTransforms = true;
     void SyncTransforms();
 

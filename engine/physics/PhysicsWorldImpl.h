@@ -41,6 +41,9 @@ struct BodyRec;
 
 struct ColliderRec {
     Collider* owner = nullptr;
+    const Transform* tf = nullptr;  // cached: the per-step scan touches every collider
+    const GameObject* go = nullptr;
+    const Transform* parentSeen = nullptr;  // parent when the attachment was last decided
     uint32_t id = 0;  // creation order within the world; contact pairs and results sort by it
     bool registered = false;  // enabled and wanted in the world (maybe still queued)
     bool active = false;      // visible to contacts and queries right now

@@ -23,7 +23,7 @@ namespace phys_test {
 using namespace engine;
 
 class PhysicsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         Engine::Reset();
         Physics::ResetLayerCollisionMatrix();

@@ -1,0 +1,92 @@
+#include "PhysicsTestSupport.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace phys_test {
+namespace {
+
+// A limb hanging from a fixed shoulder: the limb's top is the joint's anchor.
+struct Limb {
+    Rigidbody* shoulder;
+    Rigidbody* arm;
+    CharacterJoint* joint;
+};
+Limb HangLimb() {
+    GameObject* shoulder = PhysicsTest::Box("shoulder", {0, 5, 0}, {0.5f, 0.5f, 0.5f});
+    auto* s = shoulder->AddComponent<Rigidbody>();
+    s->SetIsKinematic(true);
+    GameObject* arm = PhysicsTest::Box("arm", {0, 4.25f, 0}, {0.3f, 1.0f, 0.3f});
+    auto* a = arm->AddComponent<Rigidbody>();
+    auto* j = arm->AddComponent<CharacterJoint>();
+    j->connectedBody = s;
+    j->anchor = {0, 0.75f, 0};  // at the shoulder's centre
+    j->axis = {0, 1, 0};
+    j->swingAxis = {1, 0, 0};
+    j->Rebuild();
+    return {s, a, j};
+}
+
+TEST_F(PhysicsTest, CharacterJointHoldsALimbToItsConnectedBody) {
+    Limb limb = HangLimb();
+    limb.arm->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+    Steps(150);
+    const Vector3 anchor = limb.arm->transform()->TransformPoint(limb.joint->anchor);
+    EXPECT_LT(glm::distance(anchor, Vector3(0, 5, 0)), 0.05f) << "the limb stays on its shoulder";
+    EXPECT_LT(limb.arm->transform()->position().y, 4.5f) << "and hangs below it";
+    // Without the joint the limb falls away.
+    limb.joint->SetEnabled(false);
+    Steps(50);
+    EXPECT_LT(limb.arm->transform()->position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, JointProjectionPullsADriftingLimbBack) {
+    for (bool projection : {false, true}) {
+        Engine::Reset();
+        Limb limb = HangLimb();
+        limb.joint->enableProjection = projection;
+        limb.joint->projectionDistance = 0.1f;
+        limb.arm->AddForce({400, 0, 0}, ForceMode::VelocityChange);  // a violent hit
+        Steps(1);
+        const Vector3 anchor = limb.arm->transform()->TransformPoint(limb.joint->anchor);
+        const float gap = glm::distance(anchor, Vector3(0, 5, 0));
+        if (projection)
+            EXPECT_LE(gap, 0.1f + 1e-3f);
+        else
+            EXPECT_GT(gap, 0.1f) << "the hit does tear it off without projection";
+    }
+}
+
+TEST_F(PhysicsTest, WheelCollidersAddedAtRunTimeCarryACarOnItsSuspension) {
+    Ground();
+    GameObject* car = Box("car", {0, 1.5f, 0}, {2, 1, 4});
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetMass(1000.0f);
+    std::vector<WheelCollider*> wheels;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = GameObject::Create("wheel");
+        w->transform()->SetParent(car->transform(), false);
+        w->transform()->SetLocalPosition({i % 2 ? 0.8f : -0.8f, -0.5f, i < 2 ? 1.5f : -1.5f});
+        auto* wc = w->AddComponent<WheelCollider>();
+        wc->SetRadius(0.4f);
+        wc->SetSuspensionDistance(0.3f);
+        wheels.push_back(wc);
+    }
+    auto* log = car->AddComponent<ContactLog>();
+    Steps(200);
+    for (WheelCollider* w : wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.HitCollider->gameObject()->name, "Ground");
+        EXPECT_NEAR(hit.Force, 1000.0f * 9.81f / 4.0f, 300.0f);
+    }
+    // Weight / 4 = 35000 * (compression - 0.15) -> compression 0.22 -> the car rides at 0.98.
+    EXPECT_NEAR(car->transform()->position().y, 0.98f, 0.06f);
+    EXPECT_TRUE(log->collisions.empty()) << "the hull never touches the ground";
+    EXPECT_EQ(wheels[0]->GetComponent<WheelCollider>()->attachedRigidbody(), rb);
+    for (Collider* c :
+         Physics::OverlapSphere(wheels[0]->transform()->position(), 0.5f, LayerMask::kAll))
+        EXPECT_EQ(dynamic_cast<WheelCollider*>(c), nullptr) << "wheels take no part in queries";
+}
+
+}  // namespace
+}  // namespace phys_test
