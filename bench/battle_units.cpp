@@ -1,0 +1,123 @@
+// Unit battles: N melee soldiers against N on a flat field, started and run for 10 simulated
+// seconds at a fixed frame time of 1/300 s (the rate the battle manager asks for), reporting wall
+// time per simulated frame; and the nearest-enemy search over 2,000 enemies.
+//
+// The weapons do nothing yet, so nobody dies: every unit searches, walks over the navigation mesh,
+// turns and runs its attack rhythm for the whole run, which is the heaviest case for the unit code.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "content/UnitFieldBuilder.h"
+#include "content/UnitTemplates.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Template.h"
+#include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCMovement.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 300.0f;
+
+void RegisterBenchTemplates() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    content::UnitTemplateDesc soldier;
+    soldier.Name = "bench_soldier";
+    soldier.Role = content::UnitRole::Melee;
+    soldier.AttackRange = 8.0f;
+    soldier.AttackDelay = 6.0f;
+    content::RegisterUnitTemplate(soldier);
+    soldier.Name = "bench_soldier_still";  // no navigation: for the search alone
+    soldier.Navigation = false;
+    content::RegisterUnitTemplate(soldier);
+    engine::Templates::Register("bench_marker", [](engine::GameObject&) {});
+}
+
+game::NPCManager* NewBattlefield(bool withField) {
+    engine::Debug::SetConsoleEnabled(false);
+    engine::Engine::Reset();
+    engine::Random::InitState(1);
+    game::GameManager::ResetForTests();
+    RegisterBenchTemplates();
+    if (withField) content::BuildFlatField(200.0f);
+    auto* manager = engine::GameObject::Create("BattleManager")->AddComponent<game::NPCManager>();
+    engine::Engine::Get().RunFrames(1, kFrame);
+    return manager;
+}
+
+// A block of n units of `team`, 1.5 apart, its front row `gap` / 2 from the middle line.
+std::vector<game::NPCBehaviour*> Army(const char* templ, game::NPCTeams team, int n, float gap) {
+    std::vector<game::NPCBehaviour*> out;
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    const float side = team == game::NPCTeams::TeamA ? -1.0f : 1.0f;
+    for (int i = 0; i < n; ++i) {
+        const float x =
+            (static_cast<float>(i % columns) - 0.5f * static_cast<float>(columns)) * 1.5f;
+        const float z = side * (0.5f * gap + 1.5f * static_cast<float>(i / columns));
+        engine::GameObject* go = engine::Instantiate(engine::Templates::Find(templ), {x, 0, z},
+                                                     engine::Quat::Identity());
+        auto* unit = go->GetComponent<game::NPCBehaviour>();
+        unit->Team = team;
+        unit->AttackRange = 8.0f;
+        unit->AttackDelay = 6.0f;
+        go->GetComponent<game::NPCMovement>()->MoveSpeed = 3.5f;
+        out.push_back(unit);
+    }
+    return out;
+}
+
+void BM_Battle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr int kFrames = 3000;  // 10 simulated seconds
+    double wallSeconds = 0.0;
+    for (auto _ : state) {
+        game::NPCManager* manager = NewBattlefield(true);
+        Army("bench_soldier", game::NPCTeams::TeamA, n, 20.0f);
+        Army("bench_soldier", game::NPCTeams::TeamB, n, 20.0f);
+        engine::Engine::Get().RunFrames(2, kFrame);  // first activation: everyone registers
+        manager->StartBattle();
+        const auto start = std::chrono::steady_clock::now();
+        engine::Engine::Get().RunFrames(kFrames, kFrame);
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        engine::Engine::Reset();
+    }
+    const double perFrame = wallSeconds / static_cast<double>(state.iterations() * kFrames);
+    state.counters["ms_per_frame"] = perFrame * 1e3;
+    state.counters["wall_fps"] = 1.0 / perFrame;
+    state.counters["units"] = 2.0 * n;
+}
+
+void BM_FindNearestNPC(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    game::NPCManager* manager = NewBattlefield(false);
+    Army("bench_soldier_still", game::NPCTeams::TeamB, n, 20.0f);
+    game::NPCBehaviour* searcher = Army("bench_soldier_still", game::NPCTeams::TeamA, 1, 0.0f)[0];
+    engine::Engine::Get().RunFrames(2, kFrame);
+    engine::Transform* self = searcher->Self.Get();
+    int64_t calls = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager->FindNearestNPC(game::NPCTeams::TeamA, self, searcher,
+                                                         !searcher->NPCAttackers.empty()));
+        // Every search appends its improvements to the searcher's list, as in a battle; keep
+        // the list short so the measurement stays about the scan.
+        if ((++calls & 1023) == 0) searcher->NPCAttackers.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    engine::Engine::Reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Battle)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(
+    benchmark::kSecond);
+BENCHMARK(BM_FindNearestNPC)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

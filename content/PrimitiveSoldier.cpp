@@ -1,0 +1,179 @@
+#include "content/PrimitiveSoldier.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Matrix4;
+using engine::PrimitiveType;
+using engine::Transform;
+using engine::Vector3;
+
+FactionLook PoliceLook() {
+    FactionLook l;
+    l.Uniform = {0.09f, 0.15f, 0.36f, 1.0f};  // navy
+    l.Accent = {0.55f, 0.74f, 0.95f, 1.0f};   // light blue
+    l.Cap = {0.95f, 0.95f, 0.97f, 1.0f};      // white
+    return l;
+}
+
+FactionLook MobLook() {
+    FactionLook l;
+    l.Uniform = {0.20f, 0.20f, 0.22f, 1.0f};  // charcoal
+    l.Accent = {0.78f, 0.08f, 0.10f, 1.0f};   // red
+    l.Cap = {0.12f, 0.12f, 0.13f, 1.0f};      // dark fedora
+    return l;
+}
+
+namespace {
+
+Matrix4 Place(const Vector3& centre, const Vector3& scale) {
+    return glm::scale(glm::translate(Matrix4(1.0f), centre), scale);
+}
+
+// A coloured primitive as a child of `parent`, at `local` with `scale`.
+GameObject* Piece(Transform& parent, const char* name, PrimitiveType type, const Vector3& local,
+                  const Vector3& scale, const Color& colour) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->transform()->SetLocalPosition(local);
+    go->transform()->SetLocalScale(scale);
+    go->AddComponent<engine::MeshFilter>(type);
+    go->AddComponent<engine::MeshRenderer>(engine::Material::Create(colour, name));
+    return go;
+}
+
+GameObject* Bone(Transform& parent, const char* name, const Vector3& local) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+// Model-space layout of the uniform, shared by every soldier (the bind poses are the same for all).
+const std::shared_ptr<engine::Mesh>& UniformMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        using engine::Mesh;
+        const auto& box = Mesh::Primitive(PrimitiveType::Cube);
+        const auto& capsule = Mesh::Primitive(PrimitiveType::Capsule);
+        // Bone order: 0 Body, 1 ArmL, 2 ArmR, 3 LegL, 4 LegR.
+        std::vector<engine::MeshPart> parts = {
+            {capsule, Place({0.0f, 1.30f, 0.0f}, {0.55f, 0.42f, 0.38f}), 0},
+            {box, Place({-0.38f, 1.30f, 0.0f}, {0.14f, 0.62f, 0.16f}), 1},
+            {box, Place({0.38f, 1.30f, 0.0f}, {0.14f, 0.62f, 0.16f}), 2},
+            {box, Place({-0.14f, 0.46f, 0.0f}, {0.18f, 0.88f, 0.20f}), 3},
+            {box, Place({0.14f, 0.46f, 0.0f}, {0.18f, 0.88f, 0.20f}), 4},
+        };
+        auto m = Mesh::Combine(parts);
+        m->name = "SoldierUniform";
+        return m;
+    }();
+    return mesh;
+}
+
+}  // namespace
+
+SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, SoldierGear gear,
+                                   float height) {
+    SoldierModel out;
+    GameObject* model = GameObject::Create("Model", &parent);
+    model->transform()->SetLocalPosition({0.0f, height, 0.0f});
+    out.Model = model;
+    Transform& m = *model->transform();
+
+    // Rig: joints at hips, neck, shoulders.
+    GameObject* body = Bone(m, "Body", {0.0f, 0.90f, 0.0f});
+    GameObject* head = Bone(*body->transform(), "Head", {0.0f, 0.82f, 0.0f});
+    GameObject* armL = Bone(*body->transform(), "ArmL", {-0.38f, 0.70f, 0.0f});
+    GameObject* armR = Bone(*body->transform(), "ArmR", {0.38f, 0.70f, 0.0f});
+    GameObject* legL = Bone(m, "LegL", {-0.14f, 0.90f, 0.0f});
+    GameObject* legR = Bone(m, "LegR", {0.14f, 0.90f, 0.0f});
+
+    auto* uniform = model->AddComponent<engine::SkinnedMeshRenderer>();
+    uniform->SetSharedMaterial(engine::Material::Create(look.Uniform, "Uniform"));
+    uniform->sharedMesh = UniformMesh();
+    uniform->bones = {body->transform(), armL->transform(), armR->transform(), legL->transform(),
+                      legR->transform()};
+    uniform->rootBone = body->transform();
+    uniform->BindCurrentPose();
+    out.Uniform = uniform;
+
+    // Head, accent and hands ride their bones (positions relative to the bone).
+    Piece(*head->transform(), "Face", PrimitiveType::Sphere, {0.0f, 0.16f, 0.0f},
+          {0.34f, 0.34f, 0.34f}, look.Skin);
+    Piece(*body->transform(), "Accent", PrimitiveType::Cube, {0.0f, 0.45f, 0.19f},
+          {0.08f, 0.40f, 0.04f}, look.Accent);
+    Piece(*armL->transform(), "HandL", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
+          {0.13f, 0.13f, 0.13f}, look.Skin);
+    Piece(*armR->transform(), "HandR", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
+          {0.13f, 0.13f, 0.13f}, look.Skin);
+    switch (gear) {
+        case SoldierGear::Fists:
+            break;
+        case SoldierGear::Baton:
+            Piece(*armR->transform(), "Baton", PrimitiveType::Cylinder, {0.0f, -0.66f, 0.22f},
+                  {0.06f, 0.22f, 0.06f}, look.Metal)
+                ->transform()
+                ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+            break;
+        case SoldierGear::Gun:
+            Piece(*armR->transform(), "Gun", PrimitiveType::Cube, {0.0f, -0.62f, 0.22f},
+                  {0.07f, 0.10f, 0.48f}, look.Metal);
+            break;
+    }
+
+    // Cap variants: a taller cap with more bands for each upgrade level.
+    for (int level = 0; level < 4; ++level) {
+        GameObject* variant = GameObject::Create(std::to_string(level), head->transform());
+        const float capHeight = 0.08f + 0.03f * static_cast<float>(level);
+        Piece(*variant->transform(), "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f},
+              {0.36f, capHeight, 0.36f}, look.Cap);
+        for (int band = 0; band < level; ++band)
+            Piece(*variant->transform(), "Band", PrimitiveType::Cylinder,
+                  {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f}, {0.37f, 0.012f, 0.37f},
+                  look.Accent);
+        out.Levels.push_back(variant);
+    }
+
+    out.Animator = model->AddComponent<engine::Animator>();
+    out.Animator->SetController(engine::AnimatorControllers::Soldier());
+    return out;
+}
+
+GameObject* BuildPrimitiveMount(Transform& parent, const FactionLook& look, bool wheels) {
+    GameObject* mount = GameObject::Create("Mount", &parent);
+    Transform& t = *mount->transform();
+    if (wheels) {
+        Piece(t, "Frame", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {0.35f, 0.35f, 1.5f},
+              look.Uniform);
+        Piece(t, "Trim", PrimitiveType::Cube, {0.0f, 0.95f, 0.1f}, {0.37f, 0.06f, 1.2f},
+              look.Accent);
+        for (float z : {-0.7f, 0.7f})
+            Piece(t, "Wheel", PrimitiveType::Cylinder, {0.0f, 0.38f, z}, {0.76f, 0.08f, 0.76f},
+                  look.Metal)
+                ->transform()
+                ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    } else {
+        const Color horse{0.45f, 0.30f, 0.18f, 1.0f};
+        Piece(t, "Barrel", PrimitiveType::Capsule, {0.0f, 1.05f, 0.0f}, {0.55f, 0.8f, 0.55f}, horse)
+            ->transform()
+            ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        Piece(t, "Neck", PrimitiveType::Cube, {0.0f, 1.45f, 0.75f}, {0.25f, 0.7f, 0.3f}, horse);
+        Piece(t, "Saddle", PrimitiveType::Cube, {0.0f, 1.35f, 0.0f}, {0.6f, 0.08f, 0.5f},
+              look.Accent);
+        for (float x : {-0.18f, 0.18f})
+            for (float z : {-0.6f, 0.6f})
+                Piece(t, "Leg", PrimitiveType::Cube, {x, 0.4f, z}, {0.12f, 0.8f, 0.12f}, horse);
+    }
+    return mount;
+}
+
+}  // namespace content

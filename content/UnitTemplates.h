@@ -1,0 +1,74 @@
+// Unit templates built from primitive models: the full component set of a unit on the root (unit
+// record, state machine, mover, animation switcher, weapon, hook lists, kind configuration,
+// navigation agent and obstacle, audio source, a capsule collider on the team layer), the model
+// with its upgrade variants below it, and a damage-number child.
+//
+// UnitTemplateDesc is what a designer tunes per template; the stats in it are the template's
+// defaults, which the stat hand-over of placement or the level layout overwrites.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "content/PrimitiveSoldier.h"
+#include "engine/core/Template.h"
+#include "game/units/NPCEnums.h"
+
+namespace game {
+class NPCWeapon;
+}
+
+namespace content {
+
+enum class UnitRole {
+    Melee,    // foot soldier, strikes within reach
+    Shooter,  // ranged soldier
+    Rider,    // soldier on a mount, strikes and rides on
+};
+
+struct UnitTemplateDesc {
+    std::string Name;
+    UnitRole Role = UnitRole::Melee;
+    FactionLook Look = PoliceLook();
+    bool WheeledMount = false;  // riders: motorbike instead of horse
+
+    game::NPCTypes Type = game::NPCTypes::Melee;
+    game::NPCWeapons Weapon = game::NPCWeapons::MELEE;
+    game::DeadType Death = game::DeadType::ByAnimation;
+
+    // Template defaults of the handed-over stats.
+    float Health = 100.0f;
+    float Damage = 10.0f;
+    float AttackRange = 8.0f;  // squared units, before the halving at init
+    float AttackDelay = 2.0f;  // attack ticks x 0.1
+    float MoveSpeed = 3.5f;    // units/s
+
+    float AttackerAngle = 0.5f;  // cosine
+    float lookAtSpeed = 200.0f;
+    bool DontShoot = true;  // only units with a sequential weapon shoot on their own
+    float MinDelay = 0.1f, MaxDelay = 2.0f;
+    bool ShowBloodOnGround = true;
+    float RetreatPointOffset = 20.0f;  // riders: how far past the target they ride
+
+    // Navigation agent and obstacle (clear: a unit without them, for tests that need no mesh).
+    bool Navigation = true;
+    float AgentRadius = 0.4f;            // units [> 0]
+    float AgentAcceleration = 30.0f;     // units/s² [> 0]
+    float AgentAngularSpeed = 720.0f;    // degrees/s
+    float AgentStoppingDistance = 0.5f;  // units [>= 0]
+
+    // The weapon component; empty: a plain NPCWeapon of kind `Weapon`.
+    std::function<game::NPCWeapon*(engine::GameObject&)> MakeWeapon;
+};
+
+// Builds one unit of `desc` under `root` (the template root, at the origin).
+void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc);
+
+// Registers a template that builds `desc`.
+engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc);
+
+// The demo units: "police_brawler", "mob_brawler" (melee), "police_handgunner",
+// "mob_handgunner" (shooters), "police_rider" (horse), "mob_rider" (motorbike).
+void RegisterDemoUnitTemplates();
+
+}  // namespace content

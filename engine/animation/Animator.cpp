@@ -1,0 +1,145 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+const std::string kNoState;
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    triggers_.clear();
+    state_ = -1;
+    if (controller_ && !controller_->States.empty()) Enter(0);
+}
+
+void Animator::Play(std::string_view stateName) {
+    if (!controller_) {
+        Debug::LogWarning("Animator.Play(\"" + std::string(stateName) +
+                          "\") on an animator without a controller; give it one first.");
+        return;
+    }
+    const int index = controller_->FindState(stateName);
+    if (index < 0) {
+        Debug::LogWarning("Animator controller \"" + controller_->Name + "\" has no state \"" +
+                          std::string(stateName) + "\".");
+        return;
+    }
+    Enter(index);
+}
+
+void Animator::SetTrigger(std::string_view trigger) {
+    if (!controller_ || !controller_->HasTrigger(trigger)) {
+        Debug::LogWarning("Animator trigger \"" + std::string(trigger) +
+                          "\" is not declared by the controller.");
+        return;
+    }
+    if (!IsTriggerSet(trigger)) triggers_.emplace_back(trigger);
+}
+
+void Animator::ResetTrigger(std::string_view trigger) {
+    std::erase_if(triggers_, [&](const std::string& t) { return t == trigger; });
+}
+
+bool Animator::IsTriggerSet(std::string_view trigger) const {
+    return std::find(triggers_.begin(), triggers_.end(), trigger) != triggers_.end();
+}
+
+bool Animator::IsInState(std::string_view stateName) const {
+    return controller_ && state_ >= 0 && controller_->States[state_].Name == stateName;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    return controller_ && state_ >= 0 ? controller_->States[state_].Name : kNoState;
+}
+
+float Animator::NormalizedTime() const {
+    if (!controller_ || state_ < 0) return 0.0f;
+    return stateTime_ / controller_->States[state_].Length;
+}
+
+void Animator::Enter(int stateIndex) {
+    state_ = stateIndex;
+    stateTime_ = 0.0f;
+}
+
+void Animator::ConsumeTriggers() {
+    const AnimatorController& c = *controller_;
+    const std::string& current = c.States[state_].Name;
+    for (auto trig = triggers_.begin(); trig != triggers_.end(); ++trig) {
+        for (const AnimatorTransition& t : c.Transitions) {
+            if (t.Trigger != *trig) continue;
+            if (t.From.empty()) {
+                if (std::find(t.ExceptFrom.begin(), t.ExceptFrom.end(), current) !=
+                    t.ExceptFrom.end())
+                    continue;
+                if (t.To == current && !t.CanTransitionToSelf) continue;
+            } else if (t.From != current) {
+                continue;
+            }
+            // One transition per advance, as a frame shows one state change.
+            triggers_.erase(trig);
+            Enter(c.FindState(t.To));
+            return;
+        }
+    }
+}
+
+void Animator::Advance(float deltaTime) {
+    if (!controller_ || state_ < 0) return;
+    if (!triggers_.empty()) ConsumeTriggers();
+    stateTime_ += deltaTime * speed;
+    const AnimatorState& s = controller_->States[state_];
+    if (!s.Loop && stateTime_ >= s.Length && !s.Next.empty()) {
+        Enter(controller_->FindState(s.Next));
+    }
+    if (ApplyPose && rig_.IsBound()) {
+        const AnimatorState& shown = controller_->States[state_];
+        rig_.Apply(shown.Pose, std::min(stateTime_, shown.Loop ? stateTime_ : shown.Length),
+                   shown.Length);
+    }
+}
+
+void Animator::OnStart() {
+    if (ApplyPose && gameObject()) rig_.Bind(*gameObject());
+}
+
+void Animator::OnEnable() {
+    Engine::Get().Service<AnimationService>().Add(this);
+}
+
+void Animator::OnDisable() {
+    if (auto* service = Engine::Get().FindService<AnimationService>()) service->Remove(this);
+}
+
+void AnimationService::Add(Animator* a) {
+    if (a->serviceSlot_ >= 0) return;
+    a->serviceSlot_ = static_cast<int>(animators_.size());
+    animators_.push_back(a);
+}
+
+void AnimationService::Remove(Animator* a) {
+    const int slot = a->serviceSlot_;
+    if (slot < 0 || slot >= static_cast<int>(animators_.size()) || animators_[slot] != a) {
+        a->serviceSlot_ = -1;
+        return;
+    }
+    // Swap-remove: animators do not depend on each other, so their order does not matter.
+    animators_[slot] = animators_.back();
+    animators_[slot]->serviceSlot_ = slot;
+    animators_.pop_back();
+    a->serviceSlot_ = -1;
+}
+
+void AnimationService::Update() {
+    const float dt = Time::deltaTime;
+    for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "game/battle/DestroyObject.h"
+
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+void DestroyObject::DestroyItself() {
+    engine::Destroy(gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// GameManager: the process-wide game state. It outlives scene changes and holds what the screens
+// hand each other (chosen level, sandbox flag, the unit type chosen for placement, the battle
+// flags) and the level's outcome state, and it forwards outcome reports to the level controller
+// of the gameplay scene.
+//
+// The operations that reach the level controller find it on the scene object tagged
+// "GameController". In a scene without one (the main menu's background fight) they make their own
+// field changes and then throw MissingLevelController: the engine logs it as an error and it ends
+// only the hook, routine or delayed call that made the report, so the caller's remaining steps do
+// not run, exactly as any operation that meets data it cannot use.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Template.h"
+
+namespace game {
+
+class CharacterMeta;
+class LevelController;
+
+class MissingLevelController : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class GameManager {
+public:
+    static GameManager& Instance();
+    // A fresh state with the initial values, as at the start of a process (tests only).
+    static void ResetForTests();
+
+    bool Initialized = false;  // saved progress loaded in this process
+    int CurrentLevel = 1;      // level being played, from 1
+    int CurrentPlayer = 1;     // 1-based entry of character selection
+    std::string GameStatus;    // "Loose" once the level is lost
+    int Objectives = 0;        // objectives of the current level still open
+    int SessionStatus = 0;     // 1 once a level or character was chosen; nothing reads it
+    bool SessionAd = false;    // offer-wall reward paid in this process
+    engine::Template Template_to_Instantiate;           // unit type chosen for placement
+    std::shared_ptr<const CharacterMeta> MetaOfPlayer;  // that character at its owned level
+    int PriceOfObjectToInstantiate = 0;
+    int characterId = 0;
+    int UpgradeId = 0;
+    bool Sandbox = false;
+    bool BattleStarted = false;
+    bool isPlacing = false;
+
+    // One objective is done: lowers Objectives (not below 0) and asks the controller to check.
+    void TaskComplete();
+    // The level is lost; a second report only logs the warning.
+    void GameLoose(int reasonIndex);
+    void PauseTimer();
+    void ResumeTimer();
+    void SwitchPlayer(int index, bool active);
+    void UpdateInventory() {}
+
+    static constexpr const char* kLoose = "Loose";
+    static constexpr const char* kControllerTag = "GameController";
+
+private:
+    GameManager() = default;
+    // The level controller of the loaded scene; throws MissingLevelController when there is none.
+    static LevelController& Controller(const char* operation);
+};
+
+}  // namespace game

@@ -1,0 +1,194 @@
+// NPCBehaviour: the unit record. Identity, team, stats, current target and timers, and every
+// per-state behaviour the state machine calls (one method per state and kind). The class is big
+// because a unit does many things; its code is split by concern:
+//   NPCBehaviour.cpp          record, initialisation, badge, shooting routine
+//   NPCBehaviourTargeting.cpp search, attacker list, distance, look-at
+//   NPCBehaviourGround.cpp    idle, chase, strafe, attack prologue, melee/ranged/rider attacks
+//   NPCBehaviourAir.cpp       take-off, landing, air chase/attack/retreats, car
+//   chase/attack/retreat NPCBehaviourDamage.cpp    damage, the death ticks and their presentations,
+//   removal
+//
+// Timers never read the clock: idle, attack, retreat and take-off timers grow by exactly 0.1f per
+// state-machine tick, in single precision, so 20 additions reach 2 and 30 additions stay below 3.
+// Range tests compare squared distances; no square root is taken in them.
+//
+// Initialisation runs from the state machine's first activation (NPCStateManager.h says why and
+// in which order relative to the stat hand-over); the badge set-up runs from this component's own
+// first activation. The two do not depend on each other.
+//
+// A rider's strike hands nothing to a weapon that aims by itself; a rider carrying a melee-kind
+// weapon (which strikes the weapon's own Target) is given the unit it rode at just before the
+// strike, so its blow lands on that unit.
+//
+// Templates that break what initialisation expects (a `Levels` entry whose name is not a decimal
+// number, a renderer-based flag without `Rend`, no child with a damage-number component) are
+// logged as errors naming the template; the unit initialises with what it has.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Template.h"
+#include "game/units/NPCEnums.h"
+#include "game/units/NPCs.h"
+#include "game/units/UnitLinks.h"
+
+namespace game {
+
+class NPCStateManager;
+class NPCMovement;
+class NPCAnimator;
+class NPCWeapon;
+class NPCEvents;
+class NPCBehaviourType;
+class UnitBadge;
+
+class NPCBehaviour : public engine::Behaviour {
+public:
+    // --- identity and stats ---
+    bool IsForMainMenu = false;  // showcase unit: keeps a scene-given target, attacks it from idle
+    int ID = 0;                  // the unit object's instance id (set at init)
+    NPCTeams Team = NPCTeams::TeamA;
+    int CharacterId = 0;
+    int UpgradeId = 0;  // selects the model variant in Levels
+    float Health = 100.0f;
+    float Damage = 100.0f;
+    float AttackRange = 50.0f;   // squared world units; halved once at init
+    float StrafeRange = 50.0f;   // squared world units (air units)
+    float AttackerAngle = 0.5f;  // cosine the facing must exceed to strike
+    float AttackDelay = 2.0f;    // attack ticks × 0.1 between strikes
+    float AttackTime = 0.0f;     // set to AttackDelay at init: the first strike is ready at once
+    float IdleTime = 0.5f;       // grows by 0.1 per idle tick, fires at 0.5
+    float lookAtSpeed = 200.0f;  // turning factor: frame time × this, clamped to 1
+    bool canthrowBomb = false;
+
+    // --- target ---
+    engine::Ref<engine::Transform> TargetAI_T;
+    engine::Ref<NPCBehaviour> TargetAI_B;  // empty once the target's record is destroyed
+    std::vector<NPCs> NPCAttackers;        // entries recorded by the target search
+    int CurrentAttackers = 0;
+    float distanceToTarget = 0.0f;  // last squared distance to the target
+
+    // --- scene configuration ---
+    engine::Ref<engine::GameObject> NewLookAtTarget;  // turret or upper body turned at the target
+    AudioClipRef Clip;                                // played at each strike
+    engine::Template DamageTemplate;                  // floating damage number
+    std::vector<engine::Ref<engine::GameObject>> Levels;  // model variants named "0", "1", ...
+    RendererLink Rend;                                    // bounds for the range and splat size
+    float Offset = 0.0f;
+    bool UpdateAttackRangeBaseOnRenderer = false;
+    bool ShowBloodOnGround = false;
+    engine::Vector3 ScaleNew{0.0f};
+    SpriteRef HUDBG;
+    engine::Color HUDBGColor;
+    engine::Color HUDTextColor;
+    engine::Ref<UnitBadge> HUD;
+    BoxColliderLink boxCol;                                     // switched off at battle start
+    std::vector<engine::Ref<NPCBehaviour>> PlaneStoppingPoint;  // ships: their parked planes
+    float MinDelay = 0.1f;  // s, bounds of the shooting routine's pause
+    float MaxDelay = 2.0f;
+    bool DontShoot = false;
+
+    // --- companions (init) ---
+    engine::Ref<NPCStateManager> NPC_State;
+    engine::Ref<NPCAnimator> NPC_Anim;
+    engine::Ref<NPCMovement> NPC_Mover;
+    engine::Ref<NPCWeapon> NPC_Weapon;
+    engine::Ref<NPCEvents> NPC_Events;
+    engine::Ref<NPCBehaviourType> NPC_BehaviourType;
+    engine::Ref<engine::Transform> Self;
+    AudioSourceLink Source;
+
+    // --- derived (init) and runtime timers ---
+    float speed = 0.0f;         // = NPC_Mover.MoveSpeed
+    float strafespeed = 0.0f;   // = MoveSpeed × 0.5
+    float retreatdelay = 0.0f;  // = AttackDelay + 2 (cars)
+    float retreatdelaycounter = 0.0f;
+    float moveUptime = 0.0f;
+
+    NPCBehaviourType* GetBehaviouType() const;
+    NPCStateManager* GetStateMachine() const;
+    NPCAnimator* GetAnimator() const;
+    NPCMovement* GetNPCMovement() const;
+
+    // --- initialisation ---
+    void InitializeNPCBehaviour();
+    void ChangeLookAtTargetAccordingToObjectAndAssigning(engine::GameObject& self);
+    // Badge set-up (first activation). Without a badge below the unit it does nothing.
+    void SetUpBadge();
+    void OnStart() override;
+
+    // --- targeting ---
+    void Search();
+    void SearchAir();
+    bool LookForTarget();
+    void AssignAttacker(engine::Transform* attacker, NPCBehaviour* ai);
+    void RefreshAttackersList();
+    void ClearAttackerList();
+    void RemoveAttacker(NPCBehaviour* attacker);
+    float DistanceToTarget();
+    float LookAtTarget();
+    void LookAtCustom(float LookSpeed, engine::Transform* target);
+
+    // --- ground behaviours ---
+    void Idle();
+    void Chase();
+    void ChaseCavalry();
+    void Strafe();
+    void Attack();
+    void AttackRanged();
+    void AttackCavalry();
+    void RetreatForwardCavalry();
+    void FilterKamikaze();
+    engine::Routine StartShooting();
+
+    // --- air and vehicle behaviours ---
+    void Fly();
+    void FlyDown();
+    void ChaseAir();
+    void AttackAir();
+    void RetreatForward();
+    void RetreatForwardGoesDown();
+    void StrafeAir();
+    void ChaseCars();
+    void AttackCars();
+    void RetreatBackward();
+
+    // --- damage and death (NPCBehaviourDamage.cpp) ---
+    void ReceiveDamage(float DamageAmount);
+    void ReceiveDamageDragon(float DamageAmount);
+    void ReceiveDamageGiant(float DamageAmount);
+    void Dead();
+    void DeadAir();
+    // The player takes a placed unit off the field: it leaves its registry and is destroyed.
+    void RemoveNPC();
+    engine::Routine ChangeAfterDelay();
+
+    // Plane of a ship that sank: stays airborne from now on and restarts.
+    void ChangeRetreatType();
+
+private:
+    void SetState(NPCStates state);
+    // The attack prologue shared by every attack; true when the caller goes on to its strike.
+    // `carTimer` also advances the car's retreat timer.
+    bool AttackPrologue(bool carTimer = false);
+    // Creates the retreat marker at the unit's local position shifted by `zOffset` along z.
+    engine::Transform* CreateRetreatMarker(float zOffset);
+    void EndRetreat();
+    // The air and car retreat: marker ahead (+) or behind (-), reached over retreatCoolDown.
+    void RetreatAway(float zOffset);
+    // The attack animation chosen as the timer passes 85 % of AttackDelay, unless one is playing.
+    void WindUp(bool needsAnimator, bool chooseBomb);
+    void PlayStrikeClip(bool randomVolume);
+    // Death steps shared by the ground and air deaths.
+    void PlayDeathPresentation();
+    void FinishDeath();
+    std::string TemplateName() const;
+};
+
+}  // namespace game

@@ -1,0 +1,215 @@
+// Behaviours of foot soldiers, shooters and riders, the shared idle and strafe, and the attack
+// prologue every attack starts with. Each runs once per tick of its state.
+#include "engine/core/Random.h"
+#include "game/battle/DestroyObject.h"
+#include "game/battle/NPCManager.h"
+#include "game/battle/NPCWeapon.h"
+#include "game/units/NPCAnimator.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCEvents.h"
+#include "game/units/NPCMovement.h"
+
+namespace game {
+
+namespace {
+constexpr float kTick = 0.1f;  // every timer step, in single precision
+constexpr float kWindUpRatio = 0.85f;
+}  // namespace
+
+void NPCBehaviour::Idle() {
+    if (!IsForMainMenu) {
+        TargetAI_T.Reset();
+        TargetAI_B.Reset();
+    }
+    if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
+    SetState(NPCStates::Idle);
+    IdleTime += kTick;
+    if (IdleTime >= 0.5f) {
+        IdleTime = 0.0f;
+        if (IsForMainMenu) {
+            if (TargetAI_B) SetState(NPCStates::Attack);
+        } else {
+            SetState(NPCStates::Search);
+        }
+    }
+}
+
+void NPCBehaviour::Chase() {
+    NPCMovement* mover = NPC_Mover.Get();
+    if (!TargetAI_B) {
+        if (mover) mover->StopMovement();
+        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
+        SetState(NPCStates::Search);
+        return;
+    }
+    if (DistanceToTarget() > AttackRange) {
+        if (mover) mover->MoveSpeed = speed;
+        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
+        return;
+    }
+    if (mover) mover->StopMovement();
+    SetState(NPCStates::Attack);
+}
+
+void NPCBehaviour::ChaseCavalry() {
+    NPCMovement* mover = NPC_Mover.Get();
+    if (!TargetAI_B) {
+        if (mover) mover->StopMovement();
+        SetState(NPCStates::Search);
+        return;
+    }
+    if (DistanceToTarget() > AttackRange) {
+        if (mover) mover->MoveSpeed = speed;
+        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
+        return;
+    }
+    // The rider keeps riding through its strike.
+    SetState(NPCStates::Attack);
+}
+
+void NPCBehaviour::Strafe() {
+    NPCMovement* mover = NPC_Mover.Get();
+    if (!TargetAI_B) {
+        if (mover) mover->StopMovement();
+        SetState(NPCStates::Search);
+        return;
+    }
+    if (DistanceToTarget() > AttackRange) {
+        if (mover) mover->MoveSpeed = strafespeed;
+        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->StrafeState);
+        return;
+    }
+    if (mover) mover->StopMovement();
+    SetState(NPCStates::Attack);
+}
+
+bool NPCBehaviour::AttackPrologue(bool carTimer) {
+    NPCMovement* mover = NPC_Mover.Get();
+    if (!TargetAI_T) {
+        if (mover) mover->StopMovement();
+        SetState(NPCStates::Search);
+        return false;
+    }
+    if (NPC_Events) NPC_Events->OnStartAttacking.Invoke();
+    if (DistanceToTarget() > AttackRange) {
+        if (mover) mover->StartMovement(TargetAI_T.Get());
+        SetState(NPCStates::Chase);
+        return false;
+    }
+    // Still turning: the timer waits until the unit faces its target.
+    if (LookAtTarget() <= AttackerAngle) return false;
+    if (!TargetAI_T || !TargetAI_B) {
+        if (mover) mover->StopMovement();
+        SetState(NPCStates::Search);
+        return false;
+    }
+    AttackTime += kTick;
+    if (carTimer) retreatdelaycounter += kTick;
+    return true;
+}
+
+void NPCBehaviour::Attack() {
+    if (!AttackPrologue()) return;
+    if (AttackTime < AttackDelay) return;
+    const int r = engine::Random::Range(1, 3);
+    if (NPC_Anim) NPC_Anim->UpdateAnimator(r == 2 ? NPC_Anim->AttackState1 : NPC_Anim->AttackState);
+    AttackTime = 0.0f;
+    if (NPCWeapon* weapon = NPC_Weapon.Get()) {
+        weapon->Target = TargetAI_T;
+        weapon->FireWeapon();
+    }
+    PlayStrikeClip(true);
+}
+
+void NPCBehaviour::WindUp(bool needsAnimator, bool chooseBomb) {
+    if (AttackTime / AttackDelay <= kWindUpRatio) return;
+    NPCAnimator* anim = NPC_Anim.Get();
+    if (needsAnimator && !(anim && anim->Anim)) return;
+    const int r = engine::Random::Range(1, 3);
+    if (!anim || anim->IsPlaying(anim->AttackState) || anim->IsPlaying(anim->AttackState1)) return;
+    // The bomb choice is made as the animation starts and holds until its shot.
+    NPCWeapon* weapon = NPC_Weapon.Get();
+    if (r == 2) {
+        anim->UpdateAnimator(anim->AttackState1);
+        if (chooseBomb && canthrowBomb && weapon) weapon->throwingbomb = true;
+    } else {
+        if (chooseBomb && weapon) weapon->throwingbomb = false;
+        anim->UpdateAnimator(anim->AttackState);
+    }
+}
+
+void NPCBehaviour::AttackRanged() {
+    if (!AttackPrologue()) return;
+    WindUp(true, true);
+    if (AttackTime >= AttackDelay) {
+        AttackTime = 0.0f;
+        if (NPC_Weapon) NPC_Weapon->FireWeapon();
+        FilterKamikaze();
+        PlayStrikeClip(false);
+    }
+}
+
+void NPCBehaviour::FilterKamikaze() {
+    if (NPC_BehaviourType && NPC_BehaviourType->Era == NPCEra::Kamikaze) SetState(NPCStates::Dead);
+}
+
+void NPCBehaviour::AttackCavalry() {
+    if (!AttackPrologue()) return;
+    if (AttackTime < AttackDelay) return;
+    AttackTime = 0.0f;
+    if (NPCWeapon* weapon = NPC_Weapon.Get()) {
+        // A melee-kind weapon strikes its own Target, so a rider carrying one is given the unit
+        // it rode at; other weapons aim by the unit's target themselves.
+        if (weapon->Weapon == NPCWeapons::MELEE) weapon->Target = TargetAI_T;
+        weapon->FireWeapon();
+    }
+    PlayStrikeClip(false);
+    NPCBehaviourType* type = NPC_BehaviourType.Get();
+    if (type && !type->RetreatPoint)
+        type->RetreatPoint = CreateRetreatMarker(type->RetreatPointOffset);
+    SetState(NPCStates::Retreat);
+}
+
+engine::Transform* NPCBehaviour::CreateRetreatMarker(float zOffset) {
+    NPCManager* manager = NPCManager::Instance();
+    engine::Transform* self = transform();
+    if (!manager || !self) return nullptr;
+    engine::GameObject* marker = manager->CreateRetreatMarker(self);
+    if (!marker) return nullptr;
+    // The unit's own local position, shifted along z, used as the marker's local position under
+    // the unit: where the marker lands depends on the unit's place in its parent and its facing.
+    const engine::Vector3 p = self->localPosition();
+    marker->transform()->SetLocalPosition({p.x, p.y, p.z + zOffset});
+    return marker->transform();
+}
+
+void NPCBehaviour::EndRetreat() {
+    NPCBehaviourType* type = NPC_BehaviourType.Get();
+    type->cooldown = 0.0f;
+    SetState(NPCStates::Search);
+    if (engine::Transform* marker = type->RetreatPoint.Get()) {
+        if (auto* d = marker->gameObject()->GetComponent<DestroyObject>())
+            d->DestroyItself();
+        else
+            engine::Destroy(marker->gameObject());
+    }
+    type->RetreatPoint.Reset();
+}
+
+void NPCBehaviour::RetreatForwardCavalry() {
+    RefreshAttackersList();
+    NPCAttackers.clear();
+    CurrentAttackers = 0;
+    NPCBehaviourType* type = NPC_BehaviourType.Get();
+    if (!type) return;
+    type->cooldown += kTick;
+    engine::Transform* marker = type->RetreatPoint.Get();
+    // From now on the marker stays where it is while the rider rides on.
+    if (marker) marker->SetParent(nullptr, true);
+    if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
+    if (NPC_Mover) NPC_Mover->StartMovement(marker);
+    if (type->cooldown >= type->retreatCoolDown) EndRetreat();
+}
+
+}  // namespace game

@@ -1,0 +1,112 @@
+// Target search, the attacker list, the squared distance and the look-at step.
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "game/battle/NPCManager.h"
+#include "game/units/NPCAnimator.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCEvents.h"
+#include "game/units/NPCMovement.h"
+
+namespace game {
+
+namespace {
+// Turns `pivot` toward `targetPosition` about the world up axis and returns the cosine between its
+// facing and the direction to the target. The yaw is interpolated on the raw Euler values (0..360)
+// and so does not take the shorter way round: 350 toward 10 by half goes through 180.
+float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate) {
+    const engine::Vector3 toTarget = targetPosition - pivot.position();
+    const float desiredYaw =
+        engine::Quat::ToEuler(engine::Quat::LookRotation(toTarget, engine::Vec3::up)).y;
+    const engine::Vector3 euler = pivot.eulerAngles();
+    const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * rate);
+    const float yaw = engine::Mathf::Lerp(euler.y, desiredYaw, t);
+    pivot.SetEulerAngles({euler.x, yaw, euler.z});
+    const engine::Vector3 direction = engine::V3::Normalized(targetPosition - pivot.position());
+    return glm::dot(direction, pivot.forward());
+}
+}  // namespace
+
+void NPCBehaviour::Search() {
+    if (NPC_Events) NPC_Events->OnStartSearching.Invoke();
+    RefreshAttackersList();
+    if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
+    const bool found = LookForTarget();
+    NPCMovement* mover = NPC_Mover.Get();
+    if (!found) {
+        if (mover) mover->StopMovement();
+        SetState(NPCStates::Idle);
+        return;
+    }
+    if (mover) mover->StartMovement(TargetAI_T.Get());
+    SetState(NPCStates::Chase);
+}
+
+void NPCBehaviour::SearchAir() {
+    if (NPC_Events) NPC_Events->OnStartSearching.Invoke();
+    RefreshAttackersList();
+    if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
+    // Nothing found: stay in the search and keep the current movement; search again next tick.
+    if (!LookForTarget()) return;
+    if (NPC_Mover) NPC_Mover->StartMovement(TargetAI_T.Get());
+    SetState(NPCStates::Chase);
+}
+
+bool NPCBehaviour::LookForTarget() {
+    TargetAI_T.Reset();
+    TargetAI_B.Reset();
+    NPCManager* manager = NPCManager::Instance();
+    if (!manager) return false;
+    // The registry sets TargetAI_B / TargetAI_T on every improvement during its scan.
+    engine::Transform* found =
+        manager->FindNearestNPC(Team, Self.Get(), this, !NPCAttackers.empty());
+    TargetAI_T = found;
+    return found != nullptr;
+}
+
+void NPCBehaviour::AssignAttacker(engine::Transform* attacker, NPCBehaviour* ai) {
+    NPCAttackers.push_back(NPCs{ai, attacker});
+    ++CurrentAttackers;
+}
+
+void NPCBehaviour::RefreshAttackersList() {
+    TargetAI_T.Reset();
+    TargetAI_B.Reset();
+    const auto removed = std::erase_if(NPCAttackers, [](const NPCs& e) { return !e.AI; });
+    CurrentAttackers = std::max(0, CurrentAttackers - static_cast<int>(removed));
+}
+
+void NPCBehaviour::ClearAttackerList() {
+    RefreshAttackersList();
+}
+
+void NPCBehaviour::RemoveAttacker(NPCBehaviour* attacker) {
+    const auto removed =
+        std::erase_if(NPCAttackers, [&](const NPCs& e) { return e.AI.Get() == attacker; });
+    CurrentAttackers -= static_cast<int>(removed);
+}
+
+float NPCBehaviour::DistanceToTarget() {
+    const engine::Transform* target = TargetAI_T.Get();
+    const engine::Transform* self = Self.Get();
+    if (!target || !self) return 0.0f;
+    const engine::Vector3 v = target->position() - self->position();
+    distanceToTarget = v.x * v.x + v.y * v.y + v.z * v.z;
+    return distanceToTarget;
+}
+
+float NPCBehaviour::LookAtTarget() {
+    engine::GameObject* part = NewLookAtTarget.Get();
+    engine::Transform* pivot = part ? part->transform() : Self.Get();
+    const engine::Transform* target = TargetAI_T.Get();
+    if (!pivot || !target) return 0.0f;
+    return TurnTowards(*pivot, target->position(), lookAtSpeed);
+}
+
+void NPCBehaviour::LookAtCustom(float LookSpeed, engine::Transform* target) {
+    engine::Transform* pivot = Self.Get();
+    if (!pivot || !target) return;
+    TurnTowards(*pivot, target->position(), LookSpeed);
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "game/units/NPCMovement.h"
+
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/UnitLinks.h"
+
+namespace game {
+
+void NPCMovement::Init() {
+    engine::GameObject* go = gameObject();
+    if (!go) return;
+    FindNavigation(*go, agent, obstacle);
+    behaviour = go->GetComponent<NPCBehaviour>();
+    SetObstacleEnabled(obstacle, false);
+    path_ = CreateNavPath();
+}
+
+void NPCMovement::StartMovement(engine::Transform* Target) {
+    if (!Target) return;
+    target = Target;
+    CanMove = true;
+    // Obstacle off before the agent goes on, so the agent is never placed inside its own hole.
+    SetObstacleEnabled(obstacle, false);
+    SetAgentEnabled(agent, true);
+}
+
+void NPCMovement::StopMovement() {
+    CanMove = false;
+    SetObstacleEnabled(obstacle, true);
+    SetAgentEnabled(agent, false);
+}
+
+void NPCMovement::MoverDead() {
+    SetObstacleEnabled(obstacle, true);
+    SetAgentEnabled(agent, false);
+}
+
+void NPCMovement::FixedUpdateMe() {
+    const engine::Transform* goal = target.Get();
+    if (!CanMove || !goal) return;
+    SetAgentSpeed(agent, MoveSpeed);
+    const NPCBehaviour* unit = behaviour.Get();
+    // Measured to the attack target, so a unit heading for a marker uses its last attack distance.
+    const float distance = unit ? unit->distanceToTarget : 0.0f;
+    const engine::Vector3 goalPosition = goal->position();
+    if (AgentPathComplete(agent) && distance > 1.0f) {
+        if (path_) RepathAgent(agent, *path_, goalPosition);
+    } else {
+        SetAgentDestination(agent, goalPosition);
+    }
+    if (CanDebug)
+        engine::Debug::Log(std::string(AgentPathStatusName(agent)) + "  " +
+                           std::to_string(GetInstanceID()));
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+// The process-wide game state and its reports to the level controller.
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/LevelController.h"
+#include "game/frontend/Scenes.h"
+
+using namespace game;
+
+namespace {
+
+class FakeController : public LevelController {
+public:
+    std::vector<int> Checks;
+    std::vector<std::pair<int, bool>> Switches;
+    void OnLevelCheck(int reasonIndex) override { Checks.push_back(reasonIndex); }
+    void SwitchPlayer(int index, bool active) override { Switches.push_back({index, active}); }
+};
+
+struct Fresh {
+    Fresh() {
+        engine::Engine::Reset();
+        GameManager::ResetForTests();
+    }
+    ~Fresh() { engine::Engine::Reset(); }
+};
+
+FakeController* AddController() {
+    engine::GameObject* go = engine::GameObject::Create("LevelController");
+    go->tag = GameManager::kControllerTag;
+    return go->AddComponent<FakeController>();
+}
+
+}  // namespace
+
+TEST(GameManager, AFreshProcessStartsWithTheInitialValues) {
+    Fresh fresh;
+    const GameManager& g = GameManager::Instance();
+    EXPECT_EQ(&g, &GameManager::Instance());
+    EXPECT_FALSE(g.Initialized);
+    EXPECT_EQ(g.CurrentLevel, 1);
+    EXPECT_EQ(g.CurrentPlayer, 1);
+    EXPECT_EQ(g.GameStatus, "");
+    EXPECT_EQ(g.Objectives, 0);
+    EXPECT_FALSE(g.Template_to_Instantiate);
+    EXPECT_EQ(g.MetaOfPlayer, nullptr);
+    EXPECT_FALSE(g.Sandbox || g.BattleStarted || g.isPlacing || g.SessionAd);
+}
+
+TEST(GameManager, GameLooseTwiceHandlesOneLossAndWarnsOnce) {
+    Fresh fresh;
+    FakeController* controller = AddController();
+    engine::LogCapture log;
+    GameManager::Instance().GameLoose(1);
+    GameManager::Instance().GameLoose(1);
+    EXPECT_EQ(controller->Checks, std::vector<int>{1});
+    EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+    EXPECT_EQ(log.Count("Game loose being called multiple times !"), 1);
+    EXPECT_TRUE(
+        log.Contains("Game loose being called multiple times !", engine::LogLevel::Warning));
+}
+
+TEST(GameManager, TaskCompleteLowersObjectivesNotBelowZeroAndAlwaysChecks) {
+    Fresh fresh;
+    FakeController* controller = AddController();
+    GameManager& g = GameManager::Instance();
+    g.Objectives = 1;
+    g.TaskComplete();
+    g.TaskComplete();
+    EXPECT_EQ(g.Objectives, 0);
+    EXPECT_EQ(controller->Checks, (std::vector<int>{0, 0}));
+    g.PauseTimer();
+    EXPECT_TRUE(controller->TimerPaused);
+    g.ResumeTimer();
+    EXPECT_FALSE(controller->TimerPaused);
+    g.SwitchPlayer(3, true);
+    EXPECT_EQ(controller->Switches, (std::vector<std::pair<int, bool>>{{3, true}}));
+}
+
+TEST(GameManager, WithoutALevelControllerTheFieldsChangeAndTheCallerStops) {
+    Fresh fresh;
+    GameManager& g = GameManager::Instance();
+    g.Objectives = 2;
+    EXPECT_THROW(g.TaskComplete(), MissingLevelController);
+    EXPECT_EQ(g.Objectives, 1);
+    // Inside a hook the engine logs the failure and only that call ends.
+    bool after = false;
+    engine::LogCapture log;
+    engine::Engine::Guard("EndBattle", [&] {
+        g.GameLoose(1);
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    EXPECT_EQ(g.GameStatus, "Loose");
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    EXPECT_THROW(g.PauseTimer(), MissingLevelController);
+    EXPECT_THROW(g.SwitchPlayer(1, false), MissingLevelController);
+}
+
+TEST(GameManager, ScenesAreNamedByTheirMembers) {
+    EXPECT_STREQ(SceneName(Scenes::SplashScreen), "SplashScreen");
+    EXPECT_STREQ(SceneName(Scenes::MainMenu), "MainMenu");
+    EXPECT_STREQ(SceneName(Scenes::LevelSelection), "LevelSelection");
+    EXPECT_STREQ(SceneName(Scenes::PlayerSelection), "PlayerSelection");
+    EXPECT_STREQ(SceneName(Scenes::GamePlay), "GamePlay");
+    EXPECT_EQ(static_cast<int>(Scenes::GamePlay), 4);
+}
