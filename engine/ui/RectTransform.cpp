@@ -1,6 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -47,12 +47,17 @@ Vector2 RectTransform::Layout(const UiRect& parent) {
 
     Vector3 cur = transform()->localPosition();
     Vector2 local{cur.x, cur.y};
-    // Someone moved the Transform (a tween, SetPosition): keep that position.
-    if (laidOut_ && !explicit_ && local != lastLocal_) anchoredPosition_ = local - lastAnchorRef_;
+    const Transform* parentTransform = transform()->parent();
+    int64_t parentId = parentTransform ? parentTransform->gameObject()->GetInstanceID() : 0;
+    // Someone moved the Transform (a tween, SetPosition) or gave it a new parent: keep the
+    // position it has now, measured from the new anchor point.
+    bool moved = local != lastLocal_ || parentId != lastParentId_;
+    if (laidOut_ && !explicit_ && moved) anchoredPosition_ = local - anchorRef;
     Vector2 target = anchorRef + anchoredPosition_;
     if (target != local) transform()->SetLocalPosition({target.x, target.y, cur.z});
     lastLocal_ = target;
     lastAnchorRef_ = anchorRef;
+    lastParentId_ = parentId;
     rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     laidOut_ = true;
     explicit_ = false;

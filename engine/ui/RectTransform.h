@@ -9,6 +9,8 @@
 // pixels on a scaled canvas); the y axis points up.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -63,6 +65,7 @@ private:
     Vector2 lastLocal_{0, 0};
     Vector2 lastAnchorRef_{0, 0};
     UiRect rect_{-50, -50, 100, 100};
+    int64_t lastParentId_ = 0;  // instance id of the parent at the last pass (0 = none)
     bool laidOut_ = false;
     bool explicit_ =
         false;  // anchoredPosition set since the last layout: it wins over the Transform

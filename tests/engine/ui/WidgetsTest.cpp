@@ -376,3 +376,21 @@ TEST_F(UiTest, ManyLabelsPassTheSixteenBitVertexLimit) {
             maxOffset = std::max(maxOffset, static_cast<int>(cmd.VtxOffset));
     EXPECT_GT(maxOffset, 0);  // later commands start past the first 65,536 vertices
 }
+
+TEST_F(UiTest, AMarkerMovedUnderAnotherWidgetStaysWhereItWasPut) {
+    Button* a = UiFactory::CreateButton(root, "A", "a", At({-300, 0}, {100, 40}));
+    Button* b = UiFactory::CreateButton(root, "B", "b", {{50, 50}, {100, 40}, {0, 0}});
+    Image* marker =
+        UiFactory::CreateImage(a->transform(), "Highlight", {1, 1, 0, 1}, At({0, 0}, {110, 50}));
+    UiSystem::Get().Layout();
+    EXPECT_NEAR(glm::distance(marker->transform()->position(), a->transform()->position()), 0.0f,
+                1e-3);
+
+    // As the tab highlight does: keep the world placement, then sit at the new parent's pivot.
+    marker->transform()->SetParent(b->transform(), true);
+    marker->transform()->SetLocalPosition({0, 0, 0});
+    UiSystem::Get().Layout();
+    UiSystem::Get().Layout();
+    EXPECT_NEAR(glm::distance(marker->transform()->position(), b->transform()->position()), 0.0f,
+                1e-3);
+}
