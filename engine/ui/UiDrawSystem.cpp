@@ -287,10 +287,10 @@ std::string DebugOverlay::Describe() {
         out += "\nDraw calls " + std::to_string(st.drawCalls) + "  Instances " +
                std::to_string(st.instances);
     }
-    for (const auto& [label, fn] : s.counters) {
+    for (const auto& counter : s.counters) {
         long long v = 0;
-        Engine::Guard("debug overlay counter", [&] { v = fn(); });
-        out += "\n" + label + " " + std::to_string(v);
+        Engine::Guard("debug overlay counter", [&] { v = counter.second(); });
+        out += "\n" + counter.first + " " + std::to_string(v);
     }
     return out;
 }
