@@ -7,6 +7,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -48,18 +51,33 @@ GameObject* Part(Transform* parent, const char* name, PrimitiveType type,
     return go;
 }
 
-// A soldier that stands at its post, sways a little and now and then fires a muzzle flash.
+// A soldier that walks from cell to cell of its own grid on the navigation mesh (or, without a
+// baked mesh, stands at its post), sways a little, and now and then fires a muzzle flash.
 class DemoSoldier : public Behaviour {
 public:
     Ref<ParticleSystem> Flash;
     Ref<DemoDirector> Director;
+    Ref<NavMeshAgent> Agent;
+    Vector3 AreaMin{0.0f}, AreaMax{0.0f};  // where it may walk (its grid)
     float Phase = 0.0f;
     float NextShot = 1.0f;
+    float NextMove = 0.5f;
+    Vector3 LastPosition{0.0f};
+
+    void OnStart() override { LastPosition = transform()->position(); }
 
     void OnUpdate() override {
         Transform* body = transform()->GetChild(0);
         if (body)
             body->SetLocalEulerAngles(Vector3(0, 8.0f * std::sin(Time::time * 1.3f + Phase), 0));
+        const Vector3 p = transform()->position();
+        if (Director) Director->Walked += glm::distance(p, LastPosition);
+        LastPosition = p;
+        if (Agent && Agent->isOnNavMesh() && Time::time >= NextMove) {
+            NextMove = Time::time + 3.0f + Random::Range(0.0f, 3.0f);
+            Agent->SetDestination(Vector3(Random::Range(AreaMin.x, AreaMax.x), 0.0f,
+                                          Random::Range(AreaMin.z, AreaMax.z)));
+        }
         if (Time::time < NextShot) return;
         NextShot = Time::time + 1.5f + Random::Range(0.0f, 2.0f);
         if (Flash) Flash->Play();
@@ -105,7 +123,11 @@ GameObject* BuildSoldier(Transform* parent, int layer, const Color& colour,
     flash->startColor = Color{1.0f, 0.85f, 0.3f, 1.0f};
     flash->endColor = Color{1.0f, 0.4f, 0.1f, 0.0f};
     flash->additive = true;
+    auto* agent = root->AddComponent<NavMeshAgent>();
+    agent->SetSpeed(1.6f);
+    agent->SetRadius(0.4f);
     auto* s = root->AddComponent<DemoSoldier>();
+    s->Agent = agent;
     s->Flash = flash;
     s->Phase = position.x;
     s->NextShot = 0.5f + Random::Range(0.0f, 2.5f);
@@ -131,9 +153,12 @@ void DemoDirector::OnClick() {
 std::string DemoDirector::Summary() const {
     return "Demo scene: " + std::to_string(Soldiers) + " soldiers (" +
            std::to_string(Soldiers / 2) + " blue, " + std::to_string(Soldiers - Soldiers / 2) +
-           " red) on " + std::to_string(Cells) + " grid cells; " + std::to_string(Bursts) +
-           " muzzle flashes; button clicked " + std::to_string(Clicks) +
-           (Clicks == 1 ? " time." : " times.");
+           " red) on " + std::to_string(Cells) + " grid cells, " +
+           (Walking ? "walking on the navigation mesh (" +
+                          std::to_string(static_cast<int>(Walked)) + " units in all)"
+                    : std::string("standing (no navigation mesh)")) +
+           "; " + std::to_string(Bursts) + " muzzle flashes; button clicked " +
+           std::to_string(Clicks) + (Clicks == 1 ? " time." : " times.");
 }
 
 Vector2 DemoButtonScreenPoint() {
@@ -165,6 +190,13 @@ DemoDirector* BuildDemoScene() {
     auto* groundRenderer = ground->AddComponent<MeshRenderer>(
         Material::Create(Color{0.42f, 0.55f, 0.33f, 1.0f}, "Grass"));
     groundRenderer->castShadows = false;
+    auto* walkable = ground->AddComponent<NavMeshSource>();
+    walkable->useBox = true;
+    walkable->boxCenter = {0.0f, -0.05f, 0.0f};
+    walkable->boxSize = {10.0f, 0.1f, 10.0f};  // the plane's 10 x 10, scaled with it
+    // Baked before any agent exists; soldiers walk when it bakes, else they stand (the bake logs
+    // why).
+    director->Walking = NavMesh::Current().Bake();
 
     // Two grids, team A's toward the camera (-z), team B's beyond the centre line.
     const auto m1 = Material::Create(Color{0.80f, 0.80f, 0.74f, 1.0f}, "CellLight");
@@ -195,7 +227,12 @@ DemoDirector* BuildDemoScene() {
             GameObject* s = BuildSoldier(
                 army->transform(), team == 0 ? Layers::kTeamA : Layers::kTeamB,
                 team == 0 ? kTeamA : kTeamB, skin, metal, {x, 0.06f, z}, team == 0 ? 0.0f : 180.0f);
-            s->GetComponent<DemoSoldier>()->Director = director;
+            auto* soldier = s->GetComponent<DemoSoldier>();
+            soldier->Director = director;
+            const float halfW = kColumns * kCell * 0.5f - kCell * 0.5f;
+            const float nearZ = kGridGap, farZ = kGridGap + (kRows - 1) * kCell;
+            soldier->AreaMin = Vector3(-halfW, 0.0f, team == 0 ? -farZ : nearZ);
+            soldier->AreaMax = Vector3(halfW, 0.0f, team == 0 ? -nearZ : farZ);
             ++director->Soldiers;
         }
         GameObject* name = GameObject::Create(team == 0 ? "NameA" : "NameB", army->transform());

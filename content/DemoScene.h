@@ -1,6 +1,7 @@
 // The demo battlefield shown until the game's own scenes open: a lit ground, the two placement
 // grids as a checkerboard of cells, a few blue (team A) and red (team B) primitive soldiers that
-// stand and fire the odd muzzle flash, a 3-D name over each army, and a canvas with a label and a
+// walk their grid on the navigation mesh (stand when it cannot be baked) and fire the odd muzzle
+// flash, a 3-D name over each army, and a canvas with a label and a
 // button that counts its clicks. Registered as the scene "Demo".
 #pragma once
 
@@ -24,7 +25,9 @@ public:
     int Clicks = 0;
     int Soldiers = 0;
     int Cells = 0;
-    int Bursts = 0;  // muzzle flashes fired
+    int Bursts = 0;        // muzzle flashes fired
+    bool Walking = false;  // the navigation mesh baked: soldiers walk
+    float Walked = 0.0f;   // world units walked by all soldiers
     engine::Ref<engine::Text> Label;
 
     void OnClick();
