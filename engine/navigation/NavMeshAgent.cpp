@@ -120,8 +120,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         return false;
     }
     dtCrowdAgent* ag = w.crowd->getEditableAgent(slot_);
-    if (ref == requestedRef_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        ag->corridor.getPathCount() > 0) {
+    if (ref == requestedRef_ && pathEpoch_ == w.epoch &&
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
         // Same end polygon as the path being walked (the mover asks every step): slide the end
         // instead of planning again. A partial path stays as it is; the crowd re-plans it now and
         // then.
@@ -135,6 +135,16 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (ref == requestedRef_ && Pending(ag->targetState)) {
         dtVcopy(ag->targetPos, F(pt));
         requestedOnMesh_ = onMesh;
+        return true;
+    }
+    // A new end polygon: plan now rather than through the crowd's request queue, which serves only
+    // a handful of agents per step (a thousand units ordered to attack at once would stand for
+    // seconds). One A* per new destination; the path is then followed like SetPath's.
+    NavMeshPath& scratch = w.scratchPath;
+    scratch.epoch_ = 0;
+    if (w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, scratch, mesh_) &&
+        SetPath(scratch)) {
+        destination_ = target;
         return true;
     }
     requestedRef_ = ref;
@@ -202,6 +212,7 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     ag->targetReplan = false;
     ag->targetReplanTime = 0.0f;
     lastStatus_ = path.status_;
+    pathEpoch_ = w.epoch;
     return true;
 }
 

@@ -97,6 +97,7 @@ private:
     int slot_ = -1;
     NavMesh* mesh_ = nullptr;
     uint64_t epoch_ = 0;
+    uint64_t pathEpoch_ = 0;     // mesh version of the path being walked
     uint32_t requestedRef_ = 0;  // polygon nearest the destination
     bool requestedOnMesh_ = false;
     bool hasRequest_ = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshPath.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ struct NavMesh::Impl {
     int tileCount = 0;
     bool carvePending = false;
 
+    NavMeshPath scratchPath;  // SetDestination plans into it, then hands it to the crowd
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<NavMeshSource*> sources;

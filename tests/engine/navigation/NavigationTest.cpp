@@ -267,4 +267,52 @@ TEST_F(NavigationTest, BadInputIsLoggedAndHarmless) {
     EXPECT_FALSE(NavMesh::Current().IsBaked());
 }
 
+TEST_F(NavigationTest, AThousandAgentsOrderedAtOnceAllSetOffAtOnce) {
+    // Long detours around walls for everybody: paths that take many search steps each.
+    for (int w = 0; w < 5; ++w) Wall({-16.0f + w * 8.0f, 1.5f, 0}, {6, 3, 1});
+    Wall({0, 1.5f, 8}, {36, 3, 1});
+    ASSERT_TRUE(Bake());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 1000; ++i) {
+        NavMeshAgent* a = Agent({-18.0f + (i % 40) * 0.9f, 0, -19.0f + (i / 40) * 0.7f});
+        a->SetRadius(0.3f);
+        agents.push_back(a);
+    }
+    EXPECT_EQ(NavMesh::Current().AgentCount(), 1000);
+    for (NavMeshAgent* a : agents) a->SetDestination({-a->transform()->position().x, 0, 15});
+    std::vector<Vector3> start;
+    for (NavMeshAgent* a : agents) start.push_back(a->transform()->position());
+    Steps(5);
+    int moving = 0, withoutPath = 0;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        withoutPath += agents[i]->pathStatus() == NavMeshPathStatus::PathInvalid;
+        moving += glm::distance(agents[i]->transform()->position(), start[i]) > 0.02f;
+    }
+    EXPECT_EQ(withoutPath, 0);
+    EXPECT_GT(moving, 950) << "no queue of path requests holds units back";
+}
+
+// The same scene run twice gives the same positions, bit for bit.
+TEST_F(NavigationTest, CrowdRunsAreRepeatable) {
+    auto run = [this] {
+        TearDown();
+        SetUp();
+        Wall({0, 1.5f, 0}, {10, 3, 1});
+        Bake();
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 30; ++i) {
+            agents.push_back(Agent({-10.0f + i * 0.7f, 0, -8}));
+            agents.back()->SetDestination({10.0f - i * 0.7f, 0, 8});
+        }
+        Steps(200);
+        std::vector<Vector3> out;
+        for (NavMeshAgent* a : agents) out.push_back(a->transform()->position());
+        return out;
+    };
+    const auto first = run();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
 }  // namespace

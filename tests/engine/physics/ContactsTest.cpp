@@ -134,3 +134,31 @@ TEST_F(PhysicsTest, DestroyedOrDisabledColliderLeavesContactsAtOnce) {
 
 }  // namespace
 }  // namespace phys_test
+
+namespace phys_test {
+namespace {
+
+// A pile of falling boxes run twice ends in the same poses, bit for bit.
+TEST_F(PhysicsTest, SimulationIsRepeatable) {
+    auto run = [] {
+        Engine::Reset();
+        Ground();
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < 20; ++i) {
+            GameObject* b = Box("b", {(i % 4) * 0.6f, 1.0f + i * 0.8f, (i % 3) * 0.5f}, {1, 1, 1});
+            b->transform()->SetRotation(Quat::Euler(i * 7.0f, i * 13.0f, 0));
+            b->AddComponent<Rigidbody>();
+            boxes.push_back(b);
+        }
+        Steps(150);
+        std::vector<Vector3> out;
+        for (GameObject* b : boxes) out.push_back(b->transform()->position());
+        return out;
+    };
+    const auto first = run();
+    const auto second = run();
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+}  // namespace
+}  // namespace phys_test
