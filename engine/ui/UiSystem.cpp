@@ -186,6 +186,15 @@ bool UiSystem::ScreenToLocal(const GameObject* go, Vector2 screen, Vector2& loca
     return true;
 }
 
+std::optional<Vector2> UiSystem::ScreenCenterOf(const GameObject* go) {
+    Layout(false);
+    const UiNode* n = NodeOf(go);
+    if (!n || n->WorldSpace) return std::nullopt;
+    Vector2 c = n->Local.center();
+    Vector4 p = n->World * Vector4(c.x, c.y, 0.0f, 1.0f);
+    return Vector2{p.x, p.y};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hit testing.
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     const UiNode* NodeOf(const GameObject* go) const;
     // The point in `go`'s rectangle space under a screen point; false when `go` was not laid out.
     bool ScreenToLocal(const GameObject* go, Vector2 screen, Vector2& local) const;
+
+    // Window pixel (bottom-left origin) at the centre of `go`'s rectangle after a fresh layout, for
+    // scripted clicks in tests and demos; nothing when `go` is not on an active screen-space
+    // canvas.
+    std::optional<Vector2> ScreenCenterOf(const GameObject* go);
 
     // Raycast targets under a screen point, topmost first (only those that block raycasts).
     std::vector<GameObject*> RaycastAll(Vector2 screen) const;

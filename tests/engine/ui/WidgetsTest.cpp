@@ -134,7 +134,10 @@ TEST_F(UiTest, ScriptedClickPressesButtonAndSelectsIt) {
         EXPECT_EQ(EventSystem::currentSelectedGameObject(), b->gameObject());
     });
 
-    Input::Play(ScriptedInput().Click(0.0f, Px({200, 0})));
+    auto centre = UiSystem::Get().ScreenCenterOf(b->gameObject());
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_EQ(*centre, Px({200, 0}));
+    Input::Play(ScriptedInput().Click(0.0f, *centre));
     Frames(1);
     EXPECT_EQ(clicksB, 0);  // pressed, not yet released
     EXPECT_TRUE(b->isPressed());
