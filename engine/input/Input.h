@@ -177,7 +177,8 @@ public:
     // timeline still playing.
     static void Play(ScriptedInput script);
     static bool IsScriptPlaying();
-    // Forgets held keys, buttons, touches and published axes (focus lost, tests).
+    // Forgets held keys, buttons, touches, published axes and queued events (focus lost, tests);
+    // a playing timeline goes on.
     static void ResetState();
 };
 

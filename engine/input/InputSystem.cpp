@@ -252,8 +252,7 @@ void InputSystem::Play(ScriptedInput script) {
 }
 
 void InputSystem::ResetState() {
-    queue_.clear();
-    script_.reset();
+    queue_.clear();  // a playing timeline goes on: it is not tied to the window's focus
     keyHeld_.fill(false);
     mouseHeld_.fill(false);
     fingers_.clear();

@@ -122,17 +122,27 @@ void UiSystem::Layout(bool withWorldSpace) {
         Transform* t = go->transform();
         CanvasGroup::State group = CanvasGroup::Combined(go);
         if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
-            // The canvas covers the window: centre at the window's centre, scaled to it.
+            // The canvas covers the window: centre at the window's centre, scaled to it, whatever
+            // object it hangs under.
             float s = c->currentScale();
             Vector3 centre{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f};
-            if (t->parent()) t->SetParent(nullptr, false);
-            if (t->localPosition() != centre) t->SetLocalPosition(centre);
-            if (t->localScale() != Vector3(s, s, s)) t->SetLocalScale({s, s, s});
-            if (t->localRotation() != Quat::Identity()) t->SetLocalRotation(Quat::Identity());
+            if (const Transform* p = t->parent()) {
+                Vector3 ps = p->lossyScale();
+                auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
+                Vector3 local{s / safe(ps.x), s / safe(ps.y), s / safe(ps.z)};
+                if (t->localScale() != local) t->SetLocalScale(local);
+                if (glm::distance(t->position(), centre) > 1e-3f) t->SetPosition(centre);
+                if (Quat::Angle(t->rotation(), Quat::Identity()) > 1e-3f)
+                    t->SetRotation(Quat::Identity());
+            } else {
+                if (t->localPosition() != centre) t->SetLocalPosition(centre);
+                if (t->localScale() != Vector3(s, s, s)) t->SetLocalScale({s, s, s});
+                if (t->localRotation() != Quat::Identity()) t->SetLocalRotation(Quat::Identity());
+            }
             UiRect r = c->rect();
             const UiParts& parts = PartsOf(*go);
             if (parts.Rect) parts.Rect->DriveRect(r);
-            Matrix4 world = LocalMatrix(*t);
+            Matrix4 world = glm::scale(glm::translate(Matrix4(1.0f), centre), Vector3(s, s, s));
             PushNode({go, parts.Rect, c, world, r, group, false, &parts});
             for (Transform* child : t->children())
                 Visit(child->gameObject(), c, world, r, group, false);

@@ -263,6 +263,17 @@ TEST_F(UiTest, CanvasScalesFromTheReferenceResolutionAndDrivesTransforms) {
     auto* rt = b->GetComponent<RectTransform>();
     EXPECT_NEAR(rt->anchoredPosition().x, 100 - 1280, 1e-3);
     EXPECT_EQ(UiSystem::Get().Raycast({80, 80}), b->gameObject());  // spans 0..100 x 50..100
+
+    // A canvas kept under some other object (a scene root) still covers the window.
+    GameObject* holder = GameObject::Create("UI Root");
+    holder->transform()->SetPosition({5, 5, 5});
+    holder->transform()->SetLocalScale({3, 3, 3});
+    root->SetParent(holder->transform(), false);
+    UiSystem::Get().Layout();
+    EXPECT_EQ(root->parent(), holder->transform());
+    EXPECT_NEAR(glm::distance(root->position(), Vector3(640, 360, 0)), 0.0f, 1e-3);
+    EXPECT_NEAR(root->lossyScale().x, 1.0f, 1e-5);
+    EXPECT_EQ(UiSystem::Get().Raycast({80, 80}), b->gameObject());
 }
 
 TEST_F(UiTest, JoysticksPublishAxesPerFinger) {
