@@ -40,19 +40,4 @@ void Joystick::OnDisable() {
     if (value_ != Vector2{0, 0}) Release();
 }
 
-void AxisButton::OnPointerDown(const PointerEventData&) {
-    if (IsInteractable()) Input::SetVirtualAxis(axis, value);
-}
-void AxisButton::OnPointerUp(const PointerEventData&) {
-    Input::SetVirtualAxis(axis, 0.0f);
-}
-void AxisButton::OnPressCancelled() {
-    Input::SetVirtualAxis(axis, 0.0f);
-}
-void AxisButton::OnDisable() {
-    bool held = isPressed();
-    Selectable::OnDisable();
-    if (held) Input::SetVirtualAxis(axis, 0.0f);
-}
-
 }  // namespace engine

@@ -32,17 +32,4 @@ private:
     Vector2 value_{0, 0};
 };
 
-// AxisButton: while held, publishes `value` on `axis` (a "forward" or "back" button of a camera
-// control); 0 when released, disabled or inert.
-class AxisButton final : public Selectable {
-public:
-    std::string axis = "Vertical 3";
-    float value = 1.0f;  // [-1..1]
-
-    void OnPointerDown(const PointerEventData&) override;
-    void OnPointerUp(const PointerEventData&) override;
-    void OnPressCancelled() override;
-    void OnDisable() override;
-};
-
 }  // namespace engine
