@@ -20,6 +20,7 @@
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/NPCStateManager.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void BM_Battle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     constexpr int kFrames = 3000;  // 10 simulated seconds
     double wallSeconds = 0.0;
+    double attacking = 0.0;
     for (auto _ : state) {
         game::NPCManager* manager = NewBattlefield(true);
         Army("bench_soldier", game::NPCTeams::TeamA, n, 20.0f);
@@ -88,12 +90,20 @@ void BM_Battle(benchmark::State& state) {
         engine::Engine::Get().RunFrames(kFrames, kFrame);
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // How much of the armies reached an enemy: the share of units in their attack state.
+        int inAttack = 0;
+        for (const auto* list : {&manager->TeamA_NPC, &manager->TeamB_NPC})
+            for (const game::NPCs& e : *list)
+                if (e.AI && e.AI->NPC_State && e.AI->NPC_State->State == game::NPCStates::Attack)
+                    ++inAttack;
+        attacking += static_cast<double>(inAttack) / (2.0 * n);
         engine::Engine::Reset();
     }
     const double perFrame = wallSeconds / static_cast<double>(state.iterations() * kFrames);
     state.counters["ms_per_frame"] = perFrame * 1e3;
     state.counters["wall_fps"] = 1.0 / perFrame;
     state.counters["units"] = 2.0 * n;
+    state.counters["attacking"] = attacking / static_cast<double>(state.iterations());
 }
 
 void BM_FindNearestNPC(benchmark::State& state) {

@@ -78,8 +78,8 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
         if (!t) continue;
         const engine::Vector3 v = t->position() - currentPosition;
         const float d = v.x * v.x + v.y * v.y + v.z * v.z;
-        NPCBehaviour* candidate = entry.AI.Get();
         if (debug) {
+            const NPCBehaviour* candidate = entry.AI.Get();
             if (!candidate) {
                 engine::Debug::Log("False");
             } else {
@@ -94,6 +94,8 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
             result = t;
             if (npc) {
                 if (debug) engine::Debug::Log("Assigning Target " + searcherId);
+                // Only improvements need the unit itself: one handle lookup per entry otherwise.
+                NPCBehaviour* candidate = entry.AI.Get();
                 npc->TargetAI_B = candidate;
                 npc->TargetAI_T = t;
                 npc->AssignAttacker(t, candidate);

@@ -24,39 +24,52 @@ void GameManager::ResetForTests() {
     Instance() = GameManager();
 }
 
-LevelController& GameManager::Controller(const char* operation) {
+LevelController* GameManager::Controller(const char* operation) {
     engine::GameObject* go = engine::GameObject::FindWithTag(kControllerTag);
     LevelController* controller = go ? go->GetComponent<LevelController>() : nullptr;
     if (!controller)
-        throw MissingLevelController(std::string("GameManager.") + operation +
-                                     ": no level controller in this scene (an object tagged \"" +
-                                     kControllerTag + "\" with a LevelController component).");
-    return *controller;
+        engine::Debug::LogError(std::string("GameManager.") + operation +
+                                ": no level controller in this scene (an object tagged \"" +
+                                kControllerTag + "\" with a LevelController component).");
+    return controller;
 }
 
-void GameManager::TaskComplete() {
+bool GameManager::TaskComplete() {
     if (Objectives >= 1) --Objectives;
-    Controller("TaskComplete").OnLevelCheck(0);
+    LevelController* controller = Controller("TaskComplete");
+    if (!controller) return false;
+    controller->OnLevelCheck(0);
+    return true;
 }
 
-void GameManager::GameLoose(int reasonIndex) {
+bool GameManager::GameLoose(int reasonIndex) {
     if (GameStatus == kLoose) {
         engine::Debug::LogWarning("Game loose being called multiple times !");
-        return;
+        return true;
     }
     GameStatus = kLoose;
-    Controller("GameLoose").OnLevelCheck(reasonIndex);
+    LevelController* controller = Controller("GameLoose");
+    if (!controller) return false;
+    controller->OnLevelCheck(reasonIndex);
+    return true;
 }
 
-void GameManager::PauseTimer() {
-    Controller("PauseTimer").TimerPaused = true;
-}
-void GameManager::ResumeTimer() {
-    Controller("ResumeTimer").TimerPaused = false;
+bool GameManager::PauseTimer() {
+    LevelController* controller = Controller("PauseTimer");
+    if (controller) controller->TimerPaused = true;
+    return controller != nullptr;
 }
 
-void GameManager::SwitchPlayer(int index, bool active) {
-    Controller("SwitchPlayer").SwitchPlayer(index, active);
+bool GameManager::ResumeTimer() {
+    LevelController* controller = Controller("ResumeTimer");
+    if (controller) controller->TimerPaused = false;
+    return controller != nullptr;
+}
+
+bool GameManager::SwitchPlayer(int index, bool active) {
+    LevelController* controller = Controller("SwitchPlayer");
+    if (controller) controller->SwitchPlayer(index, active);
+    return controller != nullptr;
 }
 
 const char* SceneName(Scenes scene) {

@@ -5,13 +5,12 @@
 //
 // The operations that reach the level controller find it on the scene object tagged
 // "GameController". In a scene without one (the main menu's background fight) they make their own
-// field changes and then throw MissingLevelController: the engine logs it as an error and it ends
-// only the hook, routine or delayed call that made the report, so the caller's remaining steps do
-// not run, exactly as any operation that meets data it cannot use.
+// field changes, log an error and return false; the caller then skips its remaining steps
+// (`if (!GameManager::Instance().TaskComplete()) return;`). A failed report therefore ends only
+// the step that made it, never the hook or death tick around it.
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/Template.h"
@@ -20,11 +19,6 @@ namespace game {
 
 class CharacterMeta;
 class LevelController;
-
-class MissingLevelController : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class GameManager {
 public:
@@ -49,12 +43,13 @@ public:
     bool isPlacing = false;
 
     // One objective is done: lowers Objectives (not below 0) and asks the controller to check.
-    void TaskComplete();
-    // The level is lost; a second report only logs the warning.
-    void GameLoose(int reasonIndex);
-    void PauseTimer();
-    void ResumeTimer();
-    void SwitchPlayer(int index, bool active);
+    // False (logged) without a level controller.
+    [[nodiscard]] bool TaskComplete();
+    // The level is lost; a second report only logs the warning and counts as handled.
+    [[nodiscard]] bool GameLoose(int reasonIndex);
+    [[nodiscard]] bool PauseTimer();
+    [[nodiscard]] bool ResumeTimer();
+    [[nodiscard]] bool SwitchPlayer(int index, bool active);
     void UpdateInventory() {}
 
     static constexpr const char* kLoose = "Loose";
@@ -62,8 +57,8 @@ public:
 
 private:
     GameManager() = default;
-    // The level controller of the loaded scene; throws MissingLevelController when there is none.
-    static LevelController& Controller(const char* operation);
+    // The level controller of the loaded scene; nullptr, with the error logged, when there is none.
+    static LevelController* Controller(const char* operation);
 };
 
 }  // namespace game

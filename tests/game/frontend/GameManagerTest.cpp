@@ -54,8 +54,8 @@ TEST(GameManager, GameLooseTwiceHandlesOneLossAndWarnsOnce) {
     Fresh fresh;
     FakeController* controller = AddController();
     engine::LogCapture log;
-    GameManager::Instance().GameLoose(1);
-    GameManager::Instance().GameLoose(1);
+    EXPECT_TRUE(GameManager::Instance().GameLoose(1));
+    EXPECT_TRUE(GameManager::Instance().GameLoose(1));
     EXPECT_EQ(controller->Checks, std::vector<int>{1});
     EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
     EXPECT_EQ(log.Count("Game loose being called multiple times !"), 1);
@@ -68,36 +68,38 @@ TEST(GameManager, TaskCompleteLowersObjectivesNotBelowZeroAndAlwaysChecks) {
     FakeController* controller = AddController();
     GameManager& g = GameManager::Instance();
     g.Objectives = 1;
-    g.TaskComplete();
-    g.TaskComplete();
+    EXPECT_TRUE(g.TaskComplete());
+    EXPECT_TRUE(g.TaskComplete());
     EXPECT_EQ(g.Objectives, 0);
     EXPECT_EQ(controller->Checks, (std::vector<int>{0, 0}));
-    g.PauseTimer();
+    EXPECT_TRUE(g.PauseTimer());
     EXPECT_TRUE(controller->TimerPaused);
-    g.ResumeTimer();
+    EXPECT_TRUE(g.ResumeTimer());
     EXPECT_FALSE(controller->TimerPaused);
-    g.SwitchPlayer(3, true);
+    EXPECT_TRUE(g.SwitchPlayer(3, true));
     EXPECT_EQ(controller->Switches, (std::vector<std::pair<int, bool>>{{3, true}}));
 }
 
-TEST(GameManager, WithoutALevelControllerTheFieldsChangeAndTheCallerStops) {
+TEST(GameManager, WithoutALevelControllerTheFieldsChangeAndTheReportFails) {
     Fresh fresh;
     GameManager& g = GameManager::Instance();
     g.Objectives = 2;
-    EXPECT_THROW(g.TaskComplete(), MissingLevelController);
-    EXPECT_EQ(g.Objectives, 1);
-    // Inside a hook the engine logs the failure and only that call ends.
-    bool after = false;
     engine::LogCapture log;
-    engine::Engine::Guard("EndBattle", [&] {
-        g.GameLoose(1);
-        after = true;
-    });
-    EXPECT_FALSE(after);
+    EXPECT_FALSE(g.TaskComplete());
+    EXPECT_EQ(g.Objectives, 1);
+    EXPECT_FALSE(g.GameLoose(1));
     EXPECT_EQ(g.GameStatus, "Loose");
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
-    EXPECT_THROW(g.PauseTimer(), MissingLevelController);
-    EXPECT_THROW(g.SwitchPlayer(1, false), MissingLevelController);
+    EXPECT_TRUE(
+        log.Contains("GameManager.GameLoose: no level controller in this scene (an object "
+                     "tagged \"GameController\" with a LevelController component).",
+                     engine::LogLevel::Error));
+    EXPECT_FALSE(g.PauseTimer());
+    EXPECT_FALSE(g.ResumeTimer());
+    EXPECT_FALSE(g.SwitchPlayer(1, false));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 5);
+    // The loss is recorded: a later report is the repeated one, with its warning.
+    EXPECT_TRUE(g.GameLoose(1));
+    EXPECT_EQ(log.Count("Game loose being called multiple times !"), 1);
 }
 
 TEST(GameManager, ScenesAreNamedByTheirMembers) {
