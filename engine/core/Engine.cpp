@@ -75,6 +75,18 @@ void Engine::ClearAll() {
     building_ = 0;
 }
 
+template <class F>
+void Engine::ForEachService(const char* what, F&& call) {
+    // A phase walks a snapshot: a service created inside a phase (the first canvas of a scene
+    // built in EndFrame) joins from the next phase on. The snapshot buffer is reused per depth.
+    if (phaseDepth_ >= phaseSnapshots_.size()) phaseSnapshots_.emplace_back();
+    std::vector<EngineService*>& snapshot = phaseSnapshots_[phaseDepth_++];
+    snapshot.assign(serviceOrder_.begin(), serviceOrder_.end());
+    for (EngineService* s : snapshot) GuardCall(what, [&] { call(s); });
+    snapshot.clear();
+    --phaseDepth_;
+}
+
 void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) {
     EngineService* raw = s.get();
     services_.emplace(type, std::move(s));
@@ -239,7 +251,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroySceneObjects() {
-    for (EngineService* s : serviceOrder_) GuardCall("OnSceneUnloaded", [&] { s->OnSceneUnloaded(); });
+    ForEachService("OnSceneUnloaded", [](EngineService* s) { s->OnSceneUnloaded(); });
     std::vector<GameObject*> roots = roots_;
     for (GameObject* go : roots)
         if (!go->dontDestroyOnLoad) DestroyNow(go);
@@ -271,7 +283,7 @@ void Engine::Frame(float unscaledDt) {
     Time::realtimeSinceStartup = Time::unscaledTime;
 
     // 1. Input.
-    for (EngineService* s : serviceOrder_) GuardCall("BeginFrame", [&] { s->BeginFrame(); });
+    ForEachService("BeginFrame", [](EngineService* s) { s->BeginFrame(); });
     // 2. Start.
     RunStarts();
     // 3. Fixed steps.
@@ -283,7 +295,7 @@ void Engine::Frame(float unscaledDt) {
         if (!b || !b->started_ || !b->wantsUpdate_ || !b->isActiveAndEnabled()) continue;
         GuardCall("OnUpdate", [&] { b->OnUpdate(); });
     }
-    for (EngineService* s : serviceOrder_) GuardCall("Update", [&] { s->Update(); });
+    ForEachService("Update", [](EngineService* s) { s->Update(); });
     // 5. Routines and delayed calls.
     RunRoutines();
     // 6. Late update, tweens.
@@ -292,13 +304,13 @@ void Engine::Frame(float unscaledDt) {
         if (!b || !b->started_ || !b->wantsLateUpdate_ || !b->isActiveAndEnabled()) continue;
         GuardCall("OnLateUpdate", [&] { b->OnLateUpdate(); });
     }
-    for (EngineService* s : serviceOrder_) GuardCall("LateUpdate", [&] { s->LateUpdate(); });
+    ForEachService("LateUpdate", [](EngineService* s) { s->LateUpdate(); });
     // 7. Render.
     if (!settings_.Headless)
-        for (EngineService* s : serviceOrder_) GuardCall("Render", [&] { s->Render(); });
+        ForEachService("Render", [](EngineService* s) { s->Render(); });
     // 8. End of frame.
     ProcessDestroys();
-    for (EngineService* s : serviceOrder_) GuardCall("EndFrame", [&] { s->EndFrame(); });
+    ForEachService("EndFrame", [](EngineService* s) { s->EndFrame(); });
     ProcessDestroys();
     if (behavioursDirty_) {
         size_t w = 0;
@@ -337,8 +349,7 @@ void Engine::RunFixedSteps() {
             if (!b || !b->started_ || !b->wantsFixedUpdate_ || !b->isActiveAndEnabled()) continue;
             GuardCall("OnFixedUpdate", [&] { b->OnFixedUpdate(); });
         }
-        for (EngineService* s : serviceOrder_)
-            GuardCall("FixedStep", [&] { s->FixedStep(static_cast<float>(step)); });
+        ForEachService("FixedStep", [step](EngineService* s) { s->FixedStep(static_cast<float>(step)); });
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
     }

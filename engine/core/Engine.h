@@ -19,6 +19,7 @@
 // that does not override OnUpdate/OnFixedUpdate/OnLateUpdate drops out of that loop after once.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -111,6 +112,8 @@ private:
     ~Engine();
 
     void AddService(std::type_index type, std::unique_ptr<EngineService> s);
+    template <class F>
+    void ForEachService(const char* what, F&& call);
     void RunStarts();
     void RunFixedSteps();
     void RunRoutines();
@@ -133,6 +136,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<EngineService*> serviceOrder_;  // sorted by Order(), then registration
     std::vector<std::type_index> serviceTypes_;  // registration order
+    std::deque<std::vector<EngineService*>> phaseSnapshots_;  // one per nesting depth (stable refs)
+    size_t phaseDepth_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr holes compacted each frame
     std::vector<Behaviour*> startQueue_;

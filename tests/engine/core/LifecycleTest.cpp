@@ -195,3 +195,25 @@ TEST_F(LifecycleTest, BadTemplatesAndLayersAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateService : engine::EngineService {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct SpawningService : engine::EngineService {
+    void Update() override { engine::Engine::Get().Service<LateService>(); }
+};
+
+TEST(EngineServices, ServiceCreatedInsideAPhaseJoinsLater) {
+    engine::Engine::Reset();
+    engine::Engine::Get().Service<SpawningService>();
+    engine::Engine::Get().Frame(0.01f);
+    EXPECT_EQ(engine::Engine::Get().Service<LateService>().updates, 0);
+    engine::Engine::Get().Frame(0.01f);
+    EXPECT_EQ(engine::Engine::Get().Service<LateService>().updates, 1);
+    engine::Engine::Reset();
+}
+
+}  // namespace
