@@ -208,6 +208,9 @@ void NavMesh::Impl::PlaceObstacle(NavMeshObstacle& o) {
         return;
     }
     if (!crowd || o.slot_ >= 0) return;
+    // A unit's own agent must not steer around the unit's own obstacle: while an agent on the same
+    // object is enabled, the obstacle keeps out of the crowd (it comes back when the agent goes).
+    if (const NavMeshAgent* own = o.GetComponent<NavMeshAgent>(); own && own->registered_) return;
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
@@ -497,6 +500,7 @@ void NavMesh::AddAgent(NavMeshAgent* a) {
         a->index_ = w.agents.size();
         w.agents.push_back(a);
     }
+    if (auto* own = a->GetComponent<NavMeshObstacle>(); own && own->slot_ >= 0) w.UnplaceObstacle(*own);
     w.PlaceAgent(*a);
 }
 
@@ -512,6 +516,8 @@ void NavMesh::RemoveAgent(NavMeshAgent* a) {
         list[i]->index_ = i;
         list.pop_back();
     }
+    if (auto* own = a->GetComponent<NavMeshObstacle>(); own && own->registered_ && !own->carving)
+        impl_->PlaceObstacle(*own);
 }
 
 void NavMesh::AddObstacle(NavMeshObstacle* o) {

@@ -315,4 +315,30 @@ TEST_F(NavigationTest, CrowdRunsAreRepeatable) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
 }
 
+TEST_F(NavigationTest, UnitSwitchingBetweenAgentAndObstacleNeverBlocksItself) {
+    ASSERT_TRUE(Bake());
+    GameObject* unit = GameObject::Create("Unit");
+    unit->transform()->SetPosition({0, 0, -5});
+    auto* obstacle = unit->AddComponent<NavMeshObstacle>();
+    auto* agent = unit->AddComponent<NavMeshAgent>();
+    // Both on at once (a template before its mover initialises, or the death switch-over).
+    agent->SetDestination({0, 0, 5});
+    Steps(150);
+    EXPECT_LT(FlatDistance(unit->transform()->position(), {0, 0, 5}), 0.6f);
+    EXPECT_EQ(NavMesh::Current().ObstacleCount(), 0) << "its own obstacle waits while the agent is on";
+    // Stop: obstacle on, then agent off. Now it is something others walk around.
+    obstacle->SetEnabled(true);
+    agent->SetEnabled(false);
+    EXPECT_EQ(NavMesh::Current().ObstacleCount(), 1);
+    NavMeshAgent* other = Agent({0.05f, 0, -2});
+    other->SetDestination({0, 0, 10});
+    float closest = INFINITY;
+    for (int i = 0; i < 250; ++i) {
+        Steps(1);
+        closest = std::min(closest, FlatDistance(other->transform()->position(), unit->transform()->position()));
+    }
+    EXPECT_GT(closest, 0.8f);
+    EXPECT_LT(FlatDistance(other->transform()->position(), {0, 0, 10}), 0.6f);
+}
+
 }  // namespace
