@@ -4,21 +4,24 @@
 // Bake(): Recast voxelises every enabled NavMeshSource (walkable ground, obstacle boxes that cut
 // holes) into tiles kept in a DetourTileCache, so carving obstacles can patch tiles later. Agent
 // radius/height/climb/slope come from NavMeshSettings. Bake again whenever the level's static
-// geometry changes; agents are put back on the new mesh. About 0.5 s for a 200 x 200 field at the
-// default cell size (bench/navigation_crowd.cpp).
+// geometry changes; agents are put back on the new mesh. About 0.1 s for a 200 x 200 field with
+// 80 obstacles at the default cell size (196 tiles).
 //
 // The crowd steps in FixedStep, before physics, once per 0.02 s step: the game re-plans in the
 // fixed step too, and at 300 frames per second a per-frame update would cost six times as much for
-// motion nobody sees between steps. Per step:
+// motion nobody sees between steps (a renderer wanting smoother motion can interpolate). Per step:
 //   1. Sync: obstacles pinned where their transforms are, teleported agents warped, braking for
 //      stopping distance.
 //   2. Crowd update: steering, avoidance, collision resolution, integration (DetourCrowd).
 //   3. Obstacles put back where they stand (the crowd pushes them like any member).
 //   4. Write back: agent transforms move and turn; carving obstacles patch their tiles.
-// Costs (one core, 200 x 200 field): see bench/navigation_crowd.cpp; the goal is 1,000 agents
-// moving and re-planning every step in under 5 ms. Capacity: NavMeshSettings::MaxAgents crowd
-// slots, shared by enabled agents and avoidance obstacles (a unit uses one at a time). Refuses:
-// off-mesh links, area costs, more than one mesh.
+// Costs (one shared core, 200 x 200 field, bench/navigation_crowd.cpp): crowd update about 3 ms
+// per step for 1,000 moving agents and 17 ms for 4,000; with every agent also re-planning each
+// step the way the unit mover does, about 4 ms and 21 ms. A cold path query is about 13 us; the
+// mover's per-step re-plan mostly reuses the previous corridor. Avoidance quality (per agent)
+// is the main knob. Capacity: NavMeshSettings::MaxAgents crowd slots, shared by enabled agents and
+// avoidance obstacles (a unit uses one at a time). Refuses: off-mesh links, area costs, more than
+// one mesh.
 #pragma once
 
 #include <cstdint>

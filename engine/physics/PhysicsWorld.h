@@ -17,9 +17,11 @@
 // the layer collision matrix (Physics.h). Colliders of one compound body use that body's object
 // layer for contact filtering, and their own layers for queries and callbacks.
 //
-// Costs (one core): a static collider costs a version check per step while it stands still and a
-// broadphase update when it moves. Ray casts and sphere overlaps with 4,000 colliders: see
-// bench/physics_queries.cpp (figures in the issue notes).
+// Costs (one shared core, 4,000 unit colliders on a 200 x 200 ground, bench/physics_queries.cpp):
+// a standing collider costs a version check per step, a moving one a broadphase update; a step with
+// 1,000 units walking is about 0.45 ms. A ray cast is about 1.3 us and a sphere overlap 3 us
+// (radius 3) to 13 us (radius 10, ~20 hits), plus about 40 us for the transform sync when queried
+// from frame code (none inside contact callbacks).
 // Refuses: non-convex meshes on moving bodies (they stay static), continuous collision (fast
 // projectiles should be triggers of sensible size), more than one world.
 #pragma once

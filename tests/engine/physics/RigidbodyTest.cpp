@@ -170,5 +170,28 @@ TEST_F(PhysicsTest, DegenerateColliderSizesAreLoggedAndStillCollide) {
         << "a near-flat box still lands on the ground";
 }
 
+TEST_F(PhysicsTest, ThrownOffPartGetsItsBodyColliderAndImpulsesInOneGo) {
+    // A dying unit detaches a part, gives it a body and a box, and throws it up and back.
+    Ground();
+    GameObject* unit = GameObject::Create("unit");
+    unit->transform()->SetPosition({0, 0, 0});
+    unit->transform()->SetRotation(Quat::Euler(0, 90, 0));  // facing does not matter: world axes
+    GameObject* part = GameObject::Create("turret", unit->transform());
+    part->transform()->SetLocalPosition({0, 2, 0});
+    part->transform()->SetParent(nullptr, true);
+    auto* rb = part->AddComponent<Rigidbody>();
+    part->AddComponent<BoxCollider>()->SetSize({1, 0.5f, 1});
+    rb->AddForce({0, 5, -5}, ForceMode::Impulse);
+    rb->AddTorque({5, 0, 5}, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, -5.0f, 1e-4f);
+    EXPECT_GT(glm::length(rb->angularVelocity()), 1.0f);
+    Steps(10);
+    EXPECT_GT(part->transform()->position().y, 2.0f);
+    EXPECT_LT(part->transform()->position().z, -0.5f);
+    Steps(250);
+    EXPECT_LT(part->transform()->position().y, 0.6f) << "and lands on the ground";
+}
+
 }  // namespace
 }  // namespace phys_test
