@@ -1,10 +1,306 @@
 #include "game/battle/NPCWeapon.h"
 
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/pool/PoolManager.h"
+#include "game/battle/NPCManager.h"
+#include "game/battle/NPCMeleeWeaponAttack.h"
+#include "game/battle/NPCProjectileBullet.h"
+#include "game/battle/rayshoot.h"
+#include "game/cameras/CameraMovement.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCBehaviourType.h"
+
 namespace game {
 
-// Empty on purpose until the weapons are written (see the header): the units already call these.
-void NPCWeapon::Init(NPCBehaviour* /*unit*/) {}
-void NPCWeapon::FireWeapon() {}
-void NPCWeapon::FireProjectileWeaponSequencial() {}
+namespace {
+
+engine::SpawnPool& Pool() {
+    return engine::PoolManager::Pools(NPCProjectileBullet::kPoolName);
+}
+
+const char* const kTeamALayerName = "TeamA";
+const char* const kTeamBLayerName = "TeamB";
+
+}  // namespace
+
+int NPCWeapon::GetTeamLayer(GetLayers layers, NPCTeams team) {
+    const bool teamA = team == NPCTeams::TeamA, teamB = team == NPCTeams::TeamB;
+    if (!teamA && !teamB) return engine::Layers::kNoTeam;
+    switch (layers) {
+        case GetLayers::MyTeam:
+            return teamA ? engine::Layers::kTeamA : engine::Layers::kTeamB;
+        case GetLayers::EnemyTeam:
+            return teamA ? engine::Layers::kTeamB : engine::Layers::kTeamA;
+    }
+    return engine::Layers::kNoTeam;
+}
+
+void NPCWeapon::Init(NPCBehaviour* unit) {
+    NPC_Main = unit;
+    Audio = FindAudioSource(*gameObject());
+    const NPCTeams team = unit ? unit->Team : NPCTeams::TeamA;
+    TargetMask = NPCManager::IsPlayerNPC(team) ? kTeamBLayerName : kTeamALayerName;
+    DamageAmount = unit ? unit->Damage : 0.0f;
+    if (Weapon == NPCWeapons::PROJECTILE || Weapon == NPCWeapons::SEQUENCIAL) {
+        // An unnamed layer gives -1; its low five bits make the mask of layer 31, so a scene
+        // without the team layers shoots at layer 31 rather than at nothing.
+        const int layer = engine::LayerMask::NameToLayer(TargetMask);
+        LayerIndex = static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
+    }
+    MeleeAttack = gameObject()->GetComponentInChildren<NPCMeleeWeaponAttack>();
+    SequencialShootingDelayRoutine = engine::WaitForSeconds(SequencialShootingDelay);
+}
+
+void NPCWeapon::FireWeapon() {
+    switch (Weapon) {
+        case NPCWeapons::SEQUENCIAL:
+            FireProjectileWeaponSequencial();
+            break;
+        case NPCWeapons::PROJECTILE:
+            FireProjectileWeapon();
+            break;
+        case NPCWeapons::MELEE:
+            FireMeleeWeapon();
+            break;
+    }
+    PlayClipOnce(Audio, AttackSound);
+}
+
+void NPCWeapon::FireMeleeWeapon() {
+    if (gameObject()->name == "Giant") Invoke([this] { ShakeCamera(); }, kGiantShakeDelay);
+    // No range or angle test here: the attack behaviour has made them.
+    engine::Transform* victim = Target.Get();
+    NPCBehaviour* owner = NPC_Main.Get();
+    if (!victim || !owner) return;
+    if (NPCBehaviour* unit = victim->gameObject()->GetComponent<NPCBehaviour>())
+        unit->ReceiveDamage(owner->Damage);
+}
+
+void NPCWeapon::FireProjectileWeapon() {
+    if (throwingbomb) {
+        ThrowBomb();
+        return;
+    }
+    InstantiateBullet();
+    InstantiateSpark();
+}
+
+bool NPCWeapon::AimPoint(engine::Vector3& out, const char* debugLine) const {
+    const NPCBehaviour* owner = NPC_Main.Get();
+    if (!owner) return false;
+    const NPCBehaviour* target = owner->TargetAI_B.Get();
+    const NPCBehaviourType* kind = target ? target->NPC_BehaviourType.Get() : nullptr;
+    if (kind && kind->Fly && kind->HitPoint) {
+        if (debug) engine::Debug::Log(debugLine);
+        out = kind->HitPoint->position();
+        return true;
+    }
+    const engine::Transform* targetTransform = owner->TargetAI_T.Get();
+    if (!targetTransform) return false;
+    out = targetTransform->position();
+    return true;
+}
+
+void NPCWeapon::Aim(engine::Transform* muzzle, const engine::Vector3& aim, float offset) {
+    const NPCBehaviour* owner = NPC_Main.Get();
+    const float distance = owner ? owner->distanceToTarget : 0.0f;
+    const engine::Vector3 v = aim - muzzle->position() +
+                              engine::Vector3(0.0f, offset * distance / kLiftDistanceDivisor, 0.0f);
+    rotation = engine::Quat::LookRotation(v, engine::Vec3::up);
+    const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * kMuzzleTurnRate);
+    muzzle->SetRotation(engine::Quat::Slerp(muzzle->rotation(), rotation, t));
+}
+
+void NPCWeapon::TargetOffset(engine::Transform* muzzle) {
+    if (!muzzle) return;
+    engine::Vector3 aim;
+    if (!AimPoint(aim, "here")) return;
+    Aim(muzzle, aim, OriginOffset);
+}
+
+void NPCWeapon::SequecnialTargetOffset(engine::Transform* muzzle) {
+    const NPCBehaviour* owner = NPC_Main.Get();
+    if (!muzzle || !owner) return;
+    const engine::Transform* target = owner->TargetAI_T.Get();
+    if (!target) return;
+    Aim(muzzle, target->position(), SequencialOriginOffset);
+}
+
+void NPCWeapon::ConfigureLayers(NPCProjectileBullet& projectile) const {
+    projectile.CollisionMask = TargetMask;
+    projectile.LayerMaskVal = LayerIndex;
+    projectile.LayerIndex = kFallbackHitLayer;
+    if (projectile.CollisionMask == kTeamALayerName) projectile.LayerIndex = engine::Layers::kTeamA;
+    if (projectile.CollisionMask == kTeamBLayerName) projectile.LayerIndex = engine::Layers::kTeamB;
+}
+
+void NPCWeapon::HandTarget(NPCProjectileBullet& projectile) const {
+    const NPCBehaviour* owner = NPC_Main.Get();
+    engine::Transform* target = owner ? owner->TargetAI_T.Get() : nullptr;
+    engine::GameObject* targetObject = target ? target->gameObject() : nullptr;
+    projectile.targetObject = targetObject;
+    projectile.targetCollider =
+        targetObject ? targetObject->GetComponent<engine::Collider>() : nullptr;
+}
+
+void NPCWeapon::Launch(engine::GameObject& projectile, const engine::Vector3& towards,
+                       float impulse) const {
+    if (engine::Rigidbody* body = projectile.GetComponent<engine::Rigidbody>())
+        body->AddForce(impulse * engine::V3::Normalized(towards), engine::ForceMode::Impulse);
+}
+
+void NPCWeapon::InstantiateBullet() {
+    engine::SpawnPool& pool = Pool();
+    for (size_t i = 0; i < ProjectileOrigin.size(); ++i) {
+        engine::Transform* muzzle = ProjectileOrigin[i].Get();
+        if (!muzzle) continue;
+        TargetOffset(muzzle);
+        engine::GameObject* shot =
+            pool.Spawn(BulletTemplate, muzzle->position(), muzzle->rotation());
+        if (!shot) continue;
+        Bullet = shot->transform();
+        engine::Vector3 aim;
+        const bool hasAim = AimPoint(aim, "lokking");
+        if (hasAim) shot->transform()->LookAt(aim);
+
+        NPCProjectileBullet* projectile = shot->GetComponent<NPCProjectileBullet>();
+        TempBullet = projectile;
+        if (projectile) {
+            ConfigureLayers(*projectile);
+            HandTarget(*projectile);
+        }
+        if (hasAim)
+            Launch(*shot, aim + engine::Vector3(0.0f, OriginOffset, 0.0f) - muzzle->position(),
+                   ProjectileSpeed);
+
+        if (rayshoot* beam = shot->GetComponent<rayshoot>()) {
+            NPCBehaviour* owner = NPC_Main.Get();
+            const NPCBehaviourType* kind = owner ? owner->NPC_BehaviourType.Get() : nullptr;
+            const engine::Transform* target = owner ? owner->TargetAI_T.Get() : nullptr;
+            if (target) beam->AimPoint = target->position();
+            // A shooter without a ChildThrowing object draws its beam from the muzzle.
+            beam->StartPoint = kind && kind->ChildThrowing
+                                   ? kind->ChildThrowing->transform()->position()
+                                   : muzzle->position();
+            beam->DrawRay();
+            if (owner) {
+                if (NPCBehaviour* victim = owner->TargetAI_B.Get())
+                    victim->ReceiveDamage(owner->Damage);
+            }
+            pool.Despawn(shot, kBeamSeconds);
+        }
+
+        if (projectile) projectile->BulletDamage = DamageAmount;
+        TempBullet.Reset();
+        Bullet.Reset();
+    }
+}
+
+void NPCWeapon::InstantiateSpark() {
+    engine::SpawnPool& pool = Pool();
+    for (size_t i = 0; i < SparkOrigin.size(); ++i) {
+        const engine::Transform* origin = SparkOrigin[i].Get();
+        if (!origin) continue;
+        if (engine::GameObject* flash = pool.Spawn(spark, origin->position(), origin->rotation()))
+            pool.Despawn(flash, kFlashSeconds);
+    }
+}
+
+void NPCWeapon::ThrowBomb() {
+    engine::Transform* origin = BombOrigin.Get();
+    const NPCBehaviour* owner = NPC_Main.Get();
+    if (!origin || !owner) {
+        throwingbomb = false;
+        return;
+    }
+    TargetOffset(origin);
+    engine::GameObject* thrown = Pool().Spawn(bomb, origin->position(), origin->rotation());
+    if (thrown) {
+        NPCProjectileBullet* projectile = thrown->GetComponent<NPCProjectileBullet>();
+        TempBullet = projectile;
+        if (projectile) {
+            ConfigureLayers(*projectile);
+            // The bomb itself lies on the thrower's own team layer.
+            if (projectile->CollisionMask == kTeamALayerName)
+                thrown->SetLayer(engine::Layers::kTeamB);
+            if (projectile->CollisionMask == kTeamBLayerName)
+                thrown->SetLayer(engine::Layers::kTeamA);
+            HandTarget(*projectile);
+        }
+        // Thrown at the target's transform even when it flies.
+        if (const engine::Transform* target = owner->TargetAI_T.Get())
+            Launch(*thrown,
+                   target->position() + engine::Vector3(0.0f, bombOriginOffset, 0.0f) -
+                       origin->position(),
+                   bombForce);
+        if (projectile) projectile->BulletDamage = DamageAmount;
+        TempBullet.Reset();
+    }
+    throwingbomb = false;
+}
+
+void NPCWeapon::FireProjectileWeaponSequencial() {
+    StartRoutine(InstantiateSequencialBullet());
+    StartRoutine(InstantiateSequencialSpark());
+}
+
+engine::Routine NPCWeapon::InstantiateSequencialBullet() {
+    // The muzzle list is read afresh at every shot: it may change between shots.
+    for (size_t i = 0; i < SequencialProjectileOrigin.size(); ++i) {
+        if (engine::Transform* muzzle = SequencialProjectileOrigin[i].Get()) {
+            SequecnialTargetOffset(muzzle);
+            engine::GameObject* spawned =
+                Pool().Spawn(SequencialBulletTemplate, muzzle->position(), muzzle->rotation());
+            engine::Ref<engine::GameObject> shot = spawned;
+            engine::Ref<NPCProjectileBullet> projectile =
+                spawned ? spawned->GetComponent<NPCProjectileBullet>() : nullptr;
+            if (projectile) ConfigureLayers(*projectile);
+
+            if (!NPC_Main || !NPC_Main->TargetAI_T) {
+                // The next search may find a new target within a frame.
+                co_await engine::NextFrame();
+                // Still none: this strike is over; the shot just taken flies off on its own and
+                // comes back by its own two-second rule.
+                if (!NPC_Main || !NPC_Main->TargetAI_T) co_return;
+            }
+            const engine::Transform* target = NPC_Main->TargetAI_T.Get();
+            muzzle = i < SequencialProjectileOrigin.size() ? SequencialProjectileOrigin[i].Get()
+                                                           : nullptr;
+            // A shot that already came back during the wait is not launched again.
+            if (shot && shot->activeSelf() && Pool().IsSpawned(shot.Get())) {
+                if (projectile) HandTarget(*projectile);
+                if (muzzle)
+                    Launch(*shot,
+                           target->position() + engine::Vector3(0.0f, OriginOffset, 0.0f) -
+                               muzzle->position(),
+                           ProjectileSpeed);
+                if (projectile) projectile->BulletDamage = DamageAmount;
+            }
+        }
+        co_await SequencialShootingDelayRoutine;
+    }
+}
+
+engine::Routine NPCWeapon::InstantiateSequencialSpark() {
+    for (size_t i = 0; i < SequencialSparkOrigin.size(); ++i) {
+        if (const engine::Transform* origin = SequencialSparkOrigin[i].Get()) {
+            engine::SpawnPool& pool = Pool();
+            // Flashes take the weapon's own rotation, not their origin's.
+            if (engine::GameObject* flash =
+                    pool.Spawn(Sequencialspark, origin->position(), transform()->rotation()))
+                pool.Despawn(flash, kFlashSeconds);
+        }
+        co_await SequencialShootingDelayRoutine;
+    }
+}
+
+void NPCWeapon::ShakeCamera() {
+    if (CameraMovement* camera = CameraMovement::Instance()) camera->CameraShake();
+}
 
 }  // namespace game

@@ -1,0 +1,167 @@
+// Whole battles through the battle command, and the heap cost of pooled shots and hits.
+//
+//   BM_MixedBattle/N   N against N mixed armies (swords, riflemen, SMG gunners, grenadiers in
+//                      equal parts), the first 10 simulated seconds at 1/300 s frames.
+//                      Counter "sim_fps": simulated frames per wall second.
+//   BM_PooledShots     a rifleman firing at a target that cannot die, once the pool is warm:
+//                      heap allocations per shot, each shot being a projectile, its flash, its
+//                      hit (effect, damage number, blood splat) and their returns.
+//   BM_SequentialShots the same for a three-muzzle sequential weapon.
+//
+// Allocations are counted by replacing the global operator new in this program.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "content/BattleCommand.h"
+#include "content/CombatTemplates.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "game/battle/NPCManager.h"
+#include "game/battle/NPCWeapon.h"
+#include "game/frontend/GameManager.h"
+#include "game/units/NPCBehaviour.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+// The counting allocator hands out malloc'd memory, so free is its matching release; the
+// compiler cannot see that through the replaced operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void BM_MixedBattle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int quarter = n / 4;
+    game::BattleOptions options;
+    options.ArmyA = {{"sword", quarter},
+                     {"rifleman", quarter},
+                     {"smg", quarter},
+                     {"grenadier", n - 3 * quarter}};
+    options.ArmyB = options.ArmyA;
+    options.MaxSeconds = 10.0f;
+    engine::Debug::SetConsoleEnabled(false);
+    long long frames = 0;
+    double wall = 0.0;
+    int aliveA = 0, aliveB = 0;
+    for (auto _ : state) {
+        const game::BattleResult r = game::RunBattle(options);
+        frames += r.Frames;
+        wall += r.WallSeconds;
+        aliveA = r.AliveA;
+        aliveB = r.AliveB;
+    }
+    state.counters["sim_fps"] = wall > 0.0 ? static_cast<double>(frames) / wall : 0.0;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["alive_a_at_end"] = aliveA;
+    state.counters["alive_b_at_end"] = aliveB;
+}
+BENCHMARK(BM_MixedBattle)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// A shooter of `unitName` 10 units in front of an enemy sword that cannot die.
+struct Range {
+    game::NPCBehaviour* Shooter = nullptr;
+    game::NPCBehaviour* Target = nullptr;
+};
+
+Range BuildRange(const char* unitName) {
+    engine::Engine::Reset();
+    engine::Random::InitState(1);
+    game::GameManager::ResetForTests();
+    game::NPCManager::ResetInstanceForTests();
+    content::RegisterCombatTemplates();
+    content::ConfigureCombatLayers();
+    auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
+    content::ConfigureCombatManager(*manager);
+    content::PreloadCombatPool(64);
+    engine::GameObject* a =
+        engine::Instantiate(content::CombatUnitTemplate(unitName, game::NPCTeams::TeamA), {0, 0, 0},
+                            engine::Quat::Identity());
+    engine::GameObject* b =
+        engine::Instantiate(content::CombatUnitTemplate("sword", game::NPCTeams::TeamB), {0, 0, 10},
+                            engine::Quat::Identity());
+    Range r{a->GetComponent<game::NPCBehaviour>(), b->GetComponent<game::NPCBehaviour>()};
+    r.Target->Team = game::NPCTeams::TeamB;
+    r.Target->Health = 1e6f;
+    r.Shooter->DontShoot = true;
+    engine::Engine::Get().Frame(1.0f / 300.0f);
+    r.Shooter->TargetAI_T = r.Target->transform();
+    r.Shooter->TargetAI_B = r.Target;
+    r.Shooter->distanceToTarget = 100.0f;
+    return r;
+}
+
+// Fires every 30 frames for `shots` shots and lets the last ones land and return.
+void Shoot(const Range& r, int shots) {
+    engine::Engine& e = engine::Engine::Get();
+    for (int i = 0; i < shots; ++i) {
+        r.Shooter->NPC_Weapon->FireWeapon();
+        e.RunFrames(30, 1.0f / 300.0f);
+    }
+    e.RunFrames(1200, 1.0f / 300.0f);
+}
+
+void MeasureShots(benchmark::State& state, const char* unitName) {
+    engine::Debug::SetConsoleEnabled(false);
+    const Range r = BuildRange(unitName);
+    Shoot(r, 300);  // warm: pool instances built, every list grown
+    const float healthBefore = r.Target->Health;
+    constexpr int kShots = 500;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        Shoot(r, kShots);
+        allocations += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_shot"] =
+        static_cast<double>(allocations) / (static_cast<double>(kShots) * state.iterations());
+    state.counters["damage_dealt"] = healthBefore - r.Target->Health;
+    engine::Engine::Reset();
+}
+
+void BM_PooledShots(benchmark::State& state) {
+    MeasureShots(state, "rifleman");
+}
+BENCHMARK(BM_PooledShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SequentialShots(benchmark::State& state) {
+    MeasureShots(state, "smg");
+}
+BENCHMARK(BM_SequentialShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+// The combat demo: unit templates that fight with every weapon kind and die with every death
+// presentation, and the pooled templates they shoot and leave behind.
+//
+// Units, one per faction look ("police_<name>" for team A's colours, "mob_<name>" for team B's):
+//   sword      melee soldier, dies by animation (sinks)
+//   rifleman   one straight bullet per shot, ragdoll
+//   smg        sequential weapon, three muzzles, also fires on its own while it has a target
+//   rocket     guided explosive rocket, ragdoll
+//   grenadier  straight bullet, or a bomb on the shots that start its second attack animation
+//   laser      beam (instant damage), replaced by a lying body that sinks
+//   rider      cavalry with a lance (contact damage, re-armed on every attack tick); the rider is
+//              thrown off its mount at death
+//   giant      melee "Giant" (its weapon object carries that name; shakes the camera), ragdoll
+//   kamikaze   one explosive shell, then dies; replaced by a wreck
+// Every unit is a primitive model with a navigation agent, a capsule collider on its team layer,
+// the soldier animator controller and the full unit component set (content/UnitTemplates.h).
+//
+// Pooled templates (pool "Projectiles"): the projectiles, a muzzle flash, a hit effect, a blood
+// splat (returns after 3 s), an explosion and a death puff (both return by themselves), and a
+// damage number (a 3-D text that returns by itself after 2.5 s until it learns to rise and fade).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Template.h"
+#include "game/units/NPCEnums.h"
+
+namespace game {
+class NPCManager;
+}
+
+namespace content {
+
+// Names of the pooled templates.
+inline constexpr const char* kBulletTemplate = "fx_bullet";
+inline constexpr const char* kSmgBulletTemplate = "fx_smg_bullet";
+inline constexpr const char* kRocketTemplate = "fx_rocket";
+inline constexpr const char* kShellTemplate = "fx_shell";
+inline constexpr const char* kBombTemplate = "fx_bomb";
+inline constexpr const char* kBeamTemplate = "fx_beam";
+inline constexpr const char* kMuzzleFlashTemplate = "fx_muzzle_flash";
+inline constexpr const char* kHitEffectTemplate = "fx_hit";
+inline constexpr const char* kBloodSplatTemplate = "fx_blood_splat";
+inline constexpr const char* kExplosionTemplate = "fx_explosion";
+inline constexpr const char* kDeathPuffTemplate = "fx_death_puff";
+inline constexpr const char* kDamageNumberTemplate = "fx_damage_number";
+inline constexpr const char* kRetreatMarkerTemplate = "retreat_marker";
+
+// Registers every combat template (units of both looks and the pooled ones). Safe to call again.
+void RegisterCombatTemplates();
+
+// The unit names the demo knows ("sword", "rifleman", ...), in a fixed order.
+const std::vector<std::string>& CombatUnitNames();
+// The template of `unitName` in the colours of `team`; empty for an unknown name.
+engine::Template CombatUnitTemplate(const std::string& unitName, game::NPCTeams team);
+
+// Team layers meet only the other team: a bomb, which lies on its thrower's layer, and a lance
+// pass through their own side. Process-wide, like the layer names.
+void ConfigureCombatLayers();
+
+// Gives a battle manager the blood splats and the retreat marker of the demo.
+void ConfigureCombatManager(game::NPCManager& manager);
+
+// Builds `count` free instances of every pooled template the demo units use, so a battle
+// allocates nothing for shots and hits once it runs.
+void PreloadCombatPool(int count);
+
+}  // namespace content

@@ -1,0 +1,50 @@
+#include "game/battle/DestroyRagdoll.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace game {
+
+void DestroyRagdoll::OnCreate() {
+    const engine::GameObject* root = gameObject();
+    for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>()) coll.push_back(c);
+    for (engine::Rigidbody* b : root->GetComponentsInChildren<engine::Rigidbody>())
+        body.push_back(b);
+    for (engine::CharacterJoint* j : root->GetComponentsInChildren<engine::CharacterJoint>())
+        Joint.push_back(j);
+    ProjectionActive();
+    MakeIsKinematic(true);
+}
+
+void DestroyRagdoll::OnEnable() {
+    MakeIsKinematic(false);
+    if (engine::ConstantForce* push = force.Get()) push->SetEnabled(true);
+    StartRoutine(RemoveForce(DestroyTime * 10.0f));
+    StartRoutine(RemoveForceOnObject(DestroyTimeForForce * 10.0f));
+}
+
+void DestroyRagdoll::MakeIsKinematic(bool value) {
+    for (const auto& b : body)
+        if (engine::Rigidbody* rb = b.Get()) rb->SetIsKinematic(value);
+}
+
+void DestroyRagdoll::ProjectionActive() {
+    for (const auto& j : Joint)
+        if (engine::CharacterJoint* joint = j.Get()) joint->enableProjection = true;
+}
+
+engine::Routine DestroyRagdoll::RemoveForce(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    for (const auto& c : coll)
+        if (engine::Collider* collider = c.Get()) collider->SetEnabled(false);
+}
+
+engine::Routine DestroyRagdoll::RemoveForceOnObject(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (force) engine::Destroy(force);
+}
+
+}  // namespace game
