@@ -343,11 +343,11 @@ TEST_F(ImportTest, TheShippedCatalogueIsInStepWithTheShippedTable) {
 
 TEST_F(ImportTest, OddHandEditsInTheExistingCatalogueDoNotStopTheImport) {
     const std::string output = (folder_ / "GameMeta.json").string();
-    ASSERT_TRUE(Files::WriteAllText(
-        output, R"({"MetaData": [{"CharacterName": 5, "IconTeamA": "icon_x"}, 7,
+    ASSERT_TRUE(
+        Files::WriteAllText(output, R"({"MetaData": [{"CharacterName": 5, "IconTeamA": "icon_x"}, 7,
                                 {"CharacterName": "Gone"}], "Version": 2})"));
     ASSERT_EQ(Import({Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n" +
-                                "2,B,Melee,1,1,1,1,1,1,1,1\n"),
+                            "2,B,Melee,1,1,1,1,1,1,1,1\n"),
                       output}),
               0)
         << err_.str();
