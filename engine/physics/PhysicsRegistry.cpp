@@ -241,7 +241,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         Vector3 pos;
         Quaternion rot;
     };
-    std::vector<Child> solids;
+    static thread_local std::vector<Child> solids;
+    solids.clear();
     Vector3 weighted(0.0f);
     float total = 0.0f;
     for (ColliderRec* c : b.colliders) {
@@ -260,7 +261,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     else
         b.com = b.owner->centerOfMass_;
 
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    // The compound is reused: its arrays keep their room, so a pooled body coming back is cheap.
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     for (size_t i = 0; i < solids.size(); ++i) {
         solids[i].rec->childIndex = static_cast<int>(i);
         b.compound->addChildShape(
@@ -459,7 +462,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
         rec->body = std::make_unique<btRigidBody>(info);
         rec->body->setUserIndex(detail::kKindBody);
         rec->body->setUserPointer(rec.get());
-        rec->compound = std::make_unique<btCompoundShape>(true, 0);
+        rec->compound = std::make_unique<btCompoundShape>(false, 0);  // bodies have few parts
         rec->listIndex = impl_->bodies.size();
         b->rec_ = rec.get();
         b->world_ = this;

@@ -88,13 +88,6 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-void PhysicsWorld::Impl::Run(std::function<void()> fn) {
-    if (stepping > 0)
-        deferred.push_back(std::move(fn));
-    else
-        fn();
-}
-
 void PhysicsWorld::Impl::FlushDeferred() {
     if (stepping > 0) return;
     // Applying one change may queue nothing (we are not stepping), but copy anyway: a change can

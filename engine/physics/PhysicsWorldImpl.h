@@ -127,7 +127,14 @@ struct PhysicsWorld::Impl {
     // Structural changes asked for while stepping or sending contacts run after the step.
     int stepping = 0;
     std::vector<std::function<void()>> deferred;
-    void Run(std::function<void()> fn);
+    // Runs `fn` now, or queues it while stepping (only queued changes pay for a std::function).
+    template <class F>
+    void Run(F&& fn) {
+        if (stepping > 0)
+            deferred.emplace_back(std::forward<F>(fn));
+        else
+            fn();
+    }
     void FlushDeferred();
 
     // Contact pairs touching after the previous step, sorted by key.

@@ -325,7 +325,8 @@ TEST_F(NavigationTest, UnitSwitchingBetweenAgentAndObstacleNeverBlocksItself) {
     agent->SetDestination({0, 0, 5});
     Steps(150);
     EXPECT_LT(FlatDistance(unit->transform()->position(), {0, 0, 5}), 0.6f);
-    EXPECT_EQ(NavMesh::Current().ObstacleCount(), 0) << "its own obstacle waits while the agent is on";
+    EXPECT_EQ(NavMesh::Current().ObstacleCount(), 0)
+        << "its own obstacle waits while the agent is on";
     // Stop: obstacle on, then agent off. Now it is something others walk around.
     obstacle->SetEnabled(true);
     agent->SetEnabled(false);
@@ -335,7 +336,8 @@ TEST_F(NavigationTest, UnitSwitchingBetweenAgentAndObstacleNeverBlocksItself) {
     float closest = INFINITY;
     for (int i = 0; i < 250; ++i) {
         Steps(1);
-        closest = std::min(closest, FlatDistance(other->transform()->position(), unit->transform()->position()));
+        closest = std::min(
+            closest, FlatDistance(other->transform()->position(), unit->transform()->position()));
     }
     EXPECT_GT(closest, 0.8f);
     EXPECT_LT(FlatDistance(other->transform()->position(), {0, 0, 10}), 0.6f);
