@@ -1,5 +1,6 @@
 // Frame time of drawing N primitive soldiers (4 parts each: body, head, two legs) with the GL
-// backend, plus the CPU side alone (culling, batching, instance records). Per-unit cost is
+// backend, as mesh renderers or as the game builds them (a rigid skin plus a head),
+// plus the CPU side alone (culling, batching, instance records). Per-unit cost is
 // reported as `per_unit`; with instanced batching it stays flat as N grows. Run under a virtual
 // display for llvmpipe figures:  xvfb-run -a build/bin/bench_render_units
 // Without any display the GL cases draw offscreen (SDL's offscreen driver) when Mesa allows it,
@@ -18,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
 
@@ -37,7 +39,7 @@ void Part(Transform* parent, PrimitiveType t, const std::shared_ptr<Material>& m
     go->AddComponent<MeshRenderer>(m);
 }
 
-Camera* BuildScene(int units) {
+Camera* BuildScene(int units, bool skinned = false) {
     EngineSettings settings;
     settings.Headless = Window() == nullptr;
     Engine::Reset(settings);
@@ -66,8 +68,31 @@ Camera* BuildScene(int units) {
         u->transform()->SetPosition(
             {(i % perRow - perRow / 2) * 1.2f, 0, (i / perRow) * 1.5f - 20.0f});
         const auto& uniform = teamA ? blue : red;
-        Part(u->transform(), PrimitiveType::Capsule, uniform, {0, 1.0f, 0}, {0.7f, 0.5f, 0.5f});
         Part(u->transform(), PrimitiveType::Sphere, skin, {0, 1.75f, 0}, {0.42f, 0.42f, 0.42f});
+        if (skinned) {
+            // The game's soldiers: body and legs are one rigid skin riding three bones.
+            static const std::shared_ptr<Mesh> kUniform = Mesh::Combine(
+                {MeshPart{Mesh::Primitive(PrimitiveType::Capsule),
+                          glm::scale(glm::translate(Matrix4(1.0f), Vector3(0, 1.0f, 0)),
+                                     Vector3(0.7f, 0.5f, 0.5f)),
+                          0},
+                 MeshPart{Mesh::Primitive(PrimitiveType::Cube),
+                          glm::scale(glm::translate(Matrix4(1.0f), Vector3(-0.17f, 0.3f, 0)),
+                                     Vector3(0.22f, 0.6f, 0.25f)),
+                          1},
+                 MeshPart{Mesh::Primitive(PrimitiveType::Cube),
+                          glm::scale(glm::translate(Matrix4(1.0f), Vector3(0.17f, 0.3f, 0)),
+                                     Vector3(0.22f, 0.6f, 0.25f)),
+                          2}});
+            auto* s = u->AddComponent<SkinnedMeshRenderer>();
+            s->SetSharedMaterial(uniform);
+            s->sharedMesh = kUniform;
+            for (const char* bone : {"Body", "LegL", "LegR"})
+                s->bones.push_back(GameObject::Create(bone, u->transform())->transform());
+            s->BindCurrentPose();
+            continue;
+        }
+        Part(u->transform(), PrimitiveType::Capsule, uniform, {0, 1.0f, 0}, {0.7f, 0.5f, 0.5f});
         Part(u->transform(), PrimitiveType::Cube, uniform, {-0.17f, 0.3f, 0}, {0.22f, 0.6f, 0.25f});
         Part(u->transform(), PrimitiveType::Cube, uniform, {0.17f, 0.3f, 0}, {0.22f, 0.6f, 0.25f});
     }
@@ -87,7 +112,7 @@ void BM_GlFrame(benchmark::State& state) {
         return;
     }
     const int units = static_cast<int>(state.range(0));
-    BuildScene(units);
+    BuildScene(units, state.range(1) != 0);
     Window()->SetSwapInterval(0);
     for (int i = 0; i < 3; ++i)
         Engine::Get().Frame(1.0f / 60.0f), Window()->Swap();  // warm up uploads
@@ -105,7 +130,7 @@ void BM_GlFrame(benchmark::State& state) {
 // The CPU half only: what the render system does per frame before the GPU sees anything.
 void BM_BuildLists(benchmark::State& state) {
     const int units = static_cast<int>(state.range(0));
-    Camera* cam = BuildScene(units);
+    Camera* cam = BuildScene(units, state.range(1) != 0);
     CameraFrame frame;
     for (auto _ : state) {
         RenderSystem::Get().BuildCameraFrame(*cam, frame);
@@ -115,19 +140,15 @@ void BM_BuildLists(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(frame.opaque.size());
 }
 
+// Second argument: 0 = four mesh renderers per unit, 1 = a rigid three-bone skin plus a head.
 BENCHMARK(BM_GlFrame)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000}, {0}})
+    ->Args({2000, 1})
+    ->ArgNames({"units", "skinned"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLists)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000}, {0, 1}})
+    ->ArgNames({"units", "skinned"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

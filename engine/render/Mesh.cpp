@@ -273,7 +273,58 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<MeshPart>& parts) {
         for (uint32_t idx : src.indices) out->indices.push_back(base + idx);
     }
     out->RecalculateBounds();
+    // Far away, the same parts at low detail (when any part has a low-detail version).
+    bool anyLow = false;
+    for (const MeshPart& p : parts) anyLow = anyLow || (p.mesh && p.mesh->lowDetail);
+    if (anyLow) {
+        std::vector<MeshPart> low = parts;
+        for (MeshPart& p : low)
+            if (p.mesh && p.mesh->lowDetail) p.mesh = p.mesh->lowDetail;
+        out->lowDetail = Combine(low);
+    }
     return out;
+}
+
+const std::vector<Mesh::BonePart>& Mesh::RigidBoneParts() const {
+    if (bonePartsVersion_ == version_) return boneParts_;
+    bonePartsVersion_ = version_;
+    boneParts_.clear();
+    if (boneIndices.size() != vertices.size()) return boneParts_;
+    auto boneOf = [&](uint32_t v) { return boneIndices[v] < 0 ? -1 : boneIndices[v]; };
+    std::vector<int> partOfBone;  // bone + 1 -> index in boneParts_
+    std::vector<std::vector<int32_t>> remap;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        const int bone = boneOf(a);
+        if (boneOf(b) != bone || boneOf(c) != bone) {
+            boneParts_.clear();  // a triangle bends between bones: not rigid
+            return boneParts_;
+        }
+        const size_t key = static_cast<size_t>(bone + 1);
+        if (partOfBone.size() <= key) partOfBone.resize(key + 1, -1);
+        if (partOfBone[key] < 0) {
+            partOfBone[key] = static_cast<int>(boneParts_.size());
+            auto m = std::make_shared<Mesh>();
+            m->name = name + "/bone" + std::to_string(bone);
+            boneParts_.push_back(BonePart{bone, m});
+            remap.emplace_back(vertices.size(), -1);
+        }
+        const int p = partOfBone[key];
+        Mesh& part = *boneParts_[p].mesh;
+        for (uint32_t v : {a, b, c}) {
+            int32_t& to = remap[p][v];
+            if (to < 0) {
+                to = static_cast<int32_t>(part.vertices.size());
+                part.vertices.push_back(vertices[v]);
+                part.normals.push_back(v < normals.size() ? normals[v] : Vector3(0, 1, 0));
+                part.uv.push_back(v < uv.size() ? uv[v] : Vector2(0.0f));
+            }
+            part.indices.push_back(static_cast<uint32_t>(to));
+        }
+    }
+    for (BonePart& p : boneParts_) p.mesh->RecalculateBounds();
+    return boneParts_;
 }
 
 const char* PrimitiveTypeName(PrimitiveType type) {

@@ -57,6 +57,15 @@ public:
     void MarkChanged();
     size_t triangleCount() const { return indices.size() / 3; }
 
+    // Rigid pieces of a skinned mesh: one sub-mesh per bone (bone -1 = vertices without a bone),
+    // built on first use and after changes. Empty when some triangle spans two bones; such a mesh
+    // is skinned on the CPU instead. The renderer draws each piece instanced, like any mesh.
+    struct BonePart {
+        int bone;
+        std::shared_ptr<Mesh> mesh;
+    };
+    const std::vector<BonePart>& RigidBoneParts() const;
+
     // Shared instance of a primitive (do not edit it; Create() gives an own copy).
     static const std::shared_ptr<Mesh>& Primitive(PrimitiveType type);
     static std::shared_ptr<Mesh> Create(PrimitiveType type);
@@ -69,6 +78,8 @@ public:
 
 private:
     Bounds bounds_;
+    mutable std::vector<BonePart> boneParts_;
+    mutable uint64_t bonePartsVersion_ = 0;
     uint64_t gpuId_;
     uint64_t version_ = 1;
 };

@@ -95,6 +95,8 @@ struct Scratch {
     std::vector<BlendItem> blend;
     std::vector<DynamicVertex> blendVertices;
     std::vector<WorldGlyph> glyphs;
+    std::vector<Matrix4> boneMatrices;
+    const std::vector<Mesh::BonePart> noParts;
 };
 Scratch& S() {
     static Scratch s;
@@ -296,6 +298,14 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     const Vector3 camBack = -cam.transform()->forward();
     const int frame = Time::frameCount;
 
+    auto addOpaque = [&](const BatchKey& key, const InstanceRecord& rec) {
+        auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
+        if (inserted) {
+            s.keys.push_back(key);
+            if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
+        }
+        s.batches[it->second].push_back(rec);
+    };
     auto addBlended = [&](float dist, int order, DrawCommand cmd) {
         s.blend.push_back(BlendItem{dist, order, cmd});
     };
@@ -345,15 +355,49 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
                 addBlended(glm::distance(camPos, b.Center), r->sortingOrder, c);
                 continue;
             }
-            const BatchKey key{
-                mesh, tex, mat.textureScale, !mat.unlit, r->castShadows, r->receiveShadows};
-            auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
-            if (inserted) {
-                s.keys.push_back(key);
-                if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
-            }
-            s.batches[it->second].push_back(InstanceRecord{model, ToVec4(mat.color)});
+            addOpaque(BatchKey{mesh, tex, mat.textureScale, !mat.unlit, r->castShadows,
+                               r->receiveShadows},
+                      InstanceRecord{model, ToVec4(mat.color)});
             continue;
+        }
+
+        // Rigidly skinned meshes (each part rides one bone) draw like meshes: one instance per
+        // part, batched with every other unit's same part. Only bending skins go through the CPU.
+        if (r->kind() == RendererKind::SkinnedMesh && !mat.IsBlended()) {
+            const auto* sk = static_cast<SkinnedMeshRenderer*>(r);
+            const Mesh* mesh = sk->sharedMesh.get();
+            const auto& parts = mesh ? mesh->RigidBoneParts() : s.noParts;
+            if (!parts.empty()) {
+                Matrix4 objectToWorld;
+                sk->BoneMatrices(s.boneMatrices, objectToWorld);
+                auto boneMatrix = [&](int bone) -> const Matrix4& {
+                    return bone >= 0 && static_cast<size_t>(bone) < s.boneMatrices.size()
+                               ? s.boneMatrices[bone]
+                               : objectToWorld;
+                };
+                Bounds b;
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const Bounds pb =
+                        TransformBounds(parts[i].mesh->bounds(), boneMatrix(parts[i].bone));
+                    b = i == 0 ? pb
+                               : Bounds::FromMinMax(glm::min(b.Min(), pb.Min()),
+                                                    glm::max(b.Max(), pb.Max()));
+                }
+                if (!frustum.Touches(b)) continue;
+                r->lastVisibleFrame_ = frame;
+                ++f.visibleRenderers;
+                const auto& drawn = mesh->lowDetail &&
+                                            ProjectedPixels(b, camPos) < kLowDetailPixels &&
+                                            !mesh->lowDetail->RigidBoneParts().empty()
+                                        ? mesh->lowDetail->RigidBoneParts()
+                                        : parts;
+                const Texture* tex = TextureOr(mat.mainTexture);
+                for (const Mesh::BonePart& part : drawn)
+                    addOpaque(BatchKey{part.mesh.get(), tex, mat.textureScale, !mat.unlit,
+                                       r->castShadows, r->receiveShadows},
+                              InstanceRecord{boneMatrix(part.bone), ToVec4(mat.color)});
+                continue;
+            }
         }
 
         const Bounds b = r->bounds();

@@ -39,14 +39,9 @@ void SkinnedMeshRenderer::Skin() const {
         bounds_ = PointBounds(transform()->position());
         return;
     }
-    // One matrix per bone: bone world pose times its bind pose (identity bind when missing).
-    const Matrix4 objectToWorld = transform()->localToWorldMatrix();
-    std::vector<Matrix4> boneMatrices(bones.size(), objectToWorld);
-    for (size_t i = 0; i < bones.size(); ++i) {
-        if (!bones[i]) continue;
-        const Matrix4 bind = i < m->bindPoses.size() ? m->bindPoses[i] : Matrix4(1.0f);
-        boneMatrices[i] = bones[i]->localToWorldMatrix() * bind;
-    }
+    Matrix4 objectToWorld;
+    std::vector<Matrix4> boneMatrices;
+    BoneMatrices(boneMatrices, objectToWorld);
     positions_.resize(m->vertices.size());
     normals_.resize(m->vertices.size());
     Vector3 lo(0.0f), hi(0.0f);
@@ -63,6 +58,18 @@ void SkinnedMeshRenderer::Skin() const {
         lo = glm::min(lo, p), hi = glm::max(hi, p);
     }
     bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+void SkinnedMeshRenderer::BoneMatrices(std::vector<Matrix4>& out, Matrix4& objectToWorld) const {
+    // One matrix per bone: bone world pose times its bind pose (identity bind when missing).
+    objectToWorld = transform()->localToWorldMatrix();
+    out.assign(bones.size(), objectToWorld);
+    const Mesh* m = sharedMesh.get();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (!bones[i]) continue;
+        const Matrix4 bind = m && i < m->bindPoses.size() ? m->bindPoses[i] : Matrix4(1.0f);
+        out[i] = bones[i]->localToWorldMatrix() * bind;
+    }
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {

@@ -32,6 +32,9 @@ public:
     // change; do not store).
     const std::vector<Vector3>& SkinnedPositions() const;
     const std::vector<Vector3>& SkinnedNormals() const;
+    // Matrix of each bone (bone world pose x bind pose; the object's matrix for a missing bone) and
+    // the object's own matrix, for vertices without a bone.
+    void BoneMatrices(std::vector<Matrix4>& bones, Matrix4& objectToWorld) const;
 
 private:
     void Skin() const;

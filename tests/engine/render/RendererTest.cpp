@@ -120,6 +120,43 @@ TEST_F(RendererTest, OpaqueMeshesBatchByMeshNotByUnit) {
     EXPECT_EQ(frame.visibleRenderers, 6000);
 }
 
+// Units are skinned (one rigid part per bone): each part becomes an instance of a batch shared by
+// every unit, placed exactly where the CPU skin puts it.
+TEST_F(RendererTest, RigidSkinsDrawAsInstancedParts) {
+    Camera* cam = MakeCamera({0, 30, -40}, {0, 0, 0});
+    auto mesh = Mesh::Combine({MeshPart{Mesh::Primitive(PrimitiveType::Capsule), Matrix4(1.0f), 0},
+                               MeshPart{Mesh::Primitive(PrimitiveType::Cube),
+                                        glm::translate(Matrix4(1.0f), Vector3(0.4f, 1.0f, 0)), 1}});
+    ASSERT_EQ(mesh->RigidBoneParts().size(), 2u);
+    SkinnedMeshRenderer* last = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        GameObject* root = GameObject::Create("Unit");
+        root->transform()->SetPosition({(i % 10) * 2.0f - 10.0f, 0, (i / 10) * 2.0f});
+        GameObject* body = GameObject::Create("Body", root->transform());
+        GameObject* arm = GameObject::Create("Arm", root->transform());
+        auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+        skin->sharedMesh = mesh;
+        skin->bones = {body->transform(), arm->transform()};
+        skin->BindCurrentPose();
+        arm->transform()->SetLocalEulerAngles({0, 0, 30.0f * (i % 3)});  // posed differently
+        last = skin;
+    }
+    CameraFrame frame;
+    RenderSystem::Get().BuildCameraFrame(*cam, frame);
+    EXPECT_EQ(frame.opaque.size(), 2u);
+    EXPECT_EQ(frame.instances.size(), 100u);
+    EXPECT_TRUE(frame.vertices.empty());  // nothing skinned on the CPU
+    // The arm part of the last unit, placed by its instance matrix, lands on the CPU-skinned arm.
+    const DrawCommand& armBatch = frame.opaque[1];
+    const Mesh& armPart = *frame.opaque[1].mesh;
+    const Matrix4 model = frame.instances[armBatch.first + armBatch.count - 1].model;
+    const Vector3 gpu = Vector3(model * Vector4(armPart.vertices[0], 1.0f));
+    const auto& cpu = last->SkinnedPositions();
+    float best = 1e9f;
+    for (const Vector3& p : cpu) best = std::min(best, glm::distance(p, gpu));
+    EXPECT_LT(best, 1e-4f);
+}
+
 TEST_F(RendererTest, CullingByLayerMaskAndView) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
     MakeMesh(PrimitiveType::Cube, {0, 0, 0}, {}, Vector3(1), Layers::kTeamA);
