@@ -19,6 +19,9 @@ bool gCounting = false;
 long gAllocations = 0;
 }  // namespace
 
+// Our new pairs with our delete; GCC cannot see that once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
