@@ -63,6 +63,8 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     SoldierModel model =
         BuildPrimitiveSoldier(*root.transform(), desc.Look, gear, rider ? 0.55f : 0.0f);
     unit->Rend = model.Uniform;
+    // A rider is thrown off its mount when it dies.
+    if (rider) type->ChildThrowing = model.Model;
     for (engine::GameObject* variant : model.Levels) unit->Levels.emplace_back(variant);
     engine::GameObject* hit = engine::GameObject::Create("HitPoint", root.transform());
     hit->transform()->SetLocalPosition({0.0f, rider ? 2.0f : 1.3f, 0.0f});

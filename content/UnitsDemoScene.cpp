@@ -1,0 +1,93 @@
+#include "content/UnitsDemoScene.h"
+
+#include <string>
+
+#include "content/UnitFieldBuilder.h"
+#include "content/UnitTemplates.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "game/battle/NPCManager.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCMovement.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kStartDelay = 1.0f;  // s of game time before the fight button is "pressed"
+
+// Presses the fight button once the armies have stood for a moment.
+class UnitsDemoStarter : public engine::Behaviour {
+public:
+    engine::Ref<game::NPCManager> Manager;
+    void OnStart() override { StartRoutine(StartLater()); }
+
+private:
+    engine::Routine StartLater() {
+        co_await engine::WaitForSeconds(kStartDelay);
+        if (Manager) Manager->StartBattle();
+    }
+};
+
+void PlaceRow(const char* templateName, game::NPCTeams team, int count, float z) {
+    const engine::Template t = engine::Templates::Find(templateName);
+    for (int i = 0; i < count; ++i) {
+        const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 2.5f;
+        engine::GameObject* go = engine::Instantiate(t, {x, 0.0f, z}, engine::Quat::Identity());
+        if (!go) continue;
+        // The stat hand-over of placement: team and the template's own stats.
+        go->GetComponent<game::NPCBehaviour>()->Team = team;
+    }
+}
+
+}  // namespace
+
+void BuildUnitsDemoScene() {
+    engine::RenderSettings::ambientLight = engine::Color{0.45f, 0.47f, 0.55f, 1.0f};
+    engine::GameObject* camObj = engine::GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform()->SetPosition({0.0f, 14.0f, -24.0f});
+    camObj->transform()->LookAt(engine::Vector3(0.0f, 0.0f, 0.0f));
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    cam->fieldOfView = 45.0f;
+    cam->backgroundColor = engine::Color{0.55f, 0.72f, 0.92f, 1.0f};
+    engine::GameObject* sun = engine::GameObject::Create("Directional Light");
+    sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun->AddComponent<engine::Light>();
+
+    engine::GameObject* ground = BuildFlatField(80.0f);
+    engine::GameObject* grass = engine::GameObject::Create("Grass", ground->transform());
+    grass->transform()->SetLocalScale({8.0f, 1.0f, 8.0f});
+    grass->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Plane);
+    grass
+        ->AddComponent<engine::MeshRenderer>(
+            engine::Material::Create(engine::Color{0.42f, 0.55f, 0.33f, 1.0f}, "Grass"))
+        ->castShadows = false;
+
+    auto* manager = engine::GameObject::Create("BattleManager")->AddComponent<game::NPCManager>();
+    manager->offsetPoint = engine::Templates::Find("retreat_marker");
+    for (const auto& [prefix, team, side] : {std::tuple{"police_", game::NPCTeams::TeamA, -1.0f},
+                                             std::tuple{"mob_", game::NPCTeams::TeamB, 1.0f}}) {
+        const std::string p = prefix;
+        PlaceRow((p + "brawler").c_str(), team, 6, side * 6.0f);
+        PlaceRow((p + "handgunner").c_str(), team, 4, side * 9.0f);
+        PlaceRow((p + "rider").c_str(), team, 2, side * 12.0f);
+    }
+    engine::GameObject::Create("UnitsDemo")->AddComponent<UnitsDemoStarter>()->Manager = manager;
+}
+
+void RegisterUnitsDemoScene() {
+    RegisterDemoUnitTemplates();
+    if (!engine::SceneManager::Exists(kUnitsDemoSceneName))
+        engine::SceneManager::Register(kUnitsDemoSceneName, 101, [] { BuildUnitsDemoScene(); });
+}
+
+}  // namespace content
