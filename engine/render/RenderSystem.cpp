@@ -96,7 +96,7 @@ struct Scratch {
     std::vector<DynamicVertex> blendVertices;
     std::vector<WorldGlyph> glyphs;
     std::vector<Matrix4> boneMatrices;
-    const std::vector<Mesh::BonePart> noParts;
+    std::vector<Mesh::BonePart> noParts;  // stays empty
 };
 Scratch& S() {
     static Scratch s;
