@@ -90,9 +90,14 @@ TEST(StateMachine, KindsWithoutATableNeverStartOrTick) {
         world.Manager()->StartBattle();
         EXPECT_FALSE(unit->NPC_State->isStarted);
         world.Frames(60);
+        // Even a machine switched on by hand has no table to tick.
+        unit->NPC_State->PauseResumeStateMachine(true);
+        unit->NPC_State->ChangeNPCState(NPCStates::Search);
+        world.Frames(60);
         EXPECT_EQ(searches, 0);
         EXPECT_FLOAT_EQ(unit->moveUptime, 0.0f);
         EXPECT_FALSE(unit->TargetAI_B);
+        EXPECT_EQ(unit->NPC_State->State, NPCStates::Search);
     }
 }
 
@@ -178,7 +183,6 @@ TEST(StateMachine, ASunkShipHandsItsLivingPlanesOverToStayInAir) {
     planes[1]->NPC_State->ChangeNPCState(NPCStates::Dead);
     world.Frames(1);
     ASSERT_FALSE(ship->PlaneStoppingPoint[1]);
-    const NPCStates thirdState = planes[2]->NPC_State->State;
 
     ship->NPC_State->ChangeNPCState(NPCStates::Dead);
     world.Frames(1);
@@ -187,7 +191,6 @@ TEST(StateMachine, ASunkShipHandsItsLivingPlanesOverToStayInAir) {
     EXPECT_TRUE(planes[0]->NPC_BehaviourType->InAir);  // took off again on this frame's tick
     EXPECT_EQ(planes[2]->NPC_BehaviourType->Tier, AirForceTier::StayInAir);
     EXPECT_TRUE(planes[2]->NPC_State->isStarted);
-    (void)thirdState;
     ASSERT_TRUE(secondType);  // the dead plane's configuration lingers and is left alone
     EXPECT_EQ(secondType->Tier, AirForceTier::PatrolingAttack);
 }
