@@ -19,8 +19,6 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiDrawSystem.h"
-#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -129,9 +127,6 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
 
     const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
-    // Services every frame uses exist before the first phase runs.
-    engine::UiSystem::Get();
-    engine::UiDrawSystem::Get();
     engine::Random::InitState(o.seed);
 
     game::RegisterDemoScene();

@@ -284,6 +284,9 @@ DemoDirector* BuildDemoScene() {
 }
 
 void RegisterDemoScene() {
+    // The scene is built during a scene load, inside the frame: the navigation service it bakes
+    // must exist before that (a service created while the engine walks its services is unsafe).
+    NavMesh::Current();
     if (!SceneManager::Exists(kDemoSceneName))
         SceneManager::Register(kDemoSceneName, 100, [] { BuildDemoScene(); });
 }

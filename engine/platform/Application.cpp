@@ -19,6 +19,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
+#include "engine/ui/UiSystem.h"
+
 #if __has_include("engine/input/InputSdl.h")
 #include "engine/input/Input.h"
 #include "engine/input/InputSdl.h"
@@ -129,11 +131,14 @@ bool Application::Start(const StartOptions& options) {
     settings.Headless = app.headless;
     Engine::Reset(settings);
     if (app.window) app.window->RefreshScreenSize();
-        // Services the frame relies on exist before the first phase runs.
+        // Services the frame relies on exist before the first phase runs: one created inside a
+        // phase
+        // (a scene built during a load) would change the service list while the engine walks it.
 #ifdef SKIRMISH_HAS_INPUT
     Engine::Get().Service<InputSystem>();
 #endif
     RenderSystem::Get();
+    UiSystem::Get();  // also makes the input, audio and UI drawing services
     return !app.headless;
 }
 

@@ -10,8 +10,6 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiDrawSystem.h"
-#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -21,8 +19,6 @@ namespace {
 // click, the label telling the count.
 TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
     ASSERT_FALSE(Application::Start(StartOptions{.headless = true}));
-    UiSystem::Get();
-    UiDrawSystem::Get();
     game::RegisterDemoScene();
     ASSERT_TRUE(SceneManager::LoadScene(game::kDemoSceneName));
     Engine::Get().Frame(1.0f / 60.0f);  // the scene opens at the end of this frame
