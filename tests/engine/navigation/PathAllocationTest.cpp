@@ -19,18 +19,19 @@ bool gCounting = false;
 long gAllocations = 0;
 }  // namespace
 
-// Our new pairs with our delete; GCC cannot see that once it inlines them.
+// Our new pairs with our delete; GCC cannot see that once it inlines them. Kept out of line so
+// that tools replacing the allocator (valgrind) replace both.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
+__attribute__((noinline)) void* operator new(std::size_t n) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
