@@ -228,8 +228,12 @@ bool Application::IsOpenableUrl(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
+        // Shown, not obeyed: control characters become '?' so the address cannot forge log lines.
+        std::string shown = url.substr(0, 200);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         Debug::LogError(
-            "OpenURL refused '" + url +
+            "OpenURL refused '" + shown +
             "': only http://, https:// and mailto: addresses without spaces are opened.");
         return false;
     }
