@@ -98,9 +98,7 @@ BENCHMARK(BM_OverlapSphere)
 void BM_StepWithWalkingUnits(benchmark::State& state) {
     auto units = BuildField(4000);
     PhysicsWorld& world = PhysicsWorld::Current();
-    float t = 0.0f;
     for (auto _ : state) {
-        t += 0.02f;
         for (size_t i = 0; i < 1000; ++i)
             units[i]->transform()->SetPosition(units[i]->transform()->position() +
                                                Vector3(0.01f, 0, 0));
