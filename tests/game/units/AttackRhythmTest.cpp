@@ -189,3 +189,16 @@ TEST(AttackRhythm, TheShootingRoutineFiresVolleysWhileATargetIsSet) {
     EXPECT_GE(weapon->Volleys, 4);
     EXPECT_LE(weapon->Volleys, 6);
 }
+
+TEST(AttackRhythm, AUnitThatDoesNotShootEndsItsRoutineAfterOneFrame) {
+    World world;
+    NPCBehaviour* me = world.Create("test_melee", NPCTeams::TeamA, {0, 0, 0});
+    me->DontShoot = true;
+    world.Frames(1);
+    EXPECT_EQ(me->RunningRoutineCount(), 1);
+    world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 3});
+    me->LookForTarget();
+    world.Frames(30);
+    EXPECT_EQ(me->RunningRoutineCount(), 0);
+    EXPECT_EQ(World::WeaponOf(me)->Volleys, 0);
+}

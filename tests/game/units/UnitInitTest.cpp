@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCMaterial.h"
 #include "game/units/NPCStatHandOver.h"
 #include "game/units/NPCStateManager.h"
 #include "tests/support/UnitsTestWorld.h"
@@ -174,4 +175,14 @@ TEST(UnitInit, TheStatHandOverFinishesBeforeInitialisationWhateverTheComponentOr
     EXPECT_EQ(world.Manager()->TeamBCount, 1);
     EXPECT_EQ(unit->gameObject()->layer(), engine::Layers::kTeamB);
     EXPECT_GE(handOver->Applied, 1);
+}
+
+TEST(UnitInit, AMeshPartFindsTheUnitItBelongsTo) {
+    World world;
+    NPCBehaviour* unit = world.Create("test_melee", NPCTeams::TeamA, {0, 0, 0});
+    engine::Transform* head = unit->transform()->Find("Model/Body/Head");
+    ASSERT_TRUE(head);
+    auto* part = head->gameObject()->AddComponent<NPCMaterial>();
+    world.Frames(1);
+    EXPECT_EQ(part->NPC_Main.Get(), unit);
 }
