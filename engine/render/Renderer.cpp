@@ -6,8 +6,10 @@
 namespace engine {
 
 RenderRegistry& RenderRegistry::Get() {
-    static RenderRegistry registry;
-    return registry;
+    // Never destroyed: components still alive at exit (the engine is torn down after function
+    // statics made later than it) leave the registry in their destructors.
+    static RenderRegistry* registry = new RenderRegistry();
+    return *registry;
 }
 
 void RenderRegistry::Add(Renderer* r) {
