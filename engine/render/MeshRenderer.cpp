@@ -7,7 +7,11 @@
 namespace engine {
 
 const Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* f = GetComponent<MeshFilter>();
+    const MeshFilter* f = filter_.Get();
+    if (!f || f->gameObject() != gameObject()) {
+        filter_ = GetComponent<MeshFilter>();
+        f = filter_.Get();
+    }
     return f ? f->mesh.get() : nullptr;
 }
 

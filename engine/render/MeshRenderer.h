@@ -4,11 +4,13 @@
 // no MeshFilter shows that text with this renderer's material colour (see TextMesh.h).
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer : public Renderer {
 public:
@@ -20,6 +22,9 @@ public:
     Bounds bounds() const override;
     // The mesh drawn: the MeshFilter's, or nullptr.
     const Mesh* mesh() const;
+
+private:
+    mutable Ref<MeshFilter> filter_;  // found once, looked up again only when it went away
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -74,9 +75,16 @@ struct BatchKey {
 
 struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
-        size_t h = std::hash<const void*>()(k.mesh);
-        h = h * 31 + std::hash<const void*>()(k.texture);
-        h = h * 31 + std::hash<float>()(k.texScale.x) + std::hash<float>()(k.texScale.y) * 7;
+        // Bit patterns, not std::hash<float> (which hashes bytes slowly): equal keys have equal
+        // bits.
+        auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof u);
+            return static_cast<size_t>(u);
+        };
+        size_t h = reinterpret_cast<uintptr_t>(k.mesh) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<uintptr_t>(k.texture) + 0x7F4A7C15u + (h << 6) + (h >> 2);
+        h ^= bits(k.texScale.x) * 31 + bits(k.texScale.y) + (h << 6) + (h >> 2);
         return h * 8 + (k.lit ? 4 : 0) + (k.castShadows ? 2 : 0) + (k.receiveShadows ? 1 : 0);
     }
 };
@@ -298,13 +306,18 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     const Vector3 camBack = -cam.transform()->forward();
     const int frame = Time::frameCount;
 
+    // Neighbouring renderers usually share a batch (parts of one unit type): try the last first.
+    size_t lastBatch = SIZE_MAX;
     auto addOpaque = [&](const BatchKey& key, const InstanceRecord& rec) {
-        auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
-        if (inserted) {
-            s.keys.push_back(key);
-            if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
+        if (lastBatch == SIZE_MAX || !(s.keys[lastBatch] == key)) {
+            auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
+            if (inserted) {
+                s.keys.push_back(key);
+                if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
+            }
+            lastBatch = it->second;
         }
-        s.batches[it->second].push_back(rec);
+        s.batches[lastBatch].push_back(rec);
     };
     auto addBlended = [&](float dist, int order, DrawCommand cmd) {
         s.blend.push_back(BlendItem{dist, order, cmd});
