@@ -2,8 +2,8 @@
 // seconds at a fixed frame time of 1/300 s (the rate the battle manager asks for), reporting wall
 // time per simulated frame; and the nearest-enemy search over 2,000 enemies.
 //
-// The weapons do nothing yet, so nobody dies: every unit searches, walks over the navigation mesh,
-// turns and runs its attack rhythm for the whole run, which is the heaviest case for the unit code.
+// The soldiers strike with real melee weapons, so the armies thin out over the run; the counters
+// say what share of all units is still alive and what share is attacking at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,6 +80,7 @@ void BM_Battle(benchmark::State& state) {
     constexpr int kFrames = 3000;  // 10 simulated seconds
     double wallSeconds = 0.0;
     double attacking = 0.0;
+    double alive = 0.0;
     for (auto _ : state) {
         game::NPCManager* manager = NewBattlefield(true);
         Army("bench_soldier", game::NPCTeams::TeamA, n, 20.0f);
@@ -97,6 +98,7 @@ void BM_Battle(benchmark::State& state) {
                 if (e.AI && e.AI->NPC_State && e.AI->NPC_State->State == game::NPCStates::Attack)
                     ++inAttack;
         attacking += static_cast<double>(inAttack) / (2.0 * n);
+        alive += static_cast<double>(manager->TeamACount + manager->TeamBCount) / (2.0 * n);
         engine::Engine::Reset();
     }
     const double perFrame = wallSeconds / static_cast<double>(state.iterations() * kFrames);
@@ -104,6 +106,7 @@ void BM_Battle(benchmark::State& state) {
     state.counters["wall_fps"] = 1.0 / perFrame;
     state.counters["units"] = 2.0 * n;
     state.counters["attacking"] = attacking / static_cast<double>(state.iterations());
+    state.counters["alive"] = alive / static_cast<double>(state.iterations());
 }
 
 void BM_FindNearestNPC(benchmark::State& state) {
