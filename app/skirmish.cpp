@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/DemoScene.h"
+#include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -126,19 +127,22 @@ int main(int argc, char** argv) {
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
 
-    const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
-    engine::Random::InitState(o.seed);
-
+    // Scene registrations outlive the engine reset of Start: check the name before any window
+    // opens.
     game::RegisterDemoScene();
+    content::RegisterUnitsDemoScene();
     if (!engine::SceneManager::Exists(o.scene)) {
         std::string names;
         for (const std::string& n : engine::SceneManager::Names())
             names += (names.empty() ? "" : ", ") + n;
         std::fprintf(stderr, "skirmish: no scene named '%s' (scenes: %s)\n", o.scene.c_str(),
                      names.c_str());
-        engine::Application::Shutdown();
         return 2;
     }
+
+    const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
+    engine::Random::InitState(o.seed);
+    game::CreateDemoServices();
     engine::SceneManager::LoadScene(o.scene);
 
     engine::RunOptions run;

@@ -283,10 +283,11 @@ DemoDirector* BuildDemoScene() {
     return director;
 }
 
-void RegisterDemoScene() {
-    // The scene is built during a scene load, inside the frame: the navigation service it bakes
-    // must exist before that (a service created while the engine walks its services is unsafe).
+void CreateDemoServices() {
     NavMesh::Current();
+}
+
+void RegisterDemoScene() {
     if (!SceneManager::Exists(kDemoSceneName))
         SceneManager::Register(kDemoSceneName, 100, [] { BuildDemoScene(); });
 }

@@ -39,6 +39,10 @@ public:
 DemoDirector* BuildDemoScene();
 // Registers "Demo" with the scene manager (build index 100, after the game's scenes).
 void RegisterDemoScene();
+// The scene is built during a scene load, inside a frame: the services it uses (navigation) must
+// exist before, since a service created while the engine walks its services is unsafe. Call after
+// each Engine::Reset (Application::Start does one).
+void CreateDemoServices();
 // Where the demo's button sits on a 1280 x 720 window (bottom-left pixels): scripted clicks.
 engine::Vector2 DemoButtonScreenPoint();
 

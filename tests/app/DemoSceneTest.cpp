@@ -20,6 +20,7 @@ namespace {
 TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
     ASSERT_FALSE(Application::Start(StartOptions{.headless = true}));
     game::RegisterDemoScene();
+    game::CreateDemoServices();
     ASSERT_TRUE(SceneManager::LoadScene(game::kDemoSceneName));
     Engine::Get().Frame(1.0f / 60.0f);  // the scene opens at the end of this frame
     GameObject* root = GameObject::Find("Demo");
