@@ -72,10 +72,21 @@ public:
     // Changes whenever this or an ancestor's pose changes; lets services spot moved objects.
     uint64_t poseVersion() const;
 
+    // Changes whenever the world position of any transform may have changed (a position set, a
+    // turned or scaled parent, a new parent, a destroyed object). Caches of many positions (the
+    // battle registry's target search) stay valid while it stays the same.
+    static uint64_t PositionEpoch() { return positionEpoch_; }
+
 private:
     friend class GameObject;
     friend class EngineAccess;
-    void Touch() { ++version_; }
+    // Every pose change goes through here. `movesSelf`: this transform's own world position
+    // changed; a rotation or scale change moves only its children.
+    void Touch(bool movesSelf) {
+        ++version_;
+        if (movesSelf || !children_.empty()) ++positionEpoch_;
+    }
+    static inline uint64_t positionEpoch_ = 1;
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};

@@ -31,6 +31,7 @@ void NPCManager::AddToNPCList(NPCTeams team, NPCBehaviour* unit, engine::Transfo
     machines.emplace_back(unit ? unit->GetComponent<NPCStateManager>() : nullptr);
     entries.push_back(NPCs{unit, unitTransform});
     ++count;
+    ++listVersion_;
 }
 
 void NPCManager::RemoveFromNPCList(NPCTeams team, NPCBehaviour* unit,
@@ -49,6 +50,7 @@ void NPCManager::RemoveFromNPCList(NPCTeams team, NPCBehaviour* unit,
         machines.erase(machines.begin() + static_cast<std::ptrdiff_t>(i));
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
         --count;
+        ++listVersion_;
     }
     Validate();
 }
@@ -61,6 +63,27 @@ engine::Transform* NPCManager::FindNearestNPC(NPCTeams team, engine::Transform* 
                               searcher->position(), npc);
 }
 
+const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& list) {
+    PositionCache* cache = &list == &TeamA_NPC ? &cacheA_ : &list == &TeamB_NPC ? &cacheB_ : nullptr;
+    if (!cache) return nullptr;  // a list of the caller's own: read it directly
+    const uint64_t epoch = engine::Transform::PositionEpoch();
+    if (cache->epoch == epoch && cache->listVersion == listVersion_ && cache->data == list.data() &&
+        cache->size == list.size())
+        return cache;
+    cache->epoch = epoch;
+    cache->listVersion = listVersion_;
+    cache->data = list.data();
+    cache->size = list.size();
+    cache->positions.resize(list.size());
+    cache->present.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const engine::Transform* t = list[i].AITransform.Get();
+        cache->present[i] = t != nullptr;
+        cache->positions[i] = t ? t->position() : engine::Vector3(0.0f);
+    }
+    return cache;
+}
+
 engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Attackers*/,
                                                   const std::vector<NPCs>& Targets_POI,
                                                   const engine::Vector3& currentPosition,
@@ -70,13 +93,21 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
     const std::string searcherId = debug && npc && npc->gameObject()
                                        ? std::to_string(npc->gameObject()->GetInstanceID())
                                        : std::string();
+    const PositionCache* cache = CacheFor(Targets_POI);
     // Index loop: AssignAttacker appends to the searcher's own list, never to a registry, but a
     // range-for would still be the wrong promise if a hook ever registered a unit mid-scan.
     for (size_t i = 0; i < Targets_POI.size(); ++i) {
+        engine::Vector3 p;
+        if (cache && i < cache->size) {
+            if (!cache->present[i]) continue;
+            p = cache->positions[i];
+        } else {
+            const engine::Transform* t = Targets_POI[i].AITransform.Get();
+            if (!t) continue;
+            p = t->position();
+        }
         const NPCs& entry = Targets_POI[i];
-        engine::Transform* t = entry.AITransform.Get();
-        if (!t) continue;
-        const engine::Vector3 v = t->position() - currentPosition;
+        const engine::Vector3 v = p - currentPosition;
         const float d = v.x * v.x + v.y * v.y + v.z * v.z;
         if (debug) {
             const NPCBehaviour* candidate = entry.AI.Get();
@@ -91,10 +122,11 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
         }
         if (d < best) {
             best = d;
+            // Only improvements need the unit itself: one handle lookup per entry otherwise.
+            engine::Transform* t = entry.AITransform.Get();
             result = t;
             if (npc) {
                 if (debug) engine::Debug::Log("Assigning Target " + searcherId);
-                // Only improvements need the unit itself: one handle lookup per entry otherwise.
                 NPCBehaviour* candidate = entry.AI.Get();
                 npc->TargetAI_B = candidate;
                 npc->TargetAI_T = t;

@@ -85,8 +85,25 @@ public:
     void OnFixedUpdate() override;
 
 private:
+    // Packed copy of one registry's positions for the target search: every unit searches every
+    // frame, while positions change only in the physics steps (one frame in six at 300 frames per
+    // second). Valid while no transform moved (Transform::PositionEpoch) and the list is the same;
+    // it then gives exactly what reading every transform would, at a fraction of the memory
+    // traffic. An entry whose transform is gone is marked absent.
+    struct PositionCache {
+        uint64_t epoch = 0;
+        uint64_t listVersion = 0;
+        const NPCs* data = nullptr;
+        size_t size = 0;
+        std::vector<engine::Vector3> positions;
+        std::vector<unsigned char> present;
+    };
+    const PositionCache* CacheFor(const std::vector<NPCs>& list);
+
     static inline engine::Ref<NPCManager> instance_;
     bool warnedNoMarker_ = false;
+    uint64_t listVersion_ = 1;  // bumped by every registry change
+    PositionCache cacheA_, cacheB_;
 };
 
 }  // namespace game

@@ -18,7 +18,7 @@ namespace {
 // The demo as the headless application runs it: opened by name, its button pressed by a scripted
 // click, the label telling the count.
 TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
-    ASSERT_FALSE(Application::Start(StartOptions{.headless = true}));
+    ASSERT_FALSE(Application::Start(StartOptions{.headless = true, .window = {}}));
     game::RegisterDemoScene();
     game::CreateDemoServices();
     ASSERT_TRUE(SceneManager::LoadScene(game::kDemoSceneName));

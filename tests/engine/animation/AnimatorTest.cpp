@@ -107,6 +107,7 @@ TEST(Animator, StatesDriveThePoseOfTheRig) {
 }
 
 TEST(Animator, ControllersWithBrokenReferencesAreRefused) {
+    ASSERT_NE(AnimatorControllers::Soldier(), nullptr);  // registered before, must stay
     engine::AnimatorController c;
     c.Name = "Broken";
     c.States = {{"Idle", engine::PoseKind::Idle, 1.0f, true, "Nowhere"}};

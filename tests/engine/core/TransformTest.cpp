@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -110,6 +112,40 @@ TEST_F(TransformTest, RandomIsRepeatableAndInRange) {
         EXPECT_LE(glm::length(Random::insideUnitSphere()), 1.0f);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PositionEpoch, ChangesExactlyWhenSomeWorldPositionMayHaveChanged) {
+    Engine::Reset();
+    Transform* lone = GameObject::Create("lone")->transform();
+    Transform* parent = GameObject::Create("parent")->transform();
+    GameObject::Create("child", parent);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    } cases[] = {
+        {"turn a lone object", [&] { lone->SetEulerAngles({0, 30, 0}); }, false},
+        {"scale a lone object", [&] { lone->SetLocalScale({2, 2, 2}); }, false},
+        {"move a lone object", [&] { lone->SetPosition({1, 0, 0}); }, true},
+        {"translate", [&] { lone->Translate({0, 0, 1}); }, true},
+        {"turn a parent", [&] { parent->Rotate(Vec3::up, 10); }, true},
+        {"reparent", [&] { lone->SetParent(parent); }, true},
+        {"destroy", [&] {
+             Destroy(parent->gameObject());
+             Engine::Get().Frame(0.01f);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = Transform::PositionEpoch();
+        c.act();
+        EXPECT_EQ(Transform::PositionEpoch() != before, c.moves) << c.what;
+    }
+    Engine::Reset();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(Application::Start(StartOptions{.headless = true})); }
+    void SetUp() override { ASSERT_FALSE(Application::Start(StartOptions{.headless = true, .window = {}})); }
     void TearDown() override {
         Application::SetUrlOpenerForTests(nullptr);
         Application::SetReachabilityForTests(std::nullopt);
