@@ -220,6 +220,8 @@ void AddRagdoll(GameObject& root, game::NPCBehaviourType& kind) {
     for (const RagdollPart& part : kRagdollParts) {
         GameObject* bone = FindBelow(*model, part.Bone);
         if (!bone) continue;
+        // The limbs meet only the ground: shots and units pass them by.
+        bone->SetLayer(kRagdollLayer);
         auto* body = bone->AddComponent<engine::Rigidbody>();
         body->SetMass(bone == torso ? 3.0f : 1.0f);
         auto* box = bone->AddComponent<engine::BoxCollider>();
@@ -231,6 +233,7 @@ void AddRagdoll(GameObject& root, game::NPCBehaviourType& kind) {
         }
         auto* joint = bone->AddComponent<engine::CharacterJoint>();
         joint->connectedBody = torsoBody;
+        joint->SetEnabled(false);  // switched on when the body goes limp
     }
     // A shove backward as the body goes limp.
     auto* push = torso->AddComponent<engine::ConstantForce>();
@@ -300,10 +303,10 @@ std::vector<CombatUnit> CombatUnits() {
     {
         CombatUnit u{"sword", {}, {}};
         u.Desc.Role = UnitRole::Melee;
-        u.Desc.Health = 100.0f;
-        u.Desc.Damage = 12.0f;
+        u.Desc.Health = 300.0f;
+        u.Desc.Damage = 10.0f;
         u.Desc.AttackRange = 8.0f;  // strikes within 2 units
-        u.Desc.AttackDelay = 8.0f;
+        u.Desc.AttackDelay = 10.0f;
         u.Desc.MoveSpeed = 3.5f;
         u.Desc.Death = game::DeadType::ByAnimation;
         units.push_back(u);
@@ -313,10 +316,10 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::PROJECTILE;
-        u.Desc.Health = 70.0f;
-        u.Desc.Damage = 14.0f;
+        u.Desc.Health = 200.0f;
+        u.Desc.Damage = 40.0f;
         u.Desc.AttackRange = 800.0f;  // shoots within 20 units
-        u.Desc.AttackDelay = 25.0f;
+        u.Desc.AttackDelay = 30.0f;
         u.Desc.MoveSpeed = 3.0f;
         u.Desc.Death = game::DeadType::ByRagdoll;
         u.Extras = [](GameObject& root, game::NPCWeapon& weapon, game::NPCBehaviour&,
@@ -331,8 +334,8 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::SEQUENCIAL;
-        u.Desc.Health = 80.0f;
-        u.Desc.Damage = 5.0f;
+        u.Desc.Health = 220.0f;
+        u.Desc.Damage = 4.0f;
         u.Desc.AttackRange = 450.0f;  // 15 units
         u.Desc.AttackDelay = 20.0f;
         u.Desc.MoveSpeed = 3.2f;
@@ -361,10 +364,10 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::PROJECTILE;
-        u.Desc.Health = 70.0f;
-        u.Desc.Damage = 25.0f;
+        u.Desc.Health = 200.0f;
+        u.Desc.Damage = 40.0f;
         u.Desc.AttackRange = 900.0f;  // about 21 units
-        u.Desc.AttackDelay = 40.0f;
+        u.Desc.AttackDelay = 60.0f;
         u.Desc.MoveSpeed = 2.8f;
         u.Desc.Death = game::DeadType::ByRagdoll;
         u.Extras = [](GameObject& root, game::NPCWeapon& weapon, game::NPCBehaviour&,
@@ -380,10 +383,10 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::PROJECTILE;
-        u.Desc.Health = 80.0f;
-        u.Desc.Damage = 10.0f;
+        u.Desc.Health = 220.0f;
+        u.Desc.Damage = 14.0f;
         u.Desc.AttackRange = 450.0f;  // 15 units
-        u.Desc.AttackDelay = 24.0f;
+        u.Desc.AttackDelay = 30.0f;
         u.Desc.MoveSpeed = 3.0f;
         u.Desc.Death = game::DeadType::ByAnimation;
         u.Extras = [](GameObject& root, game::NPCWeapon& weapon, game::NPCBehaviour& unit,
@@ -402,10 +405,10 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::PROJECTILE;
-        u.Desc.Health = 90.0f;
-        u.Desc.Damage = 6.0f;
+        u.Desc.Health = 240.0f;
+        u.Desc.Damage = 5.0f;
         u.Desc.AttackRange = 600.0f;  // about 17 units
-        u.Desc.AttackDelay = 12.0f;
+        u.Desc.AttackDelay = 8.0f;
         u.Desc.MoveSpeed = 3.0f;
         u.Desc.Death = game::DeadType::ByAnimationAndReplacingChild;
         u.Extras = [](GameObject& root, game::NPCWeapon& weapon, game::NPCBehaviour&,
@@ -424,10 +427,10 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Rider;
         u.Desc.Type = game::NPCTypes::Cavalry;
         u.Desc.Weapon = game::NPCWeapons::MELEE;
-        u.Desc.Health = 150.0f;
-        u.Desc.Damage = 15.0f;
+        u.Desc.Health = 400.0f;
+        u.Desc.Damage = 25.0f;
         u.Desc.AttackRange = 12.0f;  // about 2.4 units
-        u.Desc.AttackDelay = 8.0f;
+        u.Desc.AttackDelay = 12.0f;
         u.Desc.MoveSpeed = 7.0f;
         u.Desc.AgentRadius = 0.7f;
         u.Desc.Death = game::DeadType::ByThrowingChild;
@@ -441,7 +444,7 @@ std::vector<CombatUnit> CombatUnits() {
             tip->SetSize({0.3f, 0.3f, 1.2f});
             tip->SetIsTrigger(true);
             auto* contact = lance->AddComponent<game::NPCMeleeWeaponAttack>();
-            contact->Damage = 8.0f;
+            contact->Damage = 10.0f;
             engine::Ref<engine::Collider> tipRef = tip;
             if (auto* events = root.GetComponent<game::NPCEvents>()) {
                 events->OnStartAttacking.AddListener([tipRef] {
@@ -456,8 +459,8 @@ std::vector<CombatUnit> CombatUnits() {
         CombatUnit u{"giant", {}, {}};
         u.Desc.Role = UnitRole::Melee;
         u.Desc.Type = game::NPCTypes::Melee;
-        u.Desc.Health = 500.0f;
-        u.Desc.Damage = 40.0f;
+        u.Desc.Health = 1500.0f;
+        u.Desc.Damage = 60.0f;
         u.Desc.AttackRange = 18.0f;  // 3 units
         u.Desc.AttackDelay = 30.0f;
         u.Desc.MoveSpeed = 2.2f;
@@ -484,8 +487,8 @@ std::vector<CombatUnit> CombatUnits() {
         u.Desc.Role = UnitRole::Shooter;
         u.Desc.Type = game::NPCTypes::Ranged;
         u.Desc.Weapon = game::NPCWeapons::PROJECTILE;
-        u.Desc.Health = 60.0f;
-        u.Desc.Damage = 45.0f;
+        u.Desc.Health = 150.0f;
+        u.Desc.Damage = 120.0f;
         u.Desc.AttackRange = 200.0f;  // 10 units
         u.Desc.AttackDelay = 2.0f;
         u.Desc.MoveSpeed = 4.0f;
@@ -549,6 +552,9 @@ void RegisterCombatTemplates() {
 void ConfigureCombatLayers() {
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamA, engine::Layers::kTeamA);
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamB, engine::Layers::kTeamB);
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer)
+        if (layer != engine::Layers::kGround)
+            engine::Physics::IgnoreLayerCollision(kRagdollLayer, layer);
 }
 
 void ConfigureCombatManager(game::NPCManager& manager) {

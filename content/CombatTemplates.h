@@ -47,6 +47,9 @@ inline constexpr const char* kDeathPuffTemplate = "fx_death_puff";
 inline constexpr const char* kDamageNumberTemplate = "fx_damage_number";
 inline constexpr const char* kRetreatMarkerTemplate = "retreat_marker";
 
+// The layer of ragdoll limbs: they meet the ground only.
+inline constexpr int kRagdollLayer = 9;
+
 // Registers every combat template (units of both looks and the pooled ones). Safe to call again.
 void RegisterCombatTemplates();
 
@@ -56,7 +59,8 @@ const std::vector<std::string>& CombatUnitNames();
 engine::Template CombatUnitTemplate(const std::string& unitName, game::NPCTeams team);
 
 // Team layers meet only the other team: a bomb, which lies on its thrower's layer, and a lance
-// pass through their own side. Process-wide, like the layer names.
+// pass through their own side. Ragdoll limbs meet only the ground. Process-wide, like the layer
+// names.
 void ConfigureCombatLayers();
 
 // Gives a battle manager the blood splats and the retreat marker of the demo.

@@ -21,6 +21,10 @@ void DestroyRagdoll::OnCreate() {
 
 void DestroyRagdoll::OnEnable() {
     MakeIsKinematic(false);
+    // A template may keep the joints off while the bodies are kinematic (they hold nothing then
+    // and would only cost solver time); the limp body needs them.
+    for (const auto& j : Joint)
+        if (engine::CharacterJoint* joint = j.Get()) joint->SetEnabled(true);
     if (engine::ConstantForce* push = force.Get()) push->SetEnabled(true);
     StartRoutine(RemoveForce(DestroyTime * 10.0f));
     StartRoutine(RemoveForceOnObject(DestroyTimeForForce * 10.0f));

@@ -5,6 +5,9 @@
 // removed after DestroyTimeForForce × 10 seconds and every collider is switched off after
 // DestroyTime × 10 seconds (the body then sinks through the ground).
 //
+// Joints switched off in the template are switched on with the fall: while the bodies are
+// kinematic they hold nothing, so a template may spare the solver that work.
+//
 // Enabling it again repeats the fall; by then the push component is gone and is skipped.
 #pragma once
 

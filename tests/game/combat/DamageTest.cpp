@@ -30,6 +30,7 @@ protected:
 
 TEST_F(DamageTest, ASurvivedHitShowsItsNumberEffectAndSplat) {
     game::NPCBehaviour* unit = Sword(NPCTeams::TeamB, {3, 0, 4});
+    unit->Health = 100.0f;
     int hooks = 0;
     unit->NPC_Events->OnRecieveDamage.AddListener([&] { ++hooks; });
     unit->ReceiveDamage(30.0f);
@@ -91,9 +92,9 @@ TEST_F(DamageTest, ASecondLethalHitChangesNothing) {
     game::NPCBehaviour* unit = Sword();
     int hooks = 0;
     unit->NPC_Events->OnRecieveDamage.AddListener([&] { ++hooks; });
-    unit->ReceiveDamage(150.0f);
+    unit->ReceiveDamage(1000.0f);
     unit->NPC_State->ChangeNPCState(NPCStates::Idle);  // as if something else set a state
-    unit->ReceiveDamage(150.0f);
+    unit->ReceiveDamage(1000.0f);
     EXPECT_EQ(unit->Health, 0.0f);
     EXPECT_EQ(StateOf(unit), NPCStates::Dead);
     EXPECT_EQ(hooks, 2);
@@ -127,13 +128,14 @@ TEST_F(DamageTest, WithoutAnEffectPointThereIsNoHitEffect) {
 TEST_F(DamageTest, GiantDamageNeverPlaysTheDamageAnimationOfAGiant) {
     game::NPCBehaviour* giant = Unit("giant", NPCTeams::TeamB, {0, 0, 0});
     game::NPCBehaviour* sword = Sword(NPCTeams::TeamB, {5, 0, 0});
+    giant->Health = sword->Health = 500.0f;
     giant->ReceiveDamageGiant(10.0f);
     sword->ReceiveDamageGiant(10.0f);
     Frames(1);
     EXPECT_FALSE(giant->NPC_Anim->IsPlaying("Damage"));
     EXPECT_TRUE(sword->NPC_Anim->IsPlaying("Damage"));
     EXPECT_FLOAT_EQ(giant->Health, 490.0f);
-    EXPECT_FLOAT_EQ(sword->Health, 90.0f);
+    EXPECT_FLOAT_EQ(sword->Health, 490.0f);
     // Neither variant shows a number or leaves a splat; both show the hit effect.
     EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 0);
     EXPECT_EQ(OutCount(content::kBloodSplatTemplate), 0);

@@ -41,12 +41,14 @@ TEST_F(PresentationTest, ARagdollFallsLosesItsPushAtFiveSecondsAndItsCollidersAt
     // Alive: rigid, animated, joints projected, push off.
     for (const auto& b : ragdoll->body) EXPECT_TRUE(b->isKinematic());
     for (const auto& j : ragdoll->Joint) EXPECT_TRUE(j->enableProjection);
+    for (const auto& j : ragdoll->Joint) EXPECT_FALSE(j->enabled());  // nothing to hold yet
     EXPECT_FALSE(ragdoll->force->enabled());
     engine::Ref<engine::ConstantForce> push = ragdoll->force;
 
     Kill(rifle);
     EXPECT_TRUE(ragdoll->enabled());
     for (const auto& b : ragdoll->body) EXPECT_FALSE(b->isKinematic());
+    for (const auto& j : ragdoll->Joint) EXPECT_TRUE(j->enabled());
     EXPECT_TRUE(push->enabled());
     Seconds(4.9f);
     EXPECT_TRUE(push);

@@ -164,6 +164,7 @@ TEST_F(CombatTest, OnlyAWeaponNamedExactlyGiantShakesTheCameraHalfASecondLater) 
 TEST_F(CombatTest, AMeleeStrikeUsesTheCurrentDamageAndNoRangeTest) {
     game::NPCBehaviour* sword = Unit("sword", NPCTeams::TeamA, {0, 0, 0});
     game::NPCBehaviour* far = Unit("sword", NPCTeams::TeamB, {0, 0, 50});
+    far->Health = 100.0f;
     NPCWeapon* weapon = sword->NPC_Weapon.Get();
     sword->Damage = 30.0f;  // after Init: the strike reads the unit, not DamageAmount
     weapon->Target = far->transform();
@@ -237,8 +238,9 @@ TEST_F(CombatTest, ABeamHurtsAtOnceAndIsGoneHalfASecondLater) {
     game::NPCBehaviour* laser = Unit("laser", NPCTeams::TeamA, {0, 0, 0});
     game::NPCBehaviour* target = Unit("sword", NPCTeams::TeamB, {3, 0, 12});
     Aim(laser, target);
+    const float health = target->Health;
     laser->NPC_Weapon->FireWeapon();
-    EXPECT_FLOAT_EQ(target->Health, 100.0f - laser->Damage);
+    EXPECT_FLOAT_EQ(target->Health, health - laser->Damage);
 
     engine::GameObject* beam = FirstOut(content::kBeamTemplate);
     ASSERT_NE(beam, nullptr);
@@ -257,6 +259,7 @@ TEST_F(CombatTest, ContactDamageHitsOnlyTheFirstEnemy) {
     game::NPCBehaviour* friendUnit = Unit("sword", NPCTeams::TeamA, {0, 0, 0});
     game::NPCBehaviour* first = Unit("sword", NPCTeams::TeamB, {20, 0, 0});
     game::NPCBehaviour* second = Unit("sword", NPCTeams::TeamB, {40, 0, 0});
+    friendUnit->Health = first->Health = second->Health = 100.0f;
 
     engine::GameObject* blade = engine::GameObject::Create("Blade");
     blade->transform()->SetPosition({0, 1, 0});
@@ -283,6 +286,7 @@ TEST_F(CombatTest, ContactDamageHitsOnlyTheFirstEnemy) {
 TEST_F(CombatTest, ContactDamageWithTwoEnemiesInOneStepHurtsOne) {
     game::NPCBehaviour* a = Unit("sword", NPCTeams::TeamB, {0, 0, 0});
     game::NPCBehaviour* b = Unit("sword", NPCTeams::TeamB, {0.5f, 0, 0});
+    a->Health = b->Health = 100.0f;
     engine::GameObject* blade = engine::GameObject::Create("Blade");
     blade->transform()->SetPosition({0.25f, 1, 0});
     auto* box = blade->AddComponent<engine::BoxCollider>();
