@@ -271,7 +271,9 @@ BattleResult RunBattle(const BattleOptions& options) {
     engine::GameObject* managerObject = engine::GameObject::Create("NPCManager");
     NPCManager* manager = managerObject->AddComponent<NPCManager>();
     content::ConfigureCombatManager(*manager);
-    content::PreloadCombatPool(std::max(8, (sizeA + sizeB) / 4));
+    // A modest start: the pool grows with the battle, and every idle instance is one more entry
+    // the engine walks past each frame.
+    content::PreloadCombatPool(32);
 
     SpawnArmy(options.ArmyA, NPCTeams::TeamA);
     SpawnArmy(options.ArmyB, NPCTeams::TeamB);
