@@ -177,6 +177,19 @@ private:
     // The attack prologue shared by every attack; true when the caller goes on to its strike.
     // `carTimer` also advances the car's retreat timer.
     bool AttackPrologue(bool carTimer = false);
+
+    // One tick of closing in on the target, shared by every chase and strafe: back to Search
+    // without a target, keep moving (at `moveSpeed`, playing `animState`) while farther than
+    // `range` (squared, like every range), then switch to `arrived`.
+    struct ApproachStep {
+        float moveSpeed;
+        const std::string* animState;  // nullptr: leave the animation alone
+        float range;
+        NPCStates arrived;
+        bool idleWhenLost;   // play the idle state when the target is gone
+        bool stopOnArrival;  // stop the mover on reaching range
+    };
+    void Approach(const ApproachStep& step);
     // Creates the retreat marker at the unit's local position shifted by `zOffset` along z.
     engine::Transform* CreateRetreatMarker(float zOffset);
     void EndRetreat();

@@ -38,18 +38,8 @@ void NPCBehaviour::FlyDown() {
 }
 
 void NPCBehaviour::ChaseAir() {
-    NPCMovement* mover = NPC_Mover.Get();
-    if (!TargetAI_B) {
-        if (mover) mover->StopMovement();
-        SetState(NPCStates::Search);
-        return;
-    }
-    if (DistanceToTarget() > StrafeRange) {
-        if (mover) mover->MoveSpeed = speed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-        return;
-    }
-    SetState(NPCStates::Strafe);
+    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, StrafeRange, NPCStates::Strafe,
+              false, false});
 }
 
 void NPCBehaviour::AttackAir() {
@@ -107,33 +97,13 @@ void NPCBehaviour::RetreatForwardGoesDown() {
 }
 
 void NPCBehaviour::StrafeAir() {
-    NPCMovement* mover = NPC_Mover.Get();
-    if (!TargetAI_B) {
-        if (mover) mover->StopMovement();
-        SetState(NPCStates::Search);
-        return;
-    }
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->MoveSpeed = strafespeed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->StrafeState);
-        return;
-    }
-    SetState(NPCStates::Attack);
+    Approach({strafespeed, NPC_Anim ? &NPC_Anim->StrafeState : nullptr, AttackRange,
+              NPCStates::Attack, false, false});
 }
 
 void NPCBehaviour::ChaseCars() {
-    NPCMovement* mover = NPC_Mover.Get();
-    if (!TargetAI_B) {
-        if (mover) mover->StopMovement();
-        SetState(NPCStates::Search);
-        return;
-    }
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->MoveSpeed = speed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-        return;
-    }
-    SetState(NPCStates::Attack);
+    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
+              false, false});
 }
 
 void NPCBehaviour::AttackCars() {

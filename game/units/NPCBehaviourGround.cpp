@@ -36,52 +36,36 @@ void NPCBehaviour::Idle() {
 }
 
 void NPCBehaviour::Chase() {
-    NPCMovement* mover = NPC_Mover.Get();
-    if (!TargetAI_B) {
-        if (mover) mover->StopMovement();
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
-        SetState(NPCStates::Search);
-        return;
-    }
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->MoveSpeed = speed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-        return;
-    }
-    if (mover) mover->StopMovement();
-    SetState(NPCStates::Attack);
+    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
+              /*idleWhenLost=*/true, /*stopOnArrival=*/true});
 }
 
 void NPCBehaviour::ChaseCavalry() {
-    NPCMovement* mover = NPC_Mover.Get();
-    if (!TargetAI_B) {
-        if (mover) mover->StopMovement();
-        SetState(NPCStates::Search);
-        return;
-    }
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->MoveSpeed = speed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-        return;
-    }
     // The rider keeps riding through its strike.
-    SetState(NPCStates::Attack);
+    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
+              false, false});
 }
 
 void NPCBehaviour::Strafe() {
+    Approach({strafespeed, NPC_Anim ? &NPC_Anim->StrafeState : nullptr, AttackRange,
+              NPCStates::Attack, false, true});
+}
+
+void NPCBehaviour::Approach(const ApproachStep& step) {
     NPCMovement* mover = NPC_Mover.Get();
     if (!TargetAI_B) {
         if (mover) mover->StopMovement();
+        if (step.idleWhenLost && NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
         SetState(NPCStates::Search);
         return;
     }
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->MoveSpeed = strafespeed;
-        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->StrafeState);
+    if (DistanceToTarget() > step.range) {
+        if (mover) mover->MoveSpeed = step.moveSpeed;
+        if (NPC_Anim && step.animState) NPC_Anim->UpdateAnimator(*step.animState);
         return;
     }
-    if (mover) mover->StopMovement();
-    SetState(NPCStates::Attack);
+    if (step.stopOnArrival && mover) mover->StopMovement();
+    SetState(step.arrived);
 }
 
 bool NPCBehaviour::AttackPrologue(bool carTimer) {
