@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/BattleCommand.h"
 #include "content/DemoScene.h"
 #include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
@@ -33,7 +34,11 @@ constexpr const char* kUsage =
     "  --scene NAME       scene to open (default: Demo)\n"
     "  --seed N           seed of the random generator (default: 1)\n"
     "  --data-dir DIR     folder for saved progress (default: $XDG_DATA_HOME/skirmish)\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "\n"
+    "       skirmish battle --army-a \"rifleman:20,sword:20\" --army-b \"rider:15,grenadier:10\"\n"
+    "                       [--seed N] [--dt SECONDS] [--max-seconds S] [--list] [--verbose]\n"
+    "  runs one battle headless and prints its result as one JSON line\n";
 
 struct Options {
     bool headless = false;
@@ -119,6 +124,8 @@ bool Parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "battle")
+        return game::RunBattleCommand(argc - 2, argv + 2);
     Options o;
     if (!Parse(argc, argv, o)) return 2;
     if (o.help) {
