@@ -10,7 +10,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject() && gameObject()->activeInHierarchy();
@@ -20,7 +22,8 @@ void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Engine& e = Engine::Get();
-    if (!gameObject() || !gameObject()->activeInHierarchy() || EngineAccess::Building(e) > 0) return;
+    if (!gameObject() || !gameObject()->activeInHierarchy() || EngineAccess::Building(e) > 0)
+        return;
     if (enabled)
         EngineAccess::Activate(e, this);
     else
@@ -29,7 +32,8 @@ void Behaviour::SetEnabled(bool enabled) {
 
 void Behaviour::StartRoutine(Routine routine) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) {
-        Debug::LogError("StartRoutine: \"" + (gameObject() ? gameObject()->name : std::string("?")) +
+        Debug::LogError("StartRoutine: \"" +
+                        (gameObject() ? gameObject()->name : std::string("?")) +
                         "\" is inactive, so the routine cannot start");
         return;
     }
@@ -37,15 +41,11 @@ void Behaviour::StartRoutine(Routine routine) {
 }
 
 void Behaviour::StopAllRoutines() {
-    for (auto& r : EngineAccess::Routines(Engine::Get()))
-        if (r->owner == this && r->kind != detail::WaitKind::Done) detail::CancelRoutineEntry(r.get());
+    EngineAccess::StopRoutinesOf(Engine::Get(), this);
 }
 
 int Behaviour::RunningRoutineCount() const {
-    int n = 0;
-    for (auto& r : EngineAccess::Routines(Engine::Get()))
-        if (r->owner == this && !r->cancelled && r->kind != detail::WaitKind::Done) ++n;
-    return n;
+    return static_cast<int>(routines_.size());
 }
 
 void Behaviour::Invoke(std::function<void()> fn, float delaySeconds) {
@@ -60,8 +60,12 @@ void Behaviour::InvokeRepeating(std::function<void()> fn, float delaySeconds, fl
     EngineAccess::AddInvocation(Engine::Get(), this, std::move(fn), delaySeconds, repeatSeconds);
 }
 
-void Behaviour::CancelInvoke() { EngineAccess::CancelInvocations(Engine::Get(), this); }
+void Behaviour::CancelInvoke() {
+    EngineAccess::CancelInvocations(Engine::Get(), this);
+}
 
-bool Behaviour::IsInvoking() const { return EngineAccess::HasInvocations(Engine::Get(), this); }
+bool Behaviour::IsInvoking() const {
+    return EngineAccess::HasInvocations(Engine::Get(), this);
+}
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+namespace detail {
+struct RoutineEntry;
+}
 class GameObject;
 class Transform;
 class Collider;
@@ -75,12 +78,16 @@ private:
     friend class Engine;
     friend class EngineAccess;
     bool enabled_ = true;
-    bool created_ = false;   // OnCreate ran
-    bool started_ = false;   // OnStart ran
+    bool created_ = false;  // OnCreate ran
+    bool started_ = false;  // OnStart ran
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool wantsUpdate_ = true, wantsFixedUpdate_ = true, wantsLateUpdate_ = true;
-    size_t registryIndex_ = 0;  // position in the engine's behaviour list
+    // Positions in the engine's lists: every behaviour, then those that override OnUpdate,
+    // OnFixedUpdate, OnLateUpdate (a behaviour leaves a list the first time its hook turns out
+    // to be the empty default).
+    size_t listIndex_[4] = {0, 0, 0, 0};
+    std::vector<detail::RoutineEntry*> routines_;  // running routines owned by this behaviour
 };
 
 }  // namespace engine

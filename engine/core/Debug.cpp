@@ -32,20 +32,36 @@ void Write(LogLevel level, std::string_view message) {
     for (LogCapture* c : Captures()) c->Append(level, message);
     if (!ConsoleEnabled()) return;
     switch (level) {
-        case LogLevel::Info: Console().info("{}", message); break;
-        case LogLevel::Warning: Console().warn("{}", message); break;
-        case LogLevel::Error: Console().error("{}", message); break;
+        case LogLevel::Info:
+            Console().info("{}", message);
+            break;
+        case LogLevel::Warning:
+            Console().warn("{}", message);
+            break;
+        case LogLevel::Error:
+            Console().error("{}", message);
+            break;
     }
 }
 
 }  // namespace
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
-void Debug::SetConsoleEnabled(bool enabled) { ConsoleEnabled() = enabled; }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+void Debug::SetConsoleEnabled(bool enabled) {
+    ConsoleEnabled() = enabled;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
@@ -57,8 +73,8 @@ bool LogCapture::Contains(std::string_view text, LogLevel level) const {
 }
 
 int LogCapture::Count(std::string_view text) const {
-    return static_cast<int>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.Text == text; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& l) { return l.Text == text; }));
 }
 
 int LogCapture::CountLevel(LogLevel level) const {

@@ -38,7 +38,9 @@ public:
     int Count(std::string_view text) const;  // exact matches of the text, any level
     int CountLevel(LogLevel level) const;
     void Clear() { lines_.clear(); }
-    void Append(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+    void Append(LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    }
 
 private:
     std::vector<LogLine> lines_;

@@ -32,11 +32,17 @@ inline void GuardCall(const char* what, F&& f) {
 }  // namespace
 
 namespace detail {
-double GameTimeNow() { return gGameTime; }
-double RealTimeNow() { return gRealTime; }
+double GameTimeNow() {
+    return gGameTime;
+}
+double RealTimeNow() {
+    return gRealTime;
+}
 }  // namespace detail
 
-void Engine::Guard(const char* what, const std::function<void()>& fn) { GuardCall(what, fn); }
+void Engine::Guard(const char* what, const std::function<void()>& fn) {
+    GuardCall(what, fn);
+}
 
 Engine& Engine::Get() {
     if (!gEngine) gEngine = new Engine();
@@ -66,7 +72,7 @@ void Engine::ClearAll() {
     destroyQueue_.clear();
     startQueue_.clear();
     pendingCreate_.clear();
-    behaviours_.clear();
+    for (auto& list : lists_) list.clear();
     serviceOrder_.clear();
     while (!serviceTypes_.empty()) {
         services_.erase(serviceTypes_.back());
@@ -91,13 +97,14 @@ void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) 
     EngineService* raw = s.get();
     services_.emplace(type, std::move(s));
     serviceTypes_.push_back(type);
-    auto pos = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), raw,
-                                [](EngineService* a, EngineService* b) { return a->Order() < b->Order(); });
+    auto pos = std::upper_bound(
+        serviceOrder_.begin(), serviceOrder_.end(), raw,
+        [](EngineService* a, EngineService* b) { return a->Order() < b->Order(); });
     serviceOrder_.insert(pos, raw);
 }
 
 size_t Engine::BehaviourCount() const {
-    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(),
+    return static_cast<size_t>(std::count_if(lists_[kAll].begin(), lists_[kAll].end(),
                                              [](Behaviour* b) { return b != nullptr; }));
 }
 
@@ -105,8 +112,10 @@ size_t Engine::BehaviourCount() const {
 // Lifecycle
 
 void Engine::RegisterBehaviour(Behaviour* b) {
-    b->registryIndex_ = behaviours_.size();
-    behaviours_.push_back(b);
+    for (int l = 0; l < kHookLists; ++l) {
+        b->listIndex_[l] = lists_[l].size();
+        lists_[l].push_back(b);
+    }
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -152,20 +161,25 @@ void Engine::OnObjectDeactivated(GameObject* go) {
 }
 
 void Engine::StopRoutinesOf(Behaviour* b) {
-    for (auto& r : routines_)
-        if (r->owner == b && r->kind != detail::WaitKind::Done) detail::CancelRoutineEntry(r.get());
+    // Cancelling takes the entry out of the owner's list.
+    while (!b->routines_.empty()) detail::CancelRoutineEntry(b->routines_.back());
 }
 
 void Engine::ForgetBehaviour(Behaviour* b) {
-    if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
-        behaviours_[b->registryIndex_] = nullptr;
-        behavioursDirty_ = true;
+    for (int l = 0; l < kHookLists; ++l) {
+        size_t i = b->listIndex_[l];
+        if (i < lists_[l].size() && lists_[l][i] == b) {
+            lists_[l][i] = nullptr;
+            listDirty_[l] = true;
+        }
     }
-    if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+    if (b->startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
 void Engine::AddInvocation(Behaviour* b, std::function<void()> fn, float delay, float repeat) {
-    invocations_.push_back(Invocation{b, Ref<Behaviour>(b), std::move(fn), gGameTime + std::max(0.0f, delay), repeat});
+    invocations_.push_back(
+        Invocation{b, Ref<Behaviour>(b), std::move(fn), gGameTime + std::max(0.0f, delay), repeat});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +249,8 @@ void Engine::DestroyComponentNow(Component* c) {
     GameObject* go = c->gameObject();
     if (!go) return;
     if (dynamic_cast<Transform*>(c)) {
-        Debug::LogError("Destroy: a Transform cannot be destroyed on its own; destroy its object instead");
+        Debug::LogError(
+            "Destroy: a Transform cannot be destroyed on its own; destroy its object instead");
         return;
     }
     if (c->IsBehaviour()) {
@@ -290,37 +305,51 @@ void Engine::Frame(float unscaledDt) {
     gFixedAccumulator += scaled;
     RunFixedSteps();
     // 4. Update.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->wantsUpdate_ || !b->isActiveAndEnabled()) continue;
-        GuardCall("OnUpdate", [&] { b->OnUpdate(); });
-    }
+    RunHook(kUpdate, "OnUpdate", &Behaviour::wantsUpdate_, [](Behaviour* b) { b->OnUpdate(); });
     ForEachService("Update", [](EngineService* s) { s->Update(); });
     // 5. Routines and delayed calls.
     RunRoutines();
     // 6. Late update, tweens.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->wantsLateUpdate_ || !b->isActiveAndEnabled()) continue;
-        GuardCall("OnLateUpdate", [&] { b->OnLateUpdate(); });
-    }
+    RunHook(kLate, "OnLateUpdate", &Behaviour::wantsLateUpdate_,
+            [](Behaviour* b) { b->OnLateUpdate(); });
     ForEachService("LateUpdate", [](EngineService* s) { s->LateUpdate(); });
     // 7. Render.
-    if (!settings_.Headless)
-        ForEachService("Render", [](EngineService* s) { s->Render(); });
+    if (!settings_.Headless) ForEachService("Render", [](EngineService* s) { s->Render(); });
     // 8. End of frame.
     ProcessDestroys();
     ForEachService("EndFrame", [](EngineService* s) { s->EndFrame(); });
     ProcessDestroys();
-    if (behavioursDirty_) {
+    CompactLists();
+}
+
+template <class Call>
+void Engine::RunHook(HookList list, const char* what, bool Behaviour::*wants, Call&& call) {
+    // Index loop: a hook may create behaviours (appended; they have not started, so they wait for
+    // the next frame) or destroy them (their slot turns nullptr).
+    std::vector<Behaviour*>& items = lists_[list];
+    for (size_t i = 0; i < items.size(); ++i) {
+        Behaviour* b = items[i];
+        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        GuardCall(what, [&] { call(b); });
+        if (!(b->*wants) && i < items.size() && items[i] == b) {
+            items[i] = nullptr;  // the hook is the empty default: never call it again
+            listDirty_[list] = true;
+        }
+    }
+}
+
+void Engine::CompactLists() {
+    for (int l = 0; l < kHookLists; ++l) {
+        if (!listDirty_[l]) continue;
+        std::vector<Behaviour*>& items = lists_[l];
         size_t w = 0;
-        for (Behaviour* b : behaviours_)
+        for (Behaviour* b : items)
             if (b) {
-                b->registryIndex_ = w;
-                behaviours_[w++] = b;
+                b->listIndex_[l] = w;
+                items[w++] = b;
             }
-        behaviours_.resize(w);
-        behavioursDirty_ = false;
+        items.resize(w);
+        listDirty_[l] = false;
     }
 }
 
@@ -344,12 +373,10 @@ void Engine::RunFixedSteps() {
         Time::fixedTime += static_cast<float>(step);
         Time::inFixedTimeStep = true;
         Time::deltaTime = static_cast<float>(step);
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (!b || !b->started_ || !b->wantsFixedUpdate_ || !b->isActiveAndEnabled()) continue;
-            GuardCall("OnFixedUpdate", [&] { b->OnFixedUpdate(); });
-        }
-        ForEachService("FixedStep", [step](EngineService* s) { s->FixedStep(static_cast<float>(step)); });
+        RunHook(kFixed, "OnFixedUpdate", &Behaviour::wantsFixedUpdate_,
+                [](Behaviour* b) { b->OnFixedUpdate(); });
+        ForEachService("FixedStep",
+                       [step](EngineService* s) { s->FixedStep(static_cast<float>(step)); });
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
     }
@@ -360,15 +387,19 @@ namespace {
 bool IsDue(const detail::RoutineEntry& e) {
     if (e.suspendedFrame >= Time::frameCount) return false;  // never in the frame it began waiting
     switch (e.kind) {
-        case detail::WaitKind::NextFrame: return true;
-        case detail::WaitKind::GameTime: return gGameTime + 1e-7 >= e.resumeAt;
-        case detail::WaitKind::RealTime: return gRealTime + 1e-7 >= e.resumeAt;
+        case detail::WaitKind::NextFrame:
+            return true;
+        case detail::WaitKind::GameTime:
+            return gGameTime + 1e-7 >= e.resumeAt;
+        case detail::WaitKind::RealTime:
+            return gRealTime + 1e-7 >= e.resumeAt;
         case detail::WaitKind::Until: {
             bool ok = false;
             GuardCall("WaitUntil", [&] { ok = !e.predicate || e.predicate(); });
             return ok;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -416,16 +447,18 @@ void Engine::RunRoutines() {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->isActiveAndEnabled()) GuardCall("OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+    for (size_t i = 0; i < lists_[kAll].size(); ++i) {
+        Behaviour* b = lists_[kAll][i];
+        if (b && b->isActiveAndEnabled())
+            GuardCall("OnApplicationPause", [&] { b->OnApplicationPause(paused); });
     }
 }
 
 void Engine::SendApplicationQuit() {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->isActiveAndEnabled()) GuardCall("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+    for (size_t i = 0; i < lists_[kAll].size(); ++i) {
+        Behaviour* b = lists_[kAll][i];
+        if (b && b->isActiveAndEnabled())
+            GuardCall("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
     }
 }
 
@@ -443,6 +476,11 @@ RoutineEntry* StartRoutineEntry(Behaviour* owner, Routine::Handle h, RoutineEntr
     entry->parent = parent;
     h.promise().entry = entry.get();
     RoutineEntry* raw = entry.get();
+    if (owner) {
+        auto& owned = EngineAccess::OwnedRoutines(owner);
+        raw->ownerSlot = owned.size();
+        owned.push_back(raw);
+    }
     EngineAccess::Routines(engine).push_back(std::move(entry));
     ResumeRoutineEntry(raw);
     return raw->kind == WaitKind::Done || raw->cancelled ? nullptr : raw;
@@ -465,6 +503,7 @@ void ResumeRoutineEntry(RoutineEntry* e) {
         e->handle.destroy();
         e->handle = {};
         e->kind = WaitKind::Done;
+        DetachFromOwner(e);
         RoutineEntry* parent = e->parent;
         e->parent = nullptr;
         if (parent && !parent->cancelled && !parent->running && parent->kind == WaitKind::Child) {
@@ -480,8 +519,20 @@ void ResumeRoutineEntry(RoutineEntry* e) {
     }
 }
 
+void DetachFromOwner(RoutineEntry* e) {
+    if (!e->owner) return;
+    auto& owned = EngineAccess::OwnedRoutines(e->owner);
+    if (e->ownerSlot < owned.size() && owned[e->ownerSlot] == e) {
+        owned[e->ownerSlot] = owned.back();
+        owned[e->ownerSlot]->ownerSlot = e->ownerSlot;
+        owned.pop_back();
+    }
+    e->owner = nullptr;
+}
+
 void CancelRoutineEntry(RoutineEntry* e) {
     e->cancelled = true;
+    DetachFromOwner(e);
     if (!e->running && e->handle) {
         e->handle.destroy();
         e->handle = {};

@@ -134,12 +134,19 @@ private:
 
     EngineSettings settings_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;  // sorted by Order(), then registration
+    std::vector<EngineService*> serviceOrder_;   // sorted by Order(), then registration
     std::vector<std::type_index> serviceTypes_;  // registration order
     std::deque<std::vector<EngineService*>> phaseSnapshots_;  // one per nesting depth (stable refs)
     size_t phaseDepth_ = 0;
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_;  // creation order; nullptr holes compacted each frame
+    // Behaviour lists in creation order: [0] every behaviour, [1] OnUpdate, [2] OnFixedUpdate,
+    // [3] OnLateUpdate. Removal leaves a nullptr hole; holes are compacted at the end of the frame.
+    enum HookList { kAll = 0, kUpdate = 1, kFixed = 2, kLate = 3, kHookLists = 4 };
+    std::vector<Behaviour*> lists_[kHookLists];
+    bool listDirty_[kHookLists] = {};
+    template <class Call>
+    void RunHook(HookList list, const char* what, bool Behaviour::*wants, Call&& call);
+    void CompactLists();
     std::vector<Behaviour*> startQueue_;
     std::vector<Object*> destroyQueue_;
     struct DelayedDestroy {
@@ -160,7 +167,6 @@ private:
     size_t objectCount_ = 0;
     int building_ = 0;  // > 0 while a template builds: OnCreate waits for the whole hierarchy
     std::vector<Ref<Component>> pendingCreate_;
-    bool behavioursDirty_ = false;
     bool inRoutinePhase_ = false;
 };
 

@@ -15,8 +15,9 @@ public:
     static void MarkDestroyRequested(Object* o) { o->destroyRequested_ = true; }
     static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
     static void SetParentRaw(Transform* t, Transform* p) { t->parent_ = p; }
-    static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) { return e.routines_; }
-    static std::vector<Behaviour*>& Behaviours(Engine& e) { return e.behaviours_; }
+    static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) {
+        return e.routines_;
+    }
     static void SetComponentOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
     static size_t& ObjectCount(Engine& e) { return e.objectCount_; }
     static std::vector<GameObject*>& RootsOf(Engine& e) { return e.roots_; }
@@ -30,7 +31,10 @@ public:
     static void Activated(Engine& e, GameObject* go) { e.OnObjectActivated(go); }
     static void Deactivated(Engine& e, GameObject* go) { e.OnObjectDeactivated(go); }
     static void ForgetBehaviour(Engine& e, Behaviour* b) { e.ForgetBehaviour(b); }
-    static void AddInvocation(Engine& e, Behaviour* b, std::function<void()> fn, float delay, float repeat) {
+    static void StopRoutinesOf(Engine& e, Behaviour* b) { e.StopRoutinesOf(b); }
+    static std::vector<detail::RoutineEntry*>& OwnedRoutines(Behaviour* b) { return b->routines_; }
+    static void AddInvocation(Engine& e, Behaviour* b, std::function<void()> fn, float delay,
+                              float repeat) {
         e.AddInvocation(b, std::move(fn), delay, repeat);
     }
     static void CancelInvocations(Engine& e, const Behaviour* b) {

@@ -18,18 +18,16 @@ GameObject::~GameObject() {
         EngineAccess::SetParentRaw(child, nullptr);
         delete child->gameObject();
     }
-    auto& behaviours = EngineAccess::Behaviours(Engine::Get());
+    Engine& engine = Engine::Get();
     while (!components_.empty()) {
         Component* c = components_.back().get();
         if (c->IsBehaviour()) {
             auto* b = static_cast<Behaviour*>(c);
-            for (auto& r : EngineAccess::Routines(Engine::Get()))
-                if (r->owner == b) detail::CancelRoutineEntry(r.get());
-            EngineAccess::ForgetBehaviour(Engine::Get(), b);
+            EngineAccess::StopRoutinesOf(engine, b);
+            EngineAccess::ForgetBehaviour(engine, b);
         }
         components_.pop_back();
     }
-    (void)behaviours;
     EngineAccess::ObjectCount(Engine::Get())--;
 }
 
@@ -75,7 +73,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     const size_t end = scratch.size();
     for (size_t i = begin; i < end; ++i) {
         Transform* child = scratch[i];
-        if (child->parent() == &transform_) child->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
+        if (child->parent() == &transform_)
+            child->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
     }
     scratch.resize(begin);
 }

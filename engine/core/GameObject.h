@@ -90,7 +90,8 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInParent() const {
         std::vector<T*> out;
-        for (const Transform* t = &transform_; t; t = t->parent()) t->gameObject()->GetComponents<T>(out);
+        for (const Transform* t = &transform_; t; t = t->parent())
+            t->gameObject()->GetComponents<T>(out);
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

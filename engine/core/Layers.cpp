@@ -53,7 +53,8 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 
 void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer < 0 || layer >= 32) {
-        Debug::LogError("LayerMask.SetLayerName: layer " + std::to_string(layer) + " is outside 0..31");
+        Debug::LogError("LayerMask.SetLayerName: layer " + std::to_string(layer) +
+                        " is outside 0..31");
         return;
     }
     Names()[layer] = std::move(name);

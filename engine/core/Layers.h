@@ -28,7 +28,9 @@ public:
     // Mask with the bit of every named layer; unknown names add nothing (and are logged).
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
     static void SetLayerName(int layer, std::string name);
-    static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+    static constexpr uint32_t Bit(int layer) {
+        return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+    }
     static constexpr uint32_t kAll = 0xFFFFFFFFu;
 };
 

@@ -5,9 +5,15 @@
 
 namespace engine {
 
-float Mathf::Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Mathf::Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-float Mathf::Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Mathf::Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Mathf::Clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
+float Mathf::Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 float Mathf::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -25,7 +31,9 @@ float Mathf::DeltaAngle(float current, float target) {
     return d;
 }
 
-Quaternion Quat::Identity() { return Quaternion(1, 0, 0, 0); }
+Quaternion Quat::Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 
 Quaternion Quat::AngleAxis(float degrees, const Vector3& axis) {
     return glm::angleAxis(degrees * Mathf::Deg2Rad, V3::Normalized(axis));
@@ -91,13 +99,19 @@ Quaternion Quat::RotateTowards(const Quaternion& from, const Quaternion& to, flo
     return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
-float V3::Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float V3::SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+float V3::Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float V3::SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
 Vector3 V3::Normalized(const Vector3& v) {
     float m = glm::length(v);
     return m > 1e-5f ? v / m : Vector3(0.0f);
 }
-Vector3 V3::Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector3 V3::Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 Vector3 V3::MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     Vector3 d = target - current;
     float m = glm::length(d);

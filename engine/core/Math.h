@@ -49,7 +49,9 @@ namespace Quat {
 Quaternion Identity();
 // Rotation of Euler angles in degrees, applied Z, X, Y.
 Quaternion Euler(float x, float y, float z);
-inline Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
+inline Quaternion Euler(const Vector3& e) {
+    return Euler(e.x, e.y, e.z);
+}
 // Euler angles in degrees, each in [0, 360).
 Vector3 ToEuler(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
@@ -64,7 +66,7 @@ float Angle(const Quaternion& a, const Quaternion& b);  // degrees
 namespace V3 {
 float Distance(const Vector3& a, const Vector3& b);
 float SqrMagnitude(const Vector3& v);
-Vector3 Normalized(const Vector3& v);  // zero stays zero
+Vector3 Normalized(const Vector3& v);                       // zero stays zero
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
 float Angle(const Vector3& a, const Vector3& b);  // degrees, 0..180

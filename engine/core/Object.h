@@ -51,8 +51,7 @@ public:
         }
     }
     template <class U>
-    Ref(const Ref<U>& other)
-        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) requires std::is_convertible_v<U*, T*>
         : Ref(static_cast<T*>(other.Get())) {}
 
     // The target, or nullptr once it has been destroyed (end of the frame of its destroy request).

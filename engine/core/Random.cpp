@@ -10,10 +10,14 @@ std::mt19937& Gen() {
     return gen;
 }
 // 24 random bits -> [0, 1].
-float Unit() { return static_cast<float>(Gen()() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Unit() {
+    return static_cast<float>(Gen()() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Gen().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -25,7 +29,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Unit();
 }
 
-float Random::value() { return Unit(); }
+float Random::value() {
+    return Unit();
+}
 
 Vector3 Random::insideUnitSphere() {
     for (;;) {

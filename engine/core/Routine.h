@@ -8,10 +8,11 @@
 //
 // Wait objects carry no state between uses: one `WaitForSeconds wait(0.3f);` may be awaited again
 // and again. A routine may await another routine (`co_await Child();`) and resumes when it ends.
-// Cost: one heap-allocated coroutine frame per routine started.
+// Cost: one coroutine frame per routine started, taken from a free list (heap only when cold).
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 
@@ -34,6 +35,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Coroutine frames come from size-class free lists: a unit that starts the same routine
+        // again and again reuses the same block, with no heap allocation once warm.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -18,6 +18,7 @@ struct RoutineEntry {
     int suspendedFrame = 0;
     std::function<bool()> predicate;
     RoutineEntry* parent = nullptr;  // routine waiting for this one to end
+    size_t ownerSlot = 0;            // position in owner->routines_ while attached
     bool cancelled = false;
     bool running = false;
 };
@@ -27,6 +28,8 @@ struct RoutineEntry {
 RoutineEntry* StartRoutineEntry(Behaviour* owner, Routine::Handle h, RoutineEntry* parent);
 // Resumes a due routine once; frees it when it ends (and resumes a parent that waited for it).
 void ResumeRoutineEntry(RoutineEntry* e);
+// Takes the entry out of its owner's list of running routines (once it ends or is cancelled).
+void DetachFromOwner(RoutineEntry* e);
 // Marks for cancellation; frees it now unless it is running.
 void CancelRoutineEntry(RoutineEntry* e);
 

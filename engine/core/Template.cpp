@@ -18,7 +18,9 @@ std::map<std::string, std::unique_ptr<TemplateRecipe>, std::less<>>& Registry() 
 const std::string kEmptyName;
 }  // namespace
 
-const std::string& Template::name() const { return recipe_ ? recipe_->Name : kEmptyName; }
+const std::string& Template::name() const {
+    return recipe_ ? recipe_->Name : kEmptyName;
+}
 
 Template Templates::Register(std::string name, TemplateBuilder build) {
     auto& reg = Registry();
@@ -39,7 +41,9 @@ Template Templates::Find(std::string_view name) {
     return it == reg.end() ? Template() : Template(it->second.get());
 }
 
-bool Templates::Exists(std::string_view name) { return Find(name).IsValid(); }
+bool Templates::Exists(std::string_view name) {
+    return Find(name).IsValid();
+}
 
 std::vector<std::string> Templates::Names() {
     std::vector<std::string> names;
@@ -54,7 +58,8 @@ namespace engine {
 namespace {
 // Builds the template; with a placement the root takes that world pose, otherwise it keeps the
 // local pose its builder gave it (under `parent` when given).
-GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement, Transform* parent);
+GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement,
+                  Transform* parent);
 }  // namespace
 
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
@@ -63,12 +68,17 @@ GameObject* Instantiate(const Template& t, const Vector3& position, const Quater
     return Build(t, &placement, parent);
 }
 
-GameObject* Instantiate(const Template& t, Transform* parent) { return Build(t, nullptr, parent); }
+GameObject* Instantiate(const Template& t, Transform* parent) {
+    return Build(t, nullptr, parent);
+}
 
 namespace {
-GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement, Transform* parent) {
+GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement,
+                  Transform* parent) {
     if (!t.IsValid()) {
-        Debug::LogError("Instantiate: the template is empty; register it in content/ and look it up by its name");
+        Debug::LogError(
+            "Instantiate: the template is empty; register it in content/ and look it up by its "
+            "name");
         return nullptr;
     }
     Engine& e = EngineAccess::Get();

@@ -23,8 +23,12 @@ void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     Touch(false);
 }
-Vector3 Transform::localEulerAngles() const { return Quat::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+Vector3 Transform::localEulerAngles() const {
+    return Quat::ToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vector3& e) {
+    SetLocalRotation(Quat::Euler(e));
+}
 
 Matrix4 Transform::localToWorldMatrix() const {
     // T * R * S composed directly: rotation columns scaled, translation in the last column.
@@ -33,7 +37,9 @@ Matrix4 Transform::localToWorldMatrix() const {
                   Vector4(r[2] * localScale_.z, 0.0f), Vector4(localPosition_, 1.0f));
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -50,8 +56,12 @@ void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     Touch(false);
 }
-Vector3 Transform::eulerAngles() const { return Quat::ToEuler(rotation()); }
-void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+Vector3 Transform::eulerAngles() const {
+    return Quat::ToEuler(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& e) {
+    SetRotation(Quat::Euler(e));
+}
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
@@ -60,10 +70,18 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vector3 Transform::forward() const { return rotation() * Vec3::forward; }
-Vector3 Transform::right() const { return rotation() * Vec3::right; }
-Vector3 Transform::up() const { return rotation() * Vec3::up; }
-void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f, Vec3::up)); }
+Vector3 Transform::forward() const {
+    return rotation() * Vec3::forward;
+}
+Vector3 Transform::right() const {
+    return rotation() * Vec3::right;
+}
+Vector3 Transform::up() const {
+    return rotation() * Vec3::up;
+}
+void Transform::SetForward(const Vector3& f) {
+    SetRotation(Quat::LookRotation(f, Vec3::up));
+}
 
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
     SetPosition(position() + (relativeTo == Space::Self ? rotation() * delta : delta));
@@ -97,7 +115,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
-Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    return rotation() * local;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return glm::inverse(rotation()) * world;
 }
@@ -193,10 +213,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.0f);
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                       safeDiv(worldScale.z, ps.z)};
     }
     Touch(true);
-    gameObject()->RefreshActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+    gameObject()->RefreshActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy()
+                                                   : true);
 }
 
 }  // namespace engine
