@@ -6,9 +6,14 @@
 //   BM_PooledShots     a rifleman firing at a target that cannot die, once the pool is warm:
 //                      heap allocations per shot, each shot being a projectile, its flash, its
 //                      hit (effect, damage number, blood splat) and their returns.
-//   BM_SequentialShots the same for a three-muzzle sequential weapon.
+//   BM_SequentialShots the same for a three-muzzle sequential weapon (per strike of three shots).
+//   BM_RocketShots, BM_GrenadierShots, BM_LaserShots
+//                      the same for a guided explosive rocket, a thrown bomb and a beam.
 //
-// Allocations are counted by replacing the global operator new in this program.
+// Counters: "allocs_per_shot" counts the global operator new, replaced in this program;
+// "heap_allocs_per_shot" counts every malloc, calloc and realloc as well (glibc: this program's
+// definitions take the place of the C library's), which also sees the physics library's own
+// allocations, made with malloc behind operator new's back.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -28,6 +33,25 @@
 
 namespace {
 std::atomic<long long> gAllocations{0};
+std::atomic<long long> gHeapAllocations{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t size) noexcept {
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
 }
 
 // The counting allocator hands out malloc'd memory, so free is its matching release; the
@@ -140,14 +164,17 @@ void MeasureShots(benchmark::State& state, const char* unitName) {
     Shoot(r, 300);  // warm: pool instances built, every list grown
     const float healthBefore = r.Target->Health;
     constexpr int kShots = 500;
-    long long allocations = 0;
+    long long allocations = 0, heapAllocations = 0;
     for (auto _ : state) {
         const long long before = gAllocations.load();
+        const long long heapBefore = gHeapAllocations.load();
         Shoot(r, kShots);
         allocations += gAllocations.load() - before;
+        heapAllocations += gHeapAllocations.load() - heapBefore;
     }
-    state.counters["allocs_per_shot"] =
-        static_cast<double>(allocations) / (static_cast<double>(kShots) * state.iterations());
+    const double shots = static_cast<double>(kShots) * state.iterations();
+    state.counters["allocs_per_shot"] = static_cast<double>(allocations) / shots;
+    state.counters["heap_allocs_per_shot"] = static_cast<double>(heapAllocations) / shots;
     state.counters["damage_dealt"] = healthBefore - r.Target->Health;
     engine::Engine::Reset();
 }
@@ -161,6 +188,21 @@ void BM_SequentialShots(benchmark::State& state) {
     MeasureShots(state, "smg");
 }
 BENCHMARK(BM_SequentialShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RocketShots(benchmark::State& state) {
+    MeasureShots(state, "rocket");
+}
+BENCHMARK(BM_RocketShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GrenadierShots(benchmark::State& state) {
+    MeasureShots(state, "grenadier");
+}
+BENCHMARK(BM_GrenadierShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LaserShots(benchmark::State& state) {
+    MeasureShots(state, "laser");
+}
+BENCHMARK(BM_LaserShots)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -387,6 +387,139 @@ bool PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     return true;
 }
 
+namespace {
+// Borrows a reused buffer for one scope. A nested borrower finds it taken and gets a fresh one,
+// so reuse never hands the same buffer to two users at once.
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(std::vector<T>& home) : home_(home) { v.swap(home_); }
+    ~Scratch() {
+        v.clear();
+        if (v.capacity() >= home_.capacity()) home_.swap(v);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T> v;
+
+private:
+    std::vector<T>& home_;
+};
+}  // namespace
+
+void PhysicsWorld::Impl::ExecAttachBody(Rigidbody& rb) {
+    BodyRec& rec = *rb.rec_;
+    rec.active = true;
+    // Colliders below this body that are static now (or on an outer body) move with it from here
+    // on.
+    Scratch<Collider*> found(foundColliders);
+    rb.gameObject()->VisitHierarchy(false, [&found](const GameObject& go) {
+        go.GetComponents<Collider>(found.v);
+        return true;
+    });
+    Scratch<ColliderRec*> adopt(recScratch);
+    for (Collider* c : found.v) {
+        if (!c->rec_ || c->world_ != &self || !c->rec_->active || !c->rec_->isShape) continue;
+        if (FindBodyFor(c) == &rb && c->rec_->body != &rec) adopt.v.push_back(c->rec_);
+    }
+    for (auto* c : adopt.v) DetachCollider(*c);
+    for (auto* c : adopt.v) AttachCollider(*c);
+    RebuildBody(rec);
+    const Vector3 torque = rb.pendingTorqueImpulse_;
+    rb.pendingTorqueImpulse_ = Vector3(0.0f);
+    if (torque != Vector3(0.0f) && !rec.kinematic)
+        rec.body->applyTorqueImpulse(detail::ToBt(torque));
+}
+
+void PhysicsWorld::Impl::ExecDetachBody(Rigidbody& rb) {
+    BodyRec& rec = *rb.rec_;
+    // Keep the motion so that a body coming back (pool) can be given it again.
+    rb.velocity_ = detail::FromBt(rec.body->getLinearVelocity());
+    rb.angularVelocity_ = detail::FromBt(rec.body->getAngularVelocity());
+    rec.active = false;
+    RemoveBodyFromWorld(rec);
+    // A copy: detaching takes each collider out of rec.colliders.
+    Scratch<ColliderRec*> orphans(recScratch);
+    orphans.v.assign(rec.colliders.begin(), rec.colliders.end());
+    for (auto* c : orphans.v) DetachCollider(*c);
+    rec.colliders.clear();
+    for (auto* c : orphans.v)
+        if (c->registered) AttachCollider(*c);
+}
+
+// Every check is made when the change runs, not when it was asked for: the component may have been
+// destroyed, re-enabled or disabled again in between.
+void PhysicsWorld::Impl::Execute(const Command& cmd) {
+    using Op = Command::Op;
+    Component* target = cmd.target.Get();
+    if (!target) return;
+    switch (cmd.op) {
+        case Op::AttachCollider: {
+            auto* col = static_cast<Collider*>(target);
+            if (!col->rec_ || !col->rec_->registered || col->rec_->active) return;
+            AttachCollider(*col->rec_);
+            return;
+        }
+        case Op::DetachCollider: {
+            auto* col = static_cast<Collider*>(target);
+            if (!col->rec_ || col->rec_->registered) return;
+            if (cmd.wasActive || col->rec_->objectInWorld || col->rec_->body)
+                DetachCollider(*col->rec_);
+            return;
+        }
+        case Op::RebuildCollider: {
+            auto* col = static_cast<Collider*>(target);
+            if (!col->rec_) return;
+            ColliderRec& r = *col->rec_;
+            const bool wasAttached = r.active || r.objectInWorld || r.body;
+            if (wasAttached) DetachCollider(r);
+            BuildShape(r);
+            if (r.registered) AttachCollider(r);
+            return;
+        }
+        case Op::AttachBody: {
+            auto* rb = static_cast<Rigidbody*>(target);
+            if (!rb->rec_ || !rb->rec_->registered || rb->rec_->active) return;
+            ExecAttachBody(*rb);
+            return;
+        }
+        case Op::DetachBody: {
+            auto* rb = static_cast<Rigidbody*>(target);
+            if (!rb->rec_ || rb->rec_->registered || !rb->rec_->active) return;
+            ExecDetachBody(*rb);
+            return;
+        }
+        case Op::RebuildBody: {
+            auto* rb = static_cast<Rigidbody*>(target);
+            if (!rb->rec_ || !rb->rec_->active) return;
+            // Kinematic flips, mass and centre-of-mass changes all go through a rebuild: Bullet
+            // wants the body out of the world while its mass properties change.
+            RebuildBody(*rb->rec_);
+            return;
+        }
+        case Op::BuildJoint: {
+            auto* cj = static_cast<CharacterJoint*>(target);
+            if (cj->rec_ && cj->rec_->registered && !cj->rec_->constraint) BuildJoint(*cj->rec_);
+            return;
+        }
+        case Op::DropJoint: {
+            auto* cj = static_cast<CharacterJoint*>(target);
+            if (!cj->rec_ || cj->rec_->registered || !cj->rec_->constraint) return;
+            world.removeConstraint(cj->rec_->constraint.get());
+            cj->rec_->constraint.reset();
+            return;
+        }
+        case Op::RebuildJoint: {
+            auto* cj = static_cast<CharacterJoint*>(target);
+            if (!cj->rec_) return;
+            if (cj->rec_->constraint) world.removeConstraint(cj->rec_->constraint.get());
+            cj->rec_->constraint.reset();
+            if (cj->rec_->registered) BuildJoint(*cj->rec_);
+            return;
+        }
+    }
+}
+
 // --- PhysicsWorld: component entry points ---
 
 void PhysicsWorld::AddCollider(Collider* c) {
@@ -394,12 +527,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (r.registered) return;
     r.registered = true;
     if (!r.isShape) impl_->wheels.push_back(static_cast<WheelCollider*>(c));
-    Ref<Collider> ref(c);
-    impl_->Run([this, ref] {
-        Collider* col = ref.Get();
-        if (!col || !col->rec_ || !col->rec_->registered || col->rec_->active) return;
-        impl_->AttachCollider(*col->rec_);
-    });
+    impl_->Run(Impl::Command::Op::AttachCollider, c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -414,13 +542,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     const bool wasActive = r.active;
     r.active = false;
     impl_->ForgetPairsOf(r);
-    Ref<Collider> ref(c);
-    impl_->Run([this, ref, wasActive] {
-        Collider* col = ref.Get();
-        if (!col || !col->rec_ || col->rec_->registered) return;
-        if (wasActive || col->rec_->objectInWorld || col->rec_->body)
-            impl_->DetachCollider(*col->rec_);
-    });
+    impl_->Run(Impl::Command::Op::DetachCollider, c, wasActive);
 }
 
 void PhysicsWorld::DestroyCollider(Collider* c) {
@@ -440,16 +562,7 @@ void PhysicsWorld::DestroyCollider(Collider* c) {
 
 void PhysicsWorld::ColliderShapeChanged(Collider* c) {
     if (!c->rec_ || c->world_ != this || c->worldSerial_ != serial_) return;
-    Ref<Collider> ref(c);
-    impl_->Run([this, ref] {
-        Collider* col = ref.Get();
-        if (!col || !col->rec_) return;
-        detail::ColliderRec& r = *col->rec_;
-        const bool wasAttached = r.active || r.objectInWorld || r.body;
-        if (wasAttached) impl_->DetachCollider(r);
-        impl_->BuildShape(r);
-        if (r.registered) impl_->AttachCollider(r);
-    });
+    impl_->Run(Impl::Command::Op::RebuildCollider, c);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -471,48 +584,13 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     }
     if (b->rec_->registered) return;
     b->rec_->registered = true;
-    Ref<Rigidbody> ref(b);
-    impl_->Run([this, ref] {
-        Rigidbody* rb = ref.Get();
-        if (!rb || !rb->rec_ || !rb->rec_->registered || rb->rec_->active) return;
-        detail::BodyRec& rec = *rb->rec_;
-        rec.active = true;
-        // Colliders below this body that are static now (or on an outer body) move with it from
-        // here on.
-        std::vector<detail::ColliderRec*> adopt;
-        for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
-            if (!c->rec_ || c->world_ != this || !c->rec_->active || !c->rec_->isShape) continue;
-            if (impl_->FindBodyFor(c) == rb && c->rec_->body != &rec) adopt.push_back(c->rec_);
-        }
-        for (auto* c : adopt) impl_->DetachCollider(*c);
-        for (auto* c : adopt) impl_->AttachCollider(*c);
-        impl_->RebuildBody(rec);
-        const Vector3 torque = rb->pendingTorqueImpulse_;
-        rb->pendingTorqueImpulse_ = Vector3(0.0f);
-        if (torque != Vector3(0.0f) && !rec.kinematic)
-            rec.body->applyTorqueImpulse(detail::ToBt(torque));
-    });
+    impl_->Run(Impl::Command::Op::AttachBody, b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
     if (!b->rec_ || b->world_ != this || b->worldSerial_ != serial_ || !b->rec_->registered) return;
     b->rec_->registered = false;
-    // Keep the motion so that a body coming back (pool) can be given it again.
-    Ref<Rigidbody> ref(b);
-    impl_->Run([this, ref] {
-        Rigidbody* rb = ref.Get();
-        if (!rb || !rb->rec_ || rb->rec_->registered || !rb->rec_->active) return;
-        detail::BodyRec& rec = *rb->rec_;
-        rb->velocity_ = detail::FromBt(rec.body->getLinearVelocity());
-        rb->angularVelocity_ = detail::FromBt(rec.body->getAngularVelocity());
-        rec.active = false;
-        impl_->RemoveBodyFromWorld(rec);
-        std::vector<detail::ColliderRec*> orphans = rec.colliders;
-        for (auto* c : orphans) impl_->DetachCollider(*c);
-        rec.colliders.clear();
-        for (auto* c : orphans)
-            if (c->registered) impl_->AttachCollider(*c);
-    });
+    impl_->Run(Impl::Command::Op::DetachBody, b);
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody* b) {
@@ -535,14 +613,7 @@ void PhysicsWorld::DestroyBody(Rigidbody* b) {
 void PhysicsWorld::BodyChanged(Rigidbody* b, uint32_t what) {
     (void)what;
     if (!b->rec_ || b->world_ != this || b->worldSerial_ != serial_ || !b->rec_->active) return;
-    Ref<Rigidbody> ref(b);
-    impl_->Run([this, ref] {
-        Rigidbody* rb = ref.Get();
-        if (!rb || !rb->rec_ || !rb->rec_->active) return;
-        // Kinematic flips, mass and centre-of-mass changes all go through a rebuild: Bullet wants
-        // the body out of the world while its mass properties change.
-        impl_->RebuildBody(*rb->rec_);
-    });
+    impl_->Run(Impl::Command::Op::RebuildBody, b);
 }
 
 void PhysicsWorld::AddConstantForce(ConstantForce* f) {
@@ -566,36 +637,18 @@ void PhysicsWorld::AddJoint(CharacterJoint* j) {
         impl_->joints.push_back(std::move(rec));
     }
     j->rec_->registered = true;
-    Ref<CharacterJoint> ref(j);
-    impl_->Run([this, ref] {
-        if (CharacterJoint* cj = ref.Get();
-            cj && cj->rec_ && cj->rec_->registered && !cj->rec_->constraint)
-            impl_->BuildJoint(*cj->rec_);
-    });
+    impl_->Run(Impl::Command::Op::BuildJoint, j);
 }
 
 void PhysicsWorld::RemoveJoint(CharacterJoint* j) {
     if (!j->rec_ || j->world_ != this || j->worldSerial_ != serial_) return;
     j->rec_->registered = false;
-    Ref<CharacterJoint> ref(j);
-    impl_->Run([this, ref] {
-        CharacterJoint* cj = ref.Get();
-        if (!cj || !cj->rec_ || cj->rec_->registered || !cj->rec_->constraint) return;
-        impl_->world.removeConstraint(cj->rec_->constraint.get());
-        cj->rec_->constraint.reset();
-    });
+    impl_->Run(Impl::Command::Op::DropJoint, j);
 }
 
 void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
     if (!j->rec_ || j->world_ != this || j->worldSerial_ != serial_) return;
-    Ref<CharacterJoint> ref(j);
-    impl_->Run([this, ref] {
-        CharacterJoint* cj = ref.Get();
-        if (!cj || !cj->rec_) return;
-        if (cj->rec_->constraint) impl_->world.removeConstraint(cj->rec_->constraint.get());
-        cj->rec_->constraint.reset();
-        if (cj->rec_->registered) impl_->BuildJoint(*cj->rec_);
-    });
+    impl_->Run(Impl::Command::Op::RebuildJoint, j);
 }
 
 void PhysicsWorld::DestroyJoint(CharacterJoint* j) {

@@ -90,11 +90,11 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::FlushDeferred() {
     if (stepping > 0) return;
-    // Applying one change may queue nothing (we are not stepping), but copy anyway: a change can
-    // register further components.
+    // Applying one change queues nothing (we are not stepping), but copy the record anyway: a
+    // change can register further components.
     for (size_t i = 0; i < deferred.size(); ++i) {
-        auto fn = std::move(deferred[i]);
-        fn();
+        const Command c = deferred[i];
+        Execute(c);
     }
     deferred.clear();
 }
@@ -295,27 +295,27 @@ void PhysicsWorld::Impl::ProjectJoints() {
 
 void PhysicsWorld::Impl::WriteBack() {
     // Parents before children: a parent's move drags its children, which then set their own pose.
-    struct Item {
-        int depth;
-        BodyRec* b;
-    };
-    static thread_local std::vector<Item> items;
+    // Sorted on (depth, registry order): the order of a stable sort by depth, without the
+    // temporary buffer std::stable_sort allocates on every call.
+    std::vector<WriteBackItem>& items = writeBack;
     items.clear();
     for (auto& up : bodies) {
         BodyRec& b = *up;
         if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
         int depth = 0;
         for (const Transform* t = b.owner->transform()->parent(); t; t = t->parent()) ++depth;
-        items.push_back({depth, &b});
+        items.push_back({depth, static_cast<uint32_t>(items.size()), &b});
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& x, const Item& y) { return x.depth < y.depth; });
-    for (const Item& it : items) {
+    std::sort(items.begin(), items.end(), [](const WriteBackItem& x, const WriteBackItem& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+    });
+    for (const WriteBackItem& it : items) {
         const btTransform& w = it.b->body->getWorldTransform();
         const Quaternion q = FromBt(w.getRotation());
         it.b->owner->transform()->SetPositionAndRotation(FromBt(w.getOrigin()) - q * it.b->com, q);
     }
-    for (const Item& it : items) it.b->poseVersion = it.b->owner->transform()->poseVersion();
+    for (const WriteBackItem& it : items)
+        it.b->poseVersion = it.b->owner->transform()->poseVersion();
 }
 
 void PhysicsWorld::Impl::CollectPairs() {
@@ -359,8 +359,7 @@ void PhysicsWorld::Impl::CollectPairs() {
     // Pairs that were touching last step stay while Bullet keeps them; new ones must touch.
     fresh.clear();
     size_t k = 0;
-    std::vector<Pair> kept;
-    kept.reserve(current.size());
+    kept.clear();
     for (const Pair& p : current) {
         while (k < touching.size() && touching[k].key < p.key) ++k;
         const bool was = k < touching.size() && touching[k].key == p.key;
@@ -462,6 +461,7 @@ void PhysicsWorld::OnSceneUnloaded() {
     impl_->touching.clear();
     impl_->current.clear();
     impl_->fresh.clear();
+    impl_->kept.clear();
     impl_->overlapResults.clear();
 }
 

@@ -22,6 +22,10 @@
 // 1,000 units walking is about 0.45 ms. A ray cast is about 1.3 us and a sphere overlap 3 us
 // (radius 3) to 13 us (radius 10, ~20 hits), plus about 40 us for the transform sync when queried
 // from frame code (none inside contact callbacks).
+// Heap: once warm, stepping and enabling or disabling pooled colliders and bodies make no
+// operator new allocations (changes queued during the step are plain records in a reused list);
+// Bullet itself still mallocs a broadphase proxy and up to two tree nodes for each object it is
+// given back (about 3 per collider or body, bench/battle_mixed.cpp "heap_allocs_per_shot").
 // Refuses: non-convex meshes on moving bodies (they stay static), continuous collision (fast
 // projectiles should be triggers of sensible size), more than one world.
 #pragma once

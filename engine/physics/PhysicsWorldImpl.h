@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -124,18 +123,44 @@ struct PhysicsWorld::Impl {
     uint32_t queryStamp = 0;
     uint64_t matrixVersion = 0;
 
-    // Structural changes asked for while stepping or sending contacts run after the step.
+    // Structural changes asked for while stepping or sending contacts run after the step. They
+    // queue as small records, not closures, so that a pooled object leaving the world inside a
+    // contact callback allocates nothing once the queue has grown.
+    struct Command {
+        enum class Op : uint8_t {
+            AttachCollider,
+            DetachCollider,
+            RebuildCollider,  // shape changed
+            AttachBody,
+            DetachBody,
+            RebuildBody,  // mass, kinematic or centre of mass changed
+            BuildJoint,
+            DropJoint,
+            RebuildJoint,
+        };
+        Op op;
+        bool wasActive = false;  // DetachCollider: it was in contacts and queries when removed
+        Ref<Component> target;   // the Collider, Rigidbody or CharacterJoint that `op` names
+    };
     int stepping = 0;
-    std::vector<std::function<void()>> deferred;
-    // Runs `fn` now, or queues it while stepping (only queued changes pay for a std::function).
-    template <class F>
-    void Run(F&& fn) {
+    std::vector<Command> deferred;
+    // Runs the change now, or queues it while stepping.
+    void Run(Command::Op op, Component* target, bool wasActive = false) {
+        const Command c{op, wasActive, Ref<Component>(target)};
         if (stepping > 0)
-            deferred.emplace_back(std::forward<F>(fn));
+            deferred.push_back(c);
         else
-            fn();
+            Execute(c);
     }
+    void Execute(const Command& c);
     void FlushDeferred();
+    void ExecAttachBody(Rigidbody& rb);
+    void ExecDetachBody(Rigidbody& rb);
+
+    // Reused buffers: clear() keeps their room, so the per-step and per-spawn paths stop
+    // allocating once they have seen their largest case.
+    std::vector<Collider*> foundColliders;
+    std::vector<detail::ColliderRec*> recScratch;
 
     // Contact pairs touching after the previous step, sorted by key.
     struct Pair {
@@ -147,6 +172,14 @@ struct PhysicsWorld::Impl {
         float distance;
     };
     std::vector<Pair> touching, current, fresh;
+    std::vector<Pair> kept;  // next `touching`, swapped in each step
+    // Dynamic bodies to write back this step, in registry order, then sorted by depth.
+    struct WriteBackItem {
+        int depth;
+        uint32_t order;  // tie-break: keeps registry order among equal depths
+        detail::BodyRec* b;
+    };
+    std::vector<WriteBackItem> writeBack;
     std::vector<Collider*> overlapResults;
     std::vector<Ref<Behaviour>> receivers;
 

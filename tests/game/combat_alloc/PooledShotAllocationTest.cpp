@@ -1,0 +1,127 @@
+// Once the pool is warm, a shot and everything it brings out (projectile or beam, muzzle flash,
+// hit effect, damage number, blood splat, explosion) must not touch the heap: battles fire
+// thousands of them. Counts every global operator new made by this test program while shooting.
+// (Bullet's own btAlignedAlloc goes to malloc directly and is not seen here; bench/battle_mixed
+// reports it separately.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "content/CombatTemplates.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/battle/NPCManager.h"
+#include "game/battle/NPCWeapon.h"
+#include "game/cameras/CameraMovement.h"
+#include "game/frontend/GameManager.h"
+#include "game/units/NPCBehaviour.h"
+
+namespace {
+bool gCounting = false;
+long gAllocations = 0;
+}  // namespace
+
+// Our new pairs with our delete; GCC cannot see that once it inlines them. Kept out of line so
+// that tools replacing the allocator (valgrind) replace both.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kFrame = 1.0f / 300.0f;
+
+class PooledShotAllocation : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Debug::SetConsoleEnabled(false);
+        engine::Random::InitState(1);
+        game::GameManager::ResetForTests();
+        game::NPCManager::ResetInstanceForTests();
+        game::CameraMovement::ResetInstanceForTests();
+        content::RegisterCombatTemplates();
+        content::ConfigureCombatLayers();
+        auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
+        content::ConfigureCombatManager(*manager);
+        content::PreloadCombatPool(64);
+    }
+    void TearDown() override {
+        gCounting = false;
+        engine::Engine::Reset();
+        engine::Time::timeScale = 1.0f;
+        engine::Debug::SetConsoleEnabled(true);
+    }
+
+    // A shooter of `unitName` 10 units in front of an enemy sword that cannot die; the shooter's
+    // own routine does not fire, so every shot is one FireWeapon call.
+    void BuildRange(const std::string& unitName) {
+        engine::GameObject* a =
+            engine::Instantiate(content::CombatUnitTemplate(unitName, game::NPCTeams::TeamA),
+                                {0, 0, 0}, engine::Quat::Identity());
+        engine::GameObject* b =
+            engine::Instantiate(content::CombatUnitTemplate("sword", game::NPCTeams::TeamB),
+                                {0, 0, 10}, engine::Quat::Identity());
+        ASSERT_NE(a, nullptr) << unitName;
+        ASSERT_NE(b, nullptr);
+        shooter_ = a->GetComponent<game::NPCBehaviour>();
+        target_ = b->GetComponent<game::NPCBehaviour>();
+        target_->Team = game::NPCTeams::TeamB;
+        target_->Health = 1e6f;
+        shooter_->DontShoot = true;
+        engine::Engine::Get().Frame(kFrame);
+        shooter_->TargetAI_T = target_->transform();
+        shooter_->TargetAI_B = target_;
+        shooter_->distanceToTarget = 100.0f;
+    }
+
+    // One shot every 30 frames, then long enough for the last hit's effects to return.
+    void Shoot(int shots) {
+        engine::Engine& e = engine::Engine::Get();
+        for (int i = 0; i < shots; ++i) {
+            shooter_->NPC_Weapon->FireWeapon();
+            e.RunFrames(30, kFrame);
+        }
+        e.RunFrames(1200, kFrame);
+    }
+
+    game::NPCBehaviour* shooter_ = nullptr;
+    game::NPCBehaviour* target_ = nullptr;
+};
+
+TEST_P(PooledShotAllocation, ShotsHitsEffectsAndNumbersAllocateNothingOnceWarm) {
+    BuildRange(GetParam());
+    ASSERT_NE(shooter_->NPC_Weapon, nullptr);
+    Shoot(60);  // warm: pool instances built, every list grown
+    const float before = target_->Health;
+    gAllocations = 0;
+    gCounting = true;
+    Shoot(60);
+    gCounting = false;
+    // The shots must really have landed, or a count of zero proves nothing.
+    EXPECT_LT(target_->Health, before) << GetParam();
+    EXPECT_EQ(gAllocations, 0) << GetParam() << ": heap allocations over 60 warm shots";
+}
+
+// Straight projectile; guided explosive (area damage); thrown bomb; beam.
+INSTANTIATE_TEST_SUITE_P(Weapons, PooledShotAllocation,
+                         ::testing::Values("rifleman", "rocket", "grenadier", "laser"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
