@@ -6,10 +6,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* target = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::HandleSlot;
 
 struct HandleTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
@@ -33,6 +30,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        detail::gHandleSlots = t.slots.data();
+        detail::gHandleSlotCount = static_cast<uint32_t>(t.slots.size());
     }
     Slot& s = t.slots[slot_];
     s.target = this;
@@ -46,16 +45,6 @@ Object::~Object() {
     s.target = nullptr;
     if (++s.generation == 0) s.generation = 1;  // 0 means empty
     t.freeList.push_back(slot_);
-}
-
-Object* detail::ResolveHandle(uint32_t slot, uint32_t generation) {
-    HandleTable& t = Table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    if (s.generation != generation || s.target == nullptr) return nullptr;
-    // A destroy request becomes visible to Refs only at the end of the frame, when the object
-    // really goes; until then it still answers.
-    return s.target;
 }
 
 }  // namespace engine

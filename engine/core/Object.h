@@ -35,8 +35,21 @@ private:
 };
 
 namespace detail {
+struct HandleSlot {
+    Object* target = nullptr;
+    uint32_t generation = 1;
+};
+// The handle table, read inline by every Ref dereference (the hottest call of a battle). Kept in
+// step with the table's storage by Object's constructor.
+inline HandleSlot* gHandleSlots = nullptr;
+inline uint32_t gHandleSlotCount = 0;
+
 // Target of the slot if its generation still matches, else nullptr.
-Object* ResolveHandle(uint32_t slot, uint32_t generation);
+inline Object* ResolveHandle(uint32_t slot, uint32_t generation) {
+    if (slot >= gHandleSlotCount) return nullptr;
+    const HandleSlot& s = gHandleSlots[slot];
+    return s.generation == generation ? s.target : nullptr;
+}
 }  // namespace detail
 
 template <class T>
