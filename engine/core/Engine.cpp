@@ -67,6 +67,7 @@ void Engine::ClearAll() {
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    freeRoutines_.clear();
     invocations_.clear();
     delayedDestroys_.clear();
     destroyQueue_.clear();
@@ -440,9 +441,19 @@ void Engine::RunRoutines() {
         e->kind = detail::WaitKind::Running;
         detail::ResumeRoutineEntry(e);
     }
-    std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineEntry>& e) {
-        return !e->running && (e->cancelled || e->kind == detail::WaitKind::Done);
-    });
+    // Finished records go back to the free list: starting a routine allocates nothing once warm.
+    size_t w = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<detail::RoutineEntry>& e = routines_[i];
+        if (!e->running && (e->cancelled || e->kind == detail::WaitKind::Done)) {
+            if (e->handle) e->handle.destroy();
+            freeRoutines_.push_back(std::move(e));
+        } else {
+            if (w != i) routines_[w] = std::move(e);
+            ++w;
+        }
+    }
+    routines_.resize(w);
     inRoutinePhase_ = false;
 }
 
@@ -470,7 +481,7 @@ namespace detail {
 RoutineEntry* StartRoutineEntry(Behaviour* owner, Routine::Handle h, RoutineEntry* parent) {
     if (!h) return nullptr;
     Engine& engine = Engine::Get();
-    auto entry = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> entry = EngineAccess::TakeRoutineRecord(engine);
     entry->handle = h;
     entry->owner = owner;
     entry->parent = parent;

@@ -155,6 +155,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<detail::RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<detail::RoutineEntry>> freeRoutines_;  // finished, for reuse
     struct Invocation {
         Behaviour* owner;
         Ref<Behaviour> alive;

@@ -18,6 +18,14 @@ public:
     static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) {
         return e.routines_;
     }
+    // A cleared routine record: reused from the free list, or new when the list is empty.
+    static std::unique_ptr<detail::RoutineEntry> TakeRoutineRecord(Engine& e) {
+        if (e.freeRoutines_.empty()) return std::make_unique<detail::RoutineEntry>();
+        std::unique_ptr<detail::RoutineEntry> r = std::move(e.freeRoutines_.back());
+        e.freeRoutines_.pop_back();
+        *r = detail::RoutineEntry{};
+        return r;
+    }
     static void SetComponentOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
     static size_t& ObjectCount(Engine& e) { return e.objectCount_; }
     static std::vector<GameObject*>& RootsOf(Engine& e) { return e.roots_; }

@@ -121,7 +121,7 @@ TEST_P(PooledShotAllocation, ShotsHitsEffectsAndNumbersAllocateNothingOnceWarm) 
 
 // Straight projectile; guided explosive (area damage); thrown bomb; beam.
 INSTANTIATE_TEST_SUITE_P(Weapons, PooledShotAllocation,
-                         ::testing::Values("rifleman", "rocket", "grenadier", "laser"),
+                         ::testing::Values("rifleman", "rocket", "grenadier", "laser", "smg"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
