@@ -30,9 +30,9 @@
 #include "game/battle/NPCWeapon.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
 std::atomic<long long> gHeapAllocations{0};
 }  // namespace
 
@@ -54,30 +54,6 @@ void* realloc(void* p, std::size_t size) noexcept {
 }
 }
 
-// The counting allocator hands out malloc'd memory, so free is its matching release; the
-// compiler cannot see that through the replaced operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -166,10 +142,10 @@ void MeasureShots(benchmark::State& state, const char* unitName) {
     constexpr int kShots = 500;
     long long allocations = 0, heapAllocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        const long long before = test_support::OperatorNewCalls();
         const long long heapBefore = gHeapAllocations.load();
         Shoot(r, kShots);
-        allocations += gAllocations.load() - before;
+        allocations += test_support::OperatorNewCalls() - before;
         heapAllocations += gHeapAllocations.load() - heapBefore;
     }
     const double shots = static_cast<double>(kShots) * state.iterations();

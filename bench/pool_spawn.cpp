@@ -15,71 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/pool/PoolManager.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size, std::size_t align = 0) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = align > alignof(std::max_align_t)
-                  ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                  : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -125,35 +62,35 @@ struct Counts {
 Counts SpawnAndReturn(SpawnPool& pool, const Template& t, int batch, int rounds) {
     static GameObject* shots[256];
     Counts c;
-    long long before = gAllocations.load();
+    long long before = test_support::OperatorNewCalls();
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < batch; ++i)
             shots[i] = pool.Spawn(t, Vector3(float(i), 1.0f, 0.0f), Quat::Euler(0, float(i), 0));
         for (int i = 0; i < batch; ++i) pool.Despawn(shots[i]);
         c.spawns += batch;
     }
-    c.allocations = gAllocations.load() - before;
+    c.allocations = test_support::OperatorNewCalls() - before;
     return c;
 }
 
 // Spawns `batch` self-returning shots (back after 0.05 s), then runs frames until all are back.
 Counts SpawnWithDelayedReturn(SpawnPool& pool, const Template& t, int batch, int rounds) {
     Counts c;
-    long long before = gAllocations.load();
+    long long before = test_support::OperatorNewCalls();
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < batch; ++i)
             pool.Spawn(t, Vector3(float(i), 1.0f, 0.0f), Quat::Identity());
         Engine::Get().RunFrames(4, kFrame);
         c.spawns += batch;
     }
-    c.allocations = gAllocations.load() - before;
+    c.allocations = test_support::OperatorNewCalls() - before;
     return c;
 }
 
 long long FramesOnly(int frames) {
-    long long before = gAllocations.load();
+    long long before = test_support::OperatorNewCalls();
     Engine::Get().RunFrames(frames, kFrame);
-    return gAllocations.load() - before;
+    return test_support::OperatorNewCalls() - before;
 }
 
 SpawnPool& WarmPool(const std::vector<Template>& templates, int batch) {

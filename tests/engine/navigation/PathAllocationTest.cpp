@@ -2,8 +2,6 @@
 // moving unit, 50 times a second. Counts global allocations made by this test binary.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -13,27 +11,8 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-// Our new pairs with our delete; GCC cannot see that once it inlines them. Kept out of line so
-// that tools replacing the allocator (valgrind) replace both.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -72,11 +51,9 @@ TEST(NavigationAllocation, MoverStyleReplanningAllocatesNothingOnceWarm) {
         nav.FixedStep(0.02f);
     };
     for (int i = 0; i < 50; ++i) step();
-    gAllocations = 0;
-    gCounting = true;
+    const long long before = test_support::OperatorNewCalls();
     for (int i = 0; i < 100; ++i) step();
-    gCounting = false;
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(test_support::OperatorNewCalls() - before, 0);
     int complete = 0;
     for (const NavMeshPath& p : paths) complete += p.status() == NavMeshPathStatus::PathComplete;
     EXPECT_GT(complete, 30) << "the loop did re-plan";

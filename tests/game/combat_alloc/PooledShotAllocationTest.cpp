@@ -5,8 +5,6 @@
 // reports it separately.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "content/CombatTemplates.h"
@@ -20,28 +18,8 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-// Our new pairs with our delete; GCC cannot see that once it inlines them. Kept out of line so
-// that tools replacing the allocator (valgrind) replace both.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -63,7 +41,6 @@ protected:
         content::PreloadCombatPool(64);
     }
     void TearDown() override {
-        gCounting = false;
         engine::Engine::Reset();
         engine::Time::timeScale = 1.0f;
         engine::Debug::SetConsoleEnabled(true);
@@ -110,13 +87,12 @@ TEST_P(PooledShotAllocation, ShotsHitsEffectsAndNumbersAllocateNothingOnceWarm) 
     ASSERT_NE(shooter_->NPC_Weapon, nullptr);
     Shoot(60);  // warm: pool instances built, every list grown
     const float before = target_->Health;
-    gAllocations = 0;
-    gCounting = true;
+    const long long allocationsBefore = test_support::OperatorNewCalls();
     Shoot(60);
-    gCounting = false;
+    const long long allocations = test_support::OperatorNewCalls() - allocationsBefore;
     // The shots must really have landed, or a count of zero proves nothing.
     EXPECT_LT(target_->Health, before) << GetParam();
-    EXPECT_EQ(gAllocations, 0) << GetParam() << ": heap allocations over 60 warm shots";
+    EXPECT_EQ(allocations, 0) << GetParam() << ": heap allocations over 60 warm shots";
 }
 
 // Straight projectile; guided explosive (area damage); thrown bomb; beam.
