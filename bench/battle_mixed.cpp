@@ -11,7 +11,7 @@
 //                      the same for a guided explosive rocket, a thrown bomb and a beam.
 //
 // Counters: "allocs_per_shot" counts the global operator new, replaced in this program;
-// "heap_allocs_per_shot" counts every malloc, calloc and realloc as well (glibc: this program's
+// "heap_allocs_per_shot" counts every malloc, calloc, realloc and aligned_alloc as well (glibc: this program's
 // definitions take the place of the C library's), which also sees the physics library's own
 // allocations, made with malloc behind operator new's back.
 #include <benchmark/benchmark.h>
@@ -40,6 +40,7 @@ extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
 void* malloc(std::size_t size) noexcept {
     gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
     return __libc_malloc(size);
@@ -47,6 +48,10 @@ void* malloc(std::size_t size) noexcept {
 void* calloc(std::size_t n, std::size_t size) noexcept {
     gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
     return __libc_calloc(n, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) noexcept {
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(align, size);
 }
 void* realloc(void* p, std::size_t size) noexcept {
     gHeapAllocations.fetch_add(1, std::memory_order_relaxed);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -14,6 +15,9 @@
 #include "engine/physics/WheelCollider.h"
 
 namespace engine {
+
+// Before main and before any Bullet object exists: every Bullet block comes from our free lists.
+[[maybe_unused]] static const bool kBulletMemoryInstalled = detail::InstallBulletMemory();
 
 using detail::BodyRec;
 using detail::ColliderRec;

@@ -24,8 +24,9 @@
 // from frame code (none inside contact callbacks).
 // Heap: once warm, stepping and enabling or disabling pooled colliders and bodies make no
 // operator new allocations (changes queued during the step are plain records in a reused list);
-// Bullet itself still mallocs a broadphase proxy and up to two tree nodes for each object it is
-// given back (about 3 per collider or body, bench/battle_mixed.cpp "heap_allocs_per_shot").
+// Bullet's own blocks (the proxy and tree nodes of every object given back to the world) come
+// from size-class free lists (BulletMemory.h), so they cost no heap allocation once warm either
+// (bench/battle_mixed.cpp "heap_allocs_per_shot").
 // Refuses: non-convex meshes on moving bodies (they stay static), continuous collision (fast
 // projectiles should be triggers of sensible size), more than one world.
 #pragma once

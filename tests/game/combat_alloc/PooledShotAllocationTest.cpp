@@ -1,8 +1,8 @@
 // Once the pool is warm, a shot and everything it brings out (projectile or beam, muzzle flash,
 // hit effect, damage number, blood splat, explosion) must not touch the heap: battles fire
 // thousands of them. Counts every global operator new made by this test program while shooting.
-// (Bullet's own btAlignedAlloc goes to malloc directly and is not seen here; bench/battle_mixed
-// reports it separately.)
+// Bullet's own blocks bypass operator new; they are checked through the physics module's free-list
+// figures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,7 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "engine/physics/BulletMemory.h"
 #include "tests/support/CountingAllocator.h"
 
 
@@ -88,11 +89,14 @@ TEST_P(PooledShotAllocation, ShotsHitsEffectsAndNumbersAllocateNothingOnceWarm) 
     Shoot(60);  // warm: pool instances built, every list grown
     const float before = target_->Health;
     const long long allocationsBefore = test_support::OperatorNewCalls();
+    const size_t bulletBefore = engine::detail::GetBulletMemoryStats().heapBlocks;
     Shoot(60);
     const long long allocations = test_support::OperatorNewCalls() - allocationsBefore;
+    const size_t bulletBlocks = engine::detail::GetBulletMemoryStats().heapBlocks - bulletBefore;
     // The shots must really have landed, or a count of zero proves nothing.
     EXPECT_LT(target_->Health, before) << GetParam();
     EXPECT_EQ(allocations, 0) << GetParam() << ": heap allocations over 60 warm shots";
+    EXPECT_EQ(bulletBlocks, 0u) << GetParam() << ": Bullet blocks taken from the heap";
 }
 
 // Straight projectile; guided explosive (area damage); thrown bomb; beam.
