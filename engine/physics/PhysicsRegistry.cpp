@@ -159,8 +159,8 @@ void PhysicsWorld::Impl::AddObject(ColliderRec& r) {
     // Triggers stay awake so that they meet static colliders; static solids sleep so that the
     // world skips their bounds until they are moved.
     r.object->forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter,
-                             btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(r.object.get(), detail::ProxyGroup(r.layer),
+                             detail::ProxyMask(r.layer));
     r.objectInWorld = true;
 }
 
@@ -326,8 +326,7 @@ void PhysicsWorld::Impl::ApplyBodyState(BodyRec& b) {
 void PhysicsWorld::Impl::AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     b.layer = b.owner->gameObject()->layer();
-    world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                       btBroadphaseProxy::AllFilter);
+    world.addRigidBody(b.body.get(), detail::ProxyGroup(b.layer), detail::ProxyMask(b.layer));
     b.body->setGravity(b.owner->useGravity_ && !b.kinematic ? detail::ToBt(gravity)
                                                             : btVector3(0, 0, 0));
     b.inWorld = true;

@@ -59,6 +59,10 @@ Side Describe(const btCollisionObject* o) {
 
 bool detail::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                        btBroadphaseProxy* p1) const {
+    // The layer test first, on the proxies alone (their group is the layer's bit, their mask the
+    // layer's row of the matrix): most candidate pairs of a crowded battle end here, without
+    // touching the objects behind them. The matrix is symmetric, so both directions agree.
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
     const Side a = Describe(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Side b = Describe(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a.ok || !b.ok) return false;

@@ -11,14 +11,26 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 class WheelCollider;
 
 namespace detail {
+
+// Broadphase filter data of an object on `layer`: its group is the layer's bit, its mask the
+// layer's row of the collision matrix. Objects are re-added when their layer or the matrix
+// changes, so these stay in step.
+inline int ProxyGroup(int layer) {
+    return static_cast<int>(LayerMask::Bit(layer));
+}
+inline int ProxyMask(int layer) {
+    return static_cast<int>(Physics::LayerCollisionMask(layer));
+}
 
 // btCollisionObject::getUserIndex() tells what the user pointer is.
 enum ObjectKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2 };
