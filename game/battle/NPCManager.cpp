@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/ui/DebugOverlay.h"
 #include "game/battle/DestroyObject.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/DefaultFormat.h"
@@ -21,6 +22,15 @@ void NPCManager::OnCreate() {
     engine::Time::targetFrameRate = 300;
     engine::Time::vSyncCount = 0;
     if (!instance_) instance_ = this;
+    // The F1 overlay shows the live units per team of whichever manager is current.
+    engine::DebugOverlay::SetCounter("Units TeamA", [] {
+        const NPCManager* m = Instance();
+        return m ? static_cast<long long>(m->TeamACount) : 0LL;
+    });
+    engine::DebugOverlay::SetCounter("Units TeamB", [] {
+        const NPCManager* m = Instance();
+        return m ? static_cast<long long>(m->TeamBCount) : 0LL;
+    });
 }
 
 void NPCManager::AddToNPCList(NPCTeams team, NPCBehaviour* unit, engine::Transform* unitTransform) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/ui/DebugOverlay.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCStateManager.h"
 #include "tests/support/UnitsTestWorld.h"
@@ -89,4 +90,29 @@ TEST(Registry, StartBattleStartsEveryMachineAndSetsTheFlag) {
     EXPECT_TRUE(GameManager::Instance().BattleStarted);
     EXPECT_TRUE(a->NPC_State->isStarted);
     EXPECT_TRUE(b->NPC_State->isStarted);
+}
+
+TEST(Registry, TheSearchSeesUnitsMovedSinceTheLastSearchInTheSameFrame) {
+    World world;
+    NPCManager& m = *world.Manager();
+    NPCBehaviour* searcher = world.Spawn("test_melee", NPCTeams::TeamA, {0, 0, 0});
+    NPCBehaviour* near = world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 3});
+    NPCBehaviour* far = world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 9});
+    engine::Transform* self = searcher->Self.Get();
+    EXPECT_EQ(m.FindNearestNPC(NPCTeams::TeamA, self, nullptr, false), near->Self.Get());
+    // No frame passes: the registry's packed positions must notice the move, and the removal.
+    far->Self->SetPosition({0, 0, 1});
+    EXPECT_EQ(m.FindNearestNPC(NPCTeams::TeamA, self, nullptr, false), far->Self.Get());
+    m.RemoveFromNPCList(NPCTeams::TeamB, far, far->Self.Get());
+    EXPECT_EQ(m.FindNearestNPC(NPCTeams::TeamA, self, nullptr, false), near->Self.Get());
+}
+
+TEST(Registry, TheDebugOverlayCountsLiveUnitsPerTeam) {
+    World world;
+    world.Spawn("test_melee", NPCTeams::TeamA, {0, 0, 0});
+    world.Spawn("test_melee", NPCTeams::TeamA, {1, 0, 0});
+    world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 9});
+    const std::string lines = engine::DebugOverlay::Describe();
+    EXPECT_NE(lines.find("Units TeamA 2"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Units TeamB 1"), std::string::npos) << lines;
 }
