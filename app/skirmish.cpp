@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     // Scene registrations outlive the engine reset of Start: check the name before any window
     // opens.
     game::RegisterDemoScene();
-    content::RegisterUnitsDemoScene();
+    game::RegisterUnitsDemoScene();
     if (!engine::SceneManager::Exists(o.scene)) {
         std::string names;
         for (const std::string& n : engine::SceneManager::Names())

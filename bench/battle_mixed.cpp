@@ -11,9 +11,9 @@
 //                      the same for a guided explosive rocket, a thrown bomb and a beam.
 //
 // Counters: "allocs_per_shot" counts the global operator new, replaced in this program;
-// "heap_allocs_per_shot" counts every malloc, calloc, realloc and aligned_alloc as well (glibc: this program's
-// definitions take the place of the C library's), which also sees the physics library's own
-// allocations, made with malloc behind operator new's back.
+// "heap_allocs_per_shot" counts every malloc, calloc, realloc and aligned_alloc as well (glibc:
+// this program's definitions take the place of the C library's), which also sees the physics
+// library's own allocations, made with malloc behind operator new's back.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -58,7 +58,6 @@ void* realloc(void* p, std::size_t size) noexcept {
     return __libc_realloc(p, size);
 }
 }
-
 
 namespace {
 
@@ -107,16 +106,16 @@ Range BuildRange(const char* unitName) {
     engine::Random::InitState(1);
     game::GameManager::ResetForTests();
     game::NPCManager::ResetInstanceForTests();
-    content::RegisterCombatTemplates();
-    content::ConfigureCombatLayers();
+    game::RegisterCombatTemplates();
+    game::ConfigureCombatLayers();
     auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
-    content::ConfigureCombatManager(*manager);
-    content::PreloadCombatPool(64);
+    game::ConfigureCombatManager(*manager);
+    game::PreloadCombatPool(64);
     engine::GameObject* a =
-        engine::Instantiate(content::CombatUnitTemplate(unitName, game::NPCTeams::TeamA), {0, 0, 0},
+        engine::Instantiate(game::CombatUnitTemplate(unitName, game::NPCTeams::TeamA), {0, 0, 0},
                             engine::Quat::Identity());
     engine::GameObject* b =
-        engine::Instantiate(content::CombatUnitTemplate("sword", game::NPCTeams::TeamB), {0, 0, 10},
+        engine::Instantiate(game::CombatUnitTemplate("sword", game::NPCTeams::TeamB), {0, 0, 10},
                             engine::Quat::Identity());
     Range r{a->GetComponent<game::NPCBehaviour>(), b->GetComponent<game::NPCBehaviour>()};
     r.Target->Team = game::NPCTeams::TeamB;

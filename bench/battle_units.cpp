@@ -30,15 +30,15 @@ void RegisterBenchTemplates() {
     static bool done = false;
     if (done) return;
     done = true;
-    content::UnitTemplateDesc soldier;
+    game::UnitTemplateDesc soldier;
     soldier.Name = "bench_soldier";
-    soldier.Role = content::UnitRole::Melee;
+    soldier.Role = game::UnitRole::Melee;
     soldier.AttackRange = 8.0f;
     soldier.AttackDelay = 6.0f;
-    content::RegisterUnitTemplate(soldier);
+    game::RegisterUnitTemplate(soldier);
     soldier.Name = "bench_soldier_still";  // no navigation: for the search alone
     soldier.Navigation = false;
-    content::RegisterUnitTemplate(soldier);
+    game::RegisterUnitTemplate(soldier);
     engine::Templates::Register("bench_marker", [](engine::GameObject&) {});
 }
 
@@ -48,7 +48,7 @@ game::NPCManager* NewBattlefield(bool withField) {
     engine::Random::InitState(1);
     game::GameManager::ResetForTests();
     RegisterBenchTemplates();
-    if (withField) content::BuildFlatField(200.0f);
+    if (withField) game::BuildFlatField(200.0f);
     auto* manager = engine::GameObject::Create("BattleManager")->AddComponent<game::NPCManager>();
     engine::Engine::Get().RunFrames(1, kFrame);
     return manager;

@@ -62,7 +62,7 @@ bool ParseFloat(const std::string& text, float& value) {
 
 std::string KnownNames() {
     std::string names;
-    for (const std::string& n : content::CombatUnitNames()) {
+    for (const std::string& n : game::CombatUnitNames()) {
         if (!names.empty()) names += ", ";
         names += n;
     }
@@ -90,7 +90,7 @@ void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team) {
     const int size = ArmySize(army);
     int index = 0;
     for (const ArmyEntry& entry : army) {
-        const engine::Template unitTemplate = content::CombatUnitTemplate(entry.first, team);
+        const engine::Template unitTemplate = game::CombatUnitTemplate(entry.first, team);
         for (int i = 0; i < entry.second && index < size; ++i, ++index) {
             engine::GameObject* go = engine::Instantiate(
                 unitTemplate, SlotPosition(team, index, size), engine::Quat::Identity());
@@ -161,7 +161,7 @@ bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string
                     std::to_string(kMaxCount);
             return false;
         }
-        if (!content::CombatUnitTemplate(name, NPCTeams::TeamA)) {
+        if (!game::CombatUnitTemplate(name, NPCTeams::TeamA)) {
             error = "unknown unit \"" + name + "\"; known units: " + KnownNames();
             return false;
         }
@@ -253,8 +253,8 @@ BattleResult RunBattle(const BattleOptions& options) {
     GameManager::ResetForTests();
     NPCManager::ResetInstanceForTests();
     CameraMovement::ResetInstanceForTests();
-    content::RegisterCombatTemplates();
-    content::ConfigureCombatLayers();
+    game::RegisterCombatTemplates();
+    game::ConfigureCombatLayers();
 
     const int sizeA = ArmySize(options.ArmyA), sizeB = ArmySize(options.ArmyB);
     const int ranks = (std::max(sizeA, sizeB) + kRankWidth - 1) / kRankWidth;
@@ -270,10 +270,10 @@ BattleResult RunBattle(const BattleOptions& options) {
 
     engine::GameObject* managerObject = engine::GameObject::Create("NPCManager");
     NPCManager* manager = managerObject->AddComponent<NPCManager>();
-    content::ConfigureCombatManager(*manager);
+    game::ConfigureCombatManager(*manager);
     // A modest start: the pool grows with the battle, and every idle instance is one more entry
     // the engine walks past each frame.
-    content::PreloadCombatPool(32);
+    game::PreloadCombatPool(32);
 
     SpawnArmy(options.ArmyA, NPCTeams::TeamA);
     SpawnArmy(options.ArmyB, NPCTeams::TeamB);
@@ -316,7 +316,7 @@ BattleResult RunBattle(const BattleOptions& options) {
 
 int RunBattleCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // Unit names are checked against the templates while the arguments are read.
-    content::RegisterCombatTemplates();
+    game::RegisterCombatTemplates();
     BattleOptions options;
     std::string error;
     if (!ParseBattleArguments(argc, argv, options, error)) {
@@ -324,7 +324,7 @@ int RunBattleCommand(int argc, char** argv, std::ostream& out, std::ostream& err
         return 2;
     }
     if (options.List) {
-        for (const std::string& name : content::CombatUnitNames()) out << name << "\n";
+        for (const std::string& name : game::CombatUnitNames()) out << name << "\n";
         return 0;
     }
     engine::Debug::SetConsoleEnabled(options.Verbose);

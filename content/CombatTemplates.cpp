@@ -35,7 +35,7 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 
-namespace content {
+namespace game {
 
 namespace {
 
@@ -572,4 +572,4 @@ void PreloadCombatPool(int count) {
     }
 }
 
-}  // namespace content
+}  // namespace game

@@ -30,7 +30,7 @@ namespace game {
 class NPCManager;
 }
 
-namespace content {
+namespace game {
 
 // Names of the pooled templates.
 inline constexpr const char* kBulletTemplate = "fx_bullet";
@@ -70,4 +70,4 @@ void ConfigureCombatManager(game::NPCManager& manager);
 // allocates nothing for shots and hits once it runs.
 void PreloadCombatPool(int count);
 
-}  // namespace content
+}  // namespace game

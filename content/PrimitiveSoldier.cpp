@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
-namespace content {
+namespace game {
 
 using engine::Color;
 using engine::GameObject;
@@ -176,4 +176,4 @@ GameObject* BuildPrimitiveMount(Transform& parent, const FactionLook& look, bool
     return mount;
 }
 
-}  // namespace content
+}  // namespace game

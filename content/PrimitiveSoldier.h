@@ -17,7 +17,7 @@ class SkinnedMeshRenderer;
 class Animator;
 }  // namespace engine
 
-namespace content {
+namespace game {
 
 struct FactionLook {
     engine::Color Uniform;  // body, arms, legs
@@ -50,4 +50,4 @@ SoldierModel BuildPrimitiveSoldier(engine::Transform& parent, const FactionLook&
 engine::GameObject* BuildPrimitiveMount(engine::Transform& parent, const FactionLook& look,
                                         bool wheels);
 
-}  // namespace content
+}  // namespace game

@@ -5,10 +5,10 @@ namespace engine {
 class GameObject;
 }
 
-namespace content {
+namespace game {
 
 // Builds a size x size ground centred on the origin and bakes the navigation mesh. Returns the
 // ground object.
 engine::GameObject* BuildFlatField(float size);
 
-}  // namespace content
+}  // namespace game

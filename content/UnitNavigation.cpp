@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMesh.h"
 
-namespace content {
+namespace game {
 
 void AddUnitNavigation(engine::GameObject& root, const UnitTemplateDesc& desc) {
     if (!desc.Navigation) return;
@@ -40,4 +40,4 @@ engine::GameObject* BuildFlatField(float size) {
     return ground;
 }
 
-}  // namespace content
+}  // namespace game

@@ -15,7 +15,7 @@
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
 
-namespace content {
+namespace game {
 
 void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     // Engine parts first: the unit's own components find them at initialisation.
@@ -134,4 +134,4 @@ void RegisterDemoUnitTemplates() {
     });
 }
 
-}  // namespace content
+}  // namespace game

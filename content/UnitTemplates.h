@@ -18,7 +18,7 @@ namespace game {
 class NPCWeapon;
 }
 
-namespace content {
+namespace game {
 
 enum class UnitRole {
     Melee,    // foot soldier, strikes within reach
@@ -71,4 +71,4 @@ engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc);
 // "mob_handgunner" (shooters), "police_rider" (horse), "mob_rider" (motorbike).
 void RegisterDemoUnitTemplates();
 
-}  // namespace content
+}  // namespace game

@@ -18,7 +18,7 @@
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCMovement.h"
 
-namespace content {
+namespace game {
 
 namespace {
 
@@ -90,4 +90,4 @@ void RegisterUnitsDemoScene() {
         engine::SceneManager::Register(kUnitsDemoSceneName, 101, [] { BuildUnitsDemoScene(); });
 }
 
-}  // namespace content
+}  // namespace game

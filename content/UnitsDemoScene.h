@@ -3,7 +3,7 @@
 // starts one second after the scene opens, so the first frames show both armies at rest.
 #pragma once
 
-namespace content {
+namespace game {
 
 inline constexpr const char* kUnitsDemoSceneName = "Units";
 
@@ -12,4 +12,4 @@ void BuildUnitsDemoScene();
 // Registers "Units" with the scene manager (build index 101) and the demo unit templates.
 void RegisterUnitsDemoScene();
 
-}  // namespace content
+}  // namespace game

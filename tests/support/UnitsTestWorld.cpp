@@ -27,33 +27,33 @@ void RegisterTestTemplates() {
     };
     for (bool nav : {false, true}) {
         const std::string suffix = nav ? "_nav" : "";
-        content::UnitTemplateDesc melee;
+        game::UnitTemplateDesc melee;
         melee.Name = "test_melee" + suffix;
-        melee.Role = content::UnitRole::Melee;
+        melee.Role = game::UnitRole::Melee;
         melee.Navigation = nav;
         melee.MakeWeapon = spy;
         melee.ShowBloodOnGround = false;
-        content::RegisterUnitTemplate(melee);
+        game::RegisterUnitTemplate(melee);
 
-        content::UnitTemplateDesc shooter;
+        game::UnitTemplateDesc shooter;
         shooter.Name = "test_shooter" + suffix;
-        shooter.Role = content::UnitRole::Shooter;
+        shooter.Role = game::UnitRole::Shooter;
         shooter.Type = game::NPCTypes::Ranged;
         shooter.Weapon = game::NPCWeapons::PROJECTILE;
         shooter.Navigation = nav;
         shooter.MakeWeapon = spy;
         shooter.ShowBloodOnGround = false;
-        content::RegisterUnitTemplate(shooter);
+        game::RegisterUnitTemplate(shooter);
 
-        content::UnitTemplateDesc rider;
+        game::UnitTemplateDesc rider;
         rider.Name = "test_rider" + suffix;
-        rider.Role = content::UnitRole::Rider;
+        rider.Role = game::UnitRole::Rider;
         rider.Type = game::NPCTypes::Cavalry;
         rider.Weapon = game::NPCWeapons::MELEE;
         rider.Navigation = nav;
         rider.MakeWeapon = spy;
         rider.ShowBloodOnGround = false;
-        content::RegisterUnitTemplate(rider);
+        game::RegisterUnitTemplate(rider);
     }
     engine::Templates::Register("test_retreat_marker", [](engine::GameObject& root) {
         root.AddComponent<game::DestroyObject>();
@@ -65,7 +65,7 @@ World::World(bool withField, uint32_t seed) {
     engine::Random::InitState(seed);
     game::GameManager::ResetForTests();
     RegisterTestTemplates();
-    if (withField) content::BuildFlatField(200.0f);
+    if (withField) game::BuildFlatField(200.0f);
     engine::GameObject* go = engine::GameObject::Create("BattleManager");
     manager_ = go->AddComponent<game::NPCManager>();
     manager_->offsetPoint = engine::Templates::Find("test_retreat_marker");

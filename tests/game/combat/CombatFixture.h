@@ -33,10 +33,10 @@ protected:
         game::GameManager::ResetForTests();
         game::NPCManager::ResetInstanceForTests();
         game::CameraMovement::ResetInstanceForTests();
-        content::RegisterCombatTemplates();
-        content::ConfigureCombatLayers();
+        game::RegisterCombatTemplates();
+        game::ConfigureCombatLayers();
         manager_ = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
-        content::ConfigureCombatManager(*manager_);
+        game::ConfigureCombatManager(*manager_);
     }
     void TearDown() override {
         engine::Engine::Reset();
@@ -47,8 +47,8 @@ protected:
     // A demo unit of `team`, initialised (one frame has run), its battle not started.
     game::NPCBehaviour* Unit(const std::string& name, game::NPCTeams team,
                              const engine::Vector3& at) {
-        engine::GameObject* go = engine::Instantiate(content::CombatUnitTemplate(name, team), at,
-                                                     engine::Quat::Identity());
+        engine::GameObject* go =
+            engine::Instantiate(game::CombatUnitTemplate(name, team), at, engine::Quat::Identity());
         EXPECT_NE(go, nullptr) << name;
         if (!go) return nullptr;
         auto* unit = go->GetComponent<game::NPCBehaviour>();

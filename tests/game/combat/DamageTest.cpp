@@ -38,7 +38,7 @@ TEST_F(DamageTest, ASurvivedHitShowsItsNumberEffectAndSplat) {
     EXPECT_EQ(hooks, 1);
     EXPECT_EQ(StateOf(unit), NPCStates::Idle);
 
-    engine::GameObject* number = FirstOut(content::kDamageNumberTemplate);
+    engine::GameObject* number = FirstOut(game::kDamageNumberTemplate);
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->GetComponent<engine::TextMesh>()->text, "-30");
     const Vector3 at = number->transform()->position();
@@ -46,13 +46,13 @@ TEST_F(DamageTest, ASurvivedHitShowsItsNumberEffectAndSplat) {
     EXPECT_FLOAT_EQ(at.z, 4.0f);
     EXPECT_FLOAT_EQ(at.y, Pool().TemplatePosition(unit->DamageTemplate).y);
 
-    EXPECT_EQ(OutCount(content::kHitEffectTemplate), 1);
-    engine::GameObject* splat = FirstOut(content::kBloodSplatTemplate);
+    EXPECT_EQ(OutCount(game::kHitEffectTemplate), 1);
+    engine::GameObject* splat = FirstOut(game::kBloodSplatTemplate);
     ASSERT_NE(splat, nullptr);
     EXPECT_EQ(splat->transform()->localScale(), unit->ScaleNew);
     // The hit effect goes back after half a second.
     Seconds(0.55f);
-    EXPECT_EQ(OutCount(content::kHitEffectTemplate), 0);
+    EXPECT_EQ(OutCount(game::kHitEffectTemplate), 0);
 }
 
 TEST_F(DamageTest, NumbersUseTheDefaultDecimalFormatting) {
@@ -60,7 +60,7 @@ TEST_F(DamageTest, NumbersUseTheDefaultDecimalFormatting) {
     for (const auto& [amount, text] : cases) {
         game::NPCBehaviour* unit = Sword();
         unit->ReceiveDamage(amount);
-        engine::GameObject* number = FirstOut(content::kDamageNumberTemplate);
+        engine::GameObject* number = FirstOut(game::kDamageNumberTemplate);
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->GetComponent<engine::TextMesh>()->text, text);
         Pool().Despawn(number);
@@ -75,9 +75,9 @@ TEST_F(DamageTest, ALethalHitLeavesExactlyZeroAndShowsNothing) {
         unit->ReceiveDamage(hit);
         EXPECT_EQ(unit->Health, 0.0f) << hit;
         EXPECT_EQ(StateOf(unit), NPCStates::Dead);
-        EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 0);
-        EXPECT_EQ(OutCount(content::kHitEffectTemplate), 0);
-        EXPECT_EQ(OutCount(content::kBloodSplatTemplate), 0);
+        EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 0);
+        EXPECT_EQ(OutCount(game::kHitEffectTemplate), 0);
+        EXPECT_EQ(OutCount(game::kBloodSplatTemplate), 0);
         // Still registered and targetable until its next tick, even before the battle starts.
         EXPECT_EQ(manager_->TeamBCount, 1);
         unit->NPC_State->isStarted = true;
@@ -98,7 +98,7 @@ TEST_F(DamageTest, ASecondLethalHitChangesNothing) {
     EXPECT_EQ(unit->Health, 0.0f);
     EXPECT_EQ(StateOf(unit), NPCStates::Dead);
     EXPECT_EQ(hooks, 2);
-    EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 0);
+    EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 0);
 }
 
 TEST_F(DamageTest, NoSplatDuringTheAttackOrDamageAnimations) {
@@ -108,21 +108,21 @@ TEST_F(DamageTest, NoSplatDuringTheAttackOrDamageAnimations) {
     for (const char* state : {"Attack", "Attack2", "Damage"}) {
         animator->Play(state);
         unit->ReceiveDamage(1.0f);
-        EXPECT_EQ(OutCount(content::kBloodSplatTemplate), 0) << state;
+        EXPECT_EQ(OutCount(game::kBloodSplatTemplate), 0) << state;
     }
-    EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 3);
-    EXPECT_EQ(OutCount(content::kHitEffectTemplate), 3);
+    EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 3);
+    EXPECT_EQ(OutCount(game::kHitEffectTemplate), 3);
     animator->Play("Chase");
     unit->ReceiveDamage(1.0f);
-    EXPECT_EQ(OutCount(content::kBloodSplatTemplate), 1);
+    EXPECT_EQ(OutCount(game::kBloodSplatTemplate), 1);
 }
 
 TEST_F(DamageTest, WithoutAnEffectPointThereIsNoHitEffect) {
     game::NPCBehaviour* unit = Sword();
     unit->NPC_BehaviourType->EffectPoint.Reset();
     unit->ReceiveDamage(5.0f);
-    EXPECT_EQ(OutCount(content::kHitEffectTemplate), 0);
-    EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 1);
+    EXPECT_EQ(OutCount(game::kHitEffectTemplate), 0);
+    EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 1);
 }
 
 TEST_F(DamageTest, GiantDamageNeverPlaysTheDamageAnimationOfAGiant) {
@@ -137,9 +137,9 @@ TEST_F(DamageTest, GiantDamageNeverPlaysTheDamageAnimationOfAGiant) {
     EXPECT_FLOAT_EQ(giant->Health, 490.0f);
     EXPECT_FLOAT_EQ(sword->Health, 490.0f);
     // Neither variant shows a number or leaves a splat; both show the hit effect.
-    EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 0);
-    EXPECT_EQ(OutCount(content::kBloodSplatTemplate), 0);
-    EXPECT_EQ(OutCount(content::kHitEffectTemplate), 2);
+    EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 0);
+    EXPECT_EQ(OutCount(game::kBloodSplatTemplate), 0);
+    EXPECT_EQ(OutCount(game::kHitEffectTemplate), 2);
 }
 
 TEST_F(DamageTest, DragonDamageShowsTheExtraEffectOnlyOnStaticFireFlyers) {
@@ -147,16 +147,16 @@ TEST_F(DamageTest, DragonDamageShowsTheExtraEffectOnlyOnStaticFireFlyers) {
         game::NPCBehaviour* unit = Sword();
         unit->NPC_BehaviourType->Type = type;
         unit->NPC_BehaviourType->DragonHitEffectParticle =
-            engine::Templates::Find(content::kExplosionTemplate);
+            engine::Templates::Find(game::kExplosionTemplate);
         unit->ReceiveDamageDragon(10.0f);
         Frames(1);
         const bool extra = type == game::NPCTypes::AirWithStaticFire;
-        EXPECT_EQ(OutCount(content::kExplosionTemplate), extra ? 1 : 0);
-        EXPECT_EQ(OutCount(content::kHitEffectTemplate), 1);
+        EXPECT_EQ(OutCount(game::kExplosionTemplate), extra ? 1 : 0);
+        EXPECT_EQ(OutCount(game::kHitEffectTemplate), 1);
         EXPECT_TRUE(unit->NPC_Anim->IsPlaying("Damage"));
-        EXPECT_EQ(OutCount(content::kDamageNumberTemplate), 0);
+        EXPECT_EQ(OutCount(game::kDamageNumberTemplate), 0);
         Seconds(1.1f);  // the extra effect returns after 1 s
-        EXPECT_EQ(OutCount(content::kExplosionTemplate), 0);
+        EXPECT_EQ(OutCount(game::kExplosionTemplate), 0);
         engine::Destroy(unit->gameObject());
         Frames(1);
     }
@@ -213,7 +213,7 @@ TEST_F(DamageTest, TheDeathTickLeavesTheRegistryAndStartsThePresentation) {
         Frames(1);
         EXPECT_EQ(manager_->TeamACount, before - 1) << c.Unit;
         EXPECT_EQ(body->name, std::string("police_") + c.Unit + "(DEAD)");
-        EXPECT_EQ(OutCount(content::kDeathPuffTemplate), 1) << c.Unit;
+        EXPECT_EQ(OutCount(game::kDeathPuffTemplate), 1) << c.Unit;
         switch (c.Death) {
             case game::DeadType::ByAnimation:
                 EXPECT_NE(body->GetComponent<game::DeathMovement>(), nullptr);
@@ -243,7 +243,7 @@ TEST_F(DamageTest, TheDeathTickLeavesTheRegistryAndStartsThePresentation) {
         }
         engine::Destroy(body);
         if (replacement) engine::Destroy(replacement);
-        Pool().Despawn(FirstOut(content::kDeathPuffTemplate));
+        Pool().Despawn(FirstOut(game::kDeathPuffTemplate));
         Frames(1);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(DamageTest, RemovingAPlacedUnitTakesItAwayAtOnceWithoutADeath) {
     EXPECT_EQ(manager_->TeamACount, 0);
     Frames(1);
     EXPECT_FALSE(body);
-    EXPECT_EQ(OutCount(content::kDeathPuffTemplate), 0);
+    EXPECT_EQ(OutCount(game::kDeathPuffTemplate), 0);
 }
 
 TEST_F(DamageTest, ChangeAfterDelayWaitsAQuarterSecondOfRealTime) {

@@ -91,7 +91,7 @@ TEST_F(PresentationTest, ASinkingBodyWaitsTwoSecondsThenSinksSixUnitsAndGoes) {
 }
 
 TEST_F(PresentationTest, ASplatWithDespawnThisReturnsAtFullAlpha) {
-    engine::Template splat = engine::Templates::Find(content::kBloodSplatTemplate);
+    engine::Template splat = engine::Templates::Find(game::kBloodSplatTemplate);
     engine::GameObject* go = Pool().Spawn(splat, {}, {});
     auto* despawn = go->GetComponent<game::Despawn>();
     ASSERT_TRUE(despawn->DespawnThis);
@@ -143,7 +143,7 @@ TEST_F(PresentationTest, AFadingSplatTurnsWhiteAndReturnsAfterFortyThreeSteps) {
 
 TEST_F(PresentationTest, PooledEffectsReturnThemselvesAfterTwoAndAHalfSeconds) {
     engine::GameObject* puff =
-        Pool().Spawn(engine::Templates::Find(content::kDeathPuffTemplate), {}, {});
+        Pool().Spawn(engine::Templates::Find(game::kDeathPuffTemplate), {}, {});
     ASSERT_NE(puff->GetComponent<game::DespawnItself>(), nullptr);
     Seconds(2.45f);
     EXPECT_TRUE(Pool().IsSpawned(puff));

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(ProjectileTest, AnArrowThatMissesReturnsTwoSecondsAfterLaunch) {
-    NPCProjectileBullet* arrow = Take(content::kBulletTemplate);
+    NPCProjectileBullet* arrow = Take(game::kBulletTemplate);
     arrow->GetComponent<engine::Rigidbody>()->AddForce({0, 0, 30}, engine::ForceMode::Impulse);
     Seconds(1.98f);
     EXPECT_TRUE(Pool().IsSpawned(arrow->gameObject()));
@@ -68,7 +68,7 @@ TEST_F(ProjectileTest, GuidedRocketWeavesByHalfItsNoiseEitherSide) {
     };
     for (const Case& c : {Case{0, 1.0f, 0}, Case{2, 0.0f, -1}, Case{2, 0.5f, 0}, Case{2, 1.0f, 1},
                           Case{2, 1.5f, 0}, Case{2, 2.0f, -1}, Case{2, 3.0f, 1}}) {
-        NPCProjectileBullet* rocket = Take(content::kRocketTemplate, {0, centre.y, 0});
+        NPCProjectileBullet* rocket = Take(game::kRocketTemplate, {0, centre.y, 0});
         rocket->targetCollider = &ColliderOf(target);
         rocket->noise = c.Noise;
         rocket->seekPrecision = 1000.0f;
@@ -88,7 +88,7 @@ TEST_F(ProjectileTest, GuidedRocketTurnsAtHalfRateTowardATargetBehindIt) {
     };
     for (const Case& c : {Case{{6, 1, 8}, 2.0f}, Case{{3, 1, -10}, 1.0f}}) {
         game::NPCBehaviour* target = Dummy(c.Target - Vector3(0, 1, 0));
-        NPCProjectileBullet* rocket = Take(content::kRocketTemplate, {0, 0, 0});
+        NPCProjectileBullet* rocket = Take(game::kRocketTemplate, {0, 0, 0});
         rocket->targetCollider = &ColliderOf(target);
         rocket->noise = 0.0f;
         const Vector3 toTarget =
@@ -112,7 +112,7 @@ TEST_F(ProjectileTest, GuidedRocketTurnsAtHalfRateTowardATargetBehindIt) {
 TEST_F(ProjectileTest, WithinOneUnitTheSteeringDipsByAQuarter) {
     game::NPCBehaviour* target = Dummy({0, 0, 0});
     const Vector3 centre = ColliderOf(target).bounds().Center;
-    NPCProjectileBullet* rocket = Take(content::kRocketTemplate, centre - Vector3(0, 0, 0.5f));
+    NPCProjectileBullet* rocket = Take(game::kRocketTemplate, centre - Vector3(0, 0, 0.5f));
     rocket->targetCollider = &ColliderOf(target);
     rocket->noise = 0.0f;
     rocket->seekPrecision = 1000.0f;
@@ -122,7 +122,7 @@ TEST_F(ProjectileTest, WithinOneUnitTheSteeringDipsByAQuarter) {
 }
 
 TEST_F(ProjectileTest, StraightFlightIsTheImpulseOnly) {
-    NPCProjectileBullet* arrow = Take(content::kBulletTemplate);
+    NPCProjectileBullet* arrow = Take(game::kBulletTemplate);
     game::NPCBehaviour* target = Dummy({5, 0, 5});
     arrow->targetCollider = &ColliderOf(target);
     const Vector3 before = arrow->transform()->position();
@@ -133,7 +133,7 @@ TEST_F(ProjectileTest, StraightFlightIsTheImpulseOnly) {
 
 TEST_F(ProjectileTest, AGuidedRocketWhoseTargetIsGoneReturnsAtOnce) {
     game::NPCBehaviour* target = Dummy({0, 0, 10});
-    NPCProjectileBullet* rocket = Take(content::kRocketTemplate);
+    NPCProjectileBullet* rocket = Take(game::kRocketTemplate);
     rocket->targetCollider = &ColliderOf(target);
     engine::Destroy(target->gameObject());
     Seconds(0.05f);  // the next physics step notices
@@ -143,7 +143,7 @@ TEST_F(ProjectileTest, AGuidedRocketWhoseTargetIsGoneReturnsAtOnce) {
 TEST_F(ProjectileTest, ABulletDamagesTheEnemyItFliesIntoAndOnlyThatSide) {
     game::NPCBehaviour* own = Dummy({0, 0, 5}, NPCTeams::TeamA);
     game::NPCBehaviour* enemy = Dummy({0, 0, 10});
-    NPCProjectileBullet* bullet = Take(content::kBulletTemplate, {0, 1, 0});
+    NPCProjectileBullet* bullet = Take(game::kBulletTemplate, {0, 1, 0});
     bullet->GetComponent<engine::Rigidbody>()->AddForce({0, 0, 20}, engine::ForceMode::Impulse);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(own->Health, 1000.0f);
@@ -159,7 +159,7 @@ TEST_F(ProjectileTest, AnExplosiveShellHitsItsTargetTwice) {
     game::NPCBehaviour* far = Dummy({12, 0, 10});
     game::NPCBehaviour* own = Dummy({-2, 0, 10}, NPCTeams::TeamA);
     engine::LogCapture log;
-    NPCProjectileBullet* shell = Take(content::kShellTemplate, {0, 1, 9.5f});
+    NPCProjectileBullet* shell = Take(game::kShellTemplate, {0, 1, 9.5f});
     shell->ExplosionRadius = 5.0f;
     shell->OnTriggerEnter(ColliderOf(hit));
     EXPECT_FLOAT_EQ(hit->Health, 980.0f);
@@ -167,7 +167,7 @@ TEST_F(ProjectileTest, AnExplosiveShellHitsItsTargetTwice) {
     EXPECT_FLOAT_EQ(far->Health, 1000.0f);
     EXPECT_FLOAT_EQ(own->Health, 1000.0f);
     EXPECT_EQ(log.Count("here exploded"), 1);
-    EXPECT_EQ(OutCount(content::kExplosionTemplate), 1);
+    EXPECT_EQ(OutCount(game::kExplosionTemplate), 1);
 }
 
 TEST_F(ProjectileTest, ABombExplodesOnceOnTheGroundAndTwiceOnAnEnemy) {
@@ -180,7 +180,7 @@ TEST_F(ProjectileTest, ABombExplodesOnceOnTheGroundAndTwiceOnAnEnemy) {
 
     {
         engine::LogCapture log;
-        NPCProjectileBullet* bomb = Take(content::kBombTemplate, {1.5f, 0.2f, 12});
+        NPCProjectileBullet* bomb = Take(game::kBombTemplate, {1.5f, 0.2f, 12});
         bomb->OnTriggerEnter(*ground->GetComponent<engine::Collider>());
         EXPECT_EQ(log.Count("here exploded"), 1);
         EXPECT_FLOAT_EQ(enemy->Health, 990.0f);  // in reach of the blast
@@ -188,7 +188,7 @@ TEST_F(ProjectileTest, ABombExplodesOnceOnTheGroundAndTwiceOnAnEnemy) {
     }
     {
         engine::LogCapture log;
-        NPCProjectileBullet* bomb = Take(content::kBombTemplate, {0, 1, 9.8f});
+        NPCProjectileBullet* bomb = Take(game::kBombTemplate, {0, 1, 9.8f});
         bomb->OnTriggerEnter(ColliderOf(enemy));
         EXPECT_EQ(log.Count("here exploded"), 2);
         // Two blasts and two direct hits on the touched unit; two blasts on the bystander.
@@ -202,7 +202,7 @@ TEST_F(ProjectileTest, ABombExplodesOnceOnTheGroundAndTwiceOnAnEnemy) {
 TEST_F(ProjectileTest, ABombOnItsOwnSideHurtsThatUnitButBlastsOnlyEnemies) {
     game::NPCBehaviour* own = Dummy({0, 0, 0}, NPCTeams::TeamA);
     game::NPCBehaviour* enemy = Dummy({1.5f, 0, 0});
-    NPCProjectileBullet* bomb = Take(content::kBombTemplate, {0, 1, 0});
+    NPCProjectileBullet* bomb = Take(game::kBombTemplate, {0, 1, 0});
     bomb->OnTriggerEnter(ColliderOf(own));
     EXPECT_FLOAT_EQ(own->Health, 990.0f);
     EXPECT_FLOAT_EQ(enemy->Health, 990.0f);
@@ -213,7 +213,7 @@ TEST_F(ProjectileTest, AContactOnTheTargetLayerWithoutAUnitStillExplodesAndRetur
     crate->SetLayer(engine::Layers::kTeamB);
     crate->AddComponent<engine::BoxCollider>();
     engine::LogCapture log;
-    NPCProjectileBullet* shell = Take(content::kShellTemplate);
+    NPCProjectileBullet* shell = Take(game::kShellTemplate);
     shell->OnTriggerEnter(*crate->GetComponent<engine::Collider>());
     EXPECT_EQ(log.Count("here exploded"), 1);
     Frames(1);
@@ -223,7 +223,7 @@ TEST_F(ProjectileTest, AContactOnTheTargetLayerWithoutAUnitStillExplodesAndRetur
 TEST_F(ProjectileTest, OtherLayersAreIgnoredByAnythingButABomb) {
     game::NPCBehaviour* own = Dummy({0, 0, 0}, NPCTeams::TeamA);
     engine::LogCapture log;
-    NPCProjectileBullet* shell = Take(content::kShellTemplate);
+    NPCProjectileBullet* shell = Take(game::kShellTemplate);
     shell->OnTriggerEnter(ColliderOf(own));
     EXPECT_FLOAT_EQ(own->Health, 1000.0f);
     EXPECT_EQ(log.Count("here exploded"), 0);
@@ -235,10 +235,10 @@ TEST_F(ProjectileTest, OtherLayersAreIgnoredByAnythingButABomb) {
 // hand back that old effect (by then in use elsewhere) when it returns once more.
 TEST_F(ProjectileTest, AReusedProjectileDoesNotReturnAnOldEffect) {
     game::NPCBehaviour* enemy = Dummy({0, 0, 10});
-    NPCProjectileBullet* shell = Take(content::kShellTemplate, {0, 1, 9.5f});
+    NPCProjectileBullet* shell = Take(game::kShellTemplate, {0, 1, 9.5f});
     shell->DestroyTime = 0.0f;
     shell->OnTriggerEnter(ColliderOf(enemy));
-    engine::GameObject* effect = FirstOut(content::kExplosionTemplate);
+    engine::GameObject* effect = FirstOut(game::kExplosionTemplate);
     ASSERT_NE(effect, nullptr);
     EXPECT_FALSE(Pool().IsSpawned(shell->gameObject()));  // back at once: DestroyTime 0
     EXPECT_FALSE(shell->particle);
@@ -249,9 +249,9 @@ TEST_F(ProjectileTest, AReusedProjectileDoesNotReturnAnOldEffect) {
 
     // The effect is taken for another blast; the shell flies again and returns without one.
     engine::GameObject* again =
-        Pool().Spawn(engine::Templates::Find(content::kExplosionTemplate), {}, {});
+        Pool().Spawn(engine::Templates::Find(game::kExplosionTemplate), {}, {});
     ASSERT_EQ(again, effect);
-    NPCProjectileBullet* reused = Take(content::kShellTemplate);
+    NPCProjectileBullet* reused = Take(game::kShellTemplate);
     ASSERT_EQ(reused, shell);
     reused->DespawnObject(0.0f);
     Seconds(1.0f);

@@ -60,7 +60,7 @@ TEST_F(CombatTest, ProjectilesAreToldTheEnemyLayers) {
         EXPECT_EQ(weapon->LayerIndex, c.MaskValue);
         Aim(rifle, target);
         weapon->FireWeapon();
-        engine::GameObject* shot = FirstOut(content::kBulletTemplate);
+        engine::GameObject* shot = FirstOut(game::kBulletTemplate);
         ASSERT_NE(shot, nullptr);
         auto* bullet = shot->GetComponent<game::NPCProjectileBullet>();
         EXPECT_EQ(bullet->CollisionMask, c.Mask);
@@ -80,8 +80,8 @@ TEST_F(CombatTest, ABombLiesOnItsThrowersLayerAndHitsTheOther) {
     weapon->throwingbomb = true;
     weapon->FireWeapon();
     EXPECT_FALSE(weapon->throwingbomb);
-    EXPECT_EQ(OutCount(content::kBulletTemplate), 0);
-    engine::GameObject* bomb = FirstOut(content::kBombTemplate);
+    EXPECT_EQ(OutCount(game::kBulletTemplate), 0);
+    engine::GameObject* bomb = FirstOut(game::kBombTemplate);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->layer(), engine::Layers::kTeamB);
     EXPECT_EQ(bomb->GetComponent<game::NPCProjectileBullet>()->LayerIndex, engine::Layers::kTeamA);
@@ -112,7 +112,7 @@ TEST_F(CombatTest, MuzzleLiftGrowsWithDistanceButTheLaunchDoesNot) {
     const Vector3 lifted = glm::normalize(aim + Vector3(0, 4, 0) - muzzle->position());
     EXPECT_NEAR(glm::dot(muzzle->forward(), lifted), 1.0f, 1e-4f);
 
-    engine::GameObject* shot = FirstOut(content::kBulletTemplate);
+    engine::GameObject* shot = FirstOut(game::kBulletTemplate);
     ASSERT_NE(shot, nullptr);
     const Vector3 velocity = shot->GetComponent<engine::Rigidbody>()->velocity();
     const Vector3 launch = glm::normalize(aim + Vector3(0, 2, 0) - muzzle->position());
@@ -203,12 +203,12 @@ TEST_F(CombatTest, SequentialShotsLeaveOneMuzzleAtATime) {
             engine::GameObject* go = child->gameObject();
             if (!go->activeSelf()) continue;
             for (int i = 0; i < 3; ++i)
-                if (go->name == content::kSmgBulletTemplate && shotSeen[i] < 0 &&
+                if (go->name == game::kSmgBulletTemplate && shotSeen[i] < 0 &&
                     glm::distance(child->position(),
                                   weapon->SequencialProjectileOrigin[i]->position()) < 1e-3f)
                     shotSeen[i] = t;
             for (int i = 0; i < 2; ++i)
-                if (go->name == content::kMuzzleFlashTemplate && flashSeen[i] < 0 &&
+                if (go->name == game::kMuzzleFlashTemplate && flashSeen[i] < 0 &&
                     glm::distance(child->position(), weapon->SequencialSparkOrigin[i]->position()) <
                         1e-3f) {
                     flashSeen[i] = t;
@@ -227,11 +227,11 @@ TEST_F(CombatTest, ASequentialStrikeWhoseTargetStaysGoneEndsAfterOneFrame) {
     NPCWeapon* weapon = smg->NPC_Weapon.Get();
     smg->TargetAI_T.Reset();
     weapon->FireProjectileWeaponSequencial();
-    EXPECT_EQ(OutCount(content::kSmgBulletTemplate), 1);  // taken, never launched
+    EXPECT_EQ(OutCount(game::kSmgBulletTemplate), 1);  // taken, never launched
     Seconds(1.0f);
-    EXPECT_EQ(OutCount(content::kSmgBulletTemplate), 1);  // no second shot
+    EXPECT_EQ(OutCount(game::kSmgBulletTemplate), 1);  // no second shot
     Seconds(1.1f);
-    EXPECT_EQ(OutCount(content::kSmgBulletTemplate), 0);  // back by its own two-second rule
+    EXPECT_EQ(OutCount(game::kSmgBulletTemplate), 0);  // back by its own two-second rule
 }
 
 TEST_F(CombatTest, ABeamHurtsAtOnceAndIsGoneHalfASecondLater) {
@@ -242,7 +242,7 @@ TEST_F(CombatTest, ABeamHurtsAtOnceAndIsGoneHalfASecondLater) {
     laser->NPC_Weapon->FireWeapon();
     EXPECT_FLOAT_EQ(target->Health, health - laser->Damage);
 
-    engine::GameObject* beam = FirstOut(content::kBeamTemplate);
+    engine::GameObject* beam = FirstOut(game::kBeamTemplate);
     ASSERT_NE(beam, nullptr);
     const auto* line = beam->GetComponent<engine::LineRenderer>();
     const Vector3 from = laser->NPC_BehaviourType->ChildThrowing->transform()->position();

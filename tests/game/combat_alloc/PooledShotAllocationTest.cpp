@@ -13,14 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BulletMemory.h"
 #include "game/battle/NPCManager.h"
 #include "game/battle/NPCWeapon.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
-#include "engine/physics/BulletMemory.h"
 #include "tests/support/CountingAllocator.h"
-
 
 namespace {
 
@@ -35,11 +34,11 @@ protected:
         game::GameManager::ResetForTests();
         game::NPCManager::ResetInstanceForTests();
         game::CameraMovement::ResetInstanceForTests();
-        content::RegisterCombatTemplates();
-        content::ConfigureCombatLayers();
+        game::RegisterCombatTemplates();
+        game::ConfigureCombatLayers();
         auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
-        content::ConfigureCombatManager(*manager);
-        content::PreloadCombatPool(64);
+        game::ConfigureCombatManager(*manager);
+        game::PreloadCombatPool(64);
     }
     void TearDown() override {
         engine::Engine::Reset();
@@ -51,10 +50,10 @@ protected:
     // own routine does not fire, so every shot is one FireWeapon call.
     void BuildRange(const std::string& unitName) {
         engine::GameObject* a =
-            engine::Instantiate(content::CombatUnitTemplate(unitName, game::NPCTeams::TeamA),
+            engine::Instantiate(game::CombatUnitTemplate(unitName, game::NPCTeams::TeamA),
                                 {0, 0, 0}, engine::Quat::Identity());
         engine::GameObject* b =
-            engine::Instantiate(content::CombatUnitTemplate("sword", game::NPCTeams::TeamB),
+            engine::Instantiate(game::CombatUnitTemplate("sword", game::NPCTeams::TeamB),
                                 {0, 0, 10}, engine::Quat::Identity());
         ASSERT_NE(a, nullptr) << unitName;
         ASSERT_NE(b, nullptr);
