@@ -27,33 +27,24 @@ void RegisterTestTemplates() {
     };
     for (bool nav : {false, true}) {
         const std::string suffix = nav ? "_nav" : "";
-        game::UnitTemplateDesc melee;
-        melee.Name = "test_melee" + suffix;
-        melee.Role = game::UnitRole::Melee;
-        melee.Navigation = nav;
-        melee.MakeWeapon = spy;
-        melee.ShowBloodOnGround = false;
-        game::RegisterUnitTemplate(melee);
-
-        game::UnitTemplateDesc shooter;
-        shooter.Name = "test_shooter" + suffix;
-        shooter.Role = game::UnitRole::Shooter;
-        shooter.Type = game::NPCTypes::Ranged;
-        shooter.Weapon = game::NPCWeapons::PROJECTILE;
-        shooter.Navigation = nav;
-        shooter.MakeWeapon = spy;
-        shooter.ShowBloodOnGround = false;
-        game::RegisterUnitTemplate(shooter);
-
-        game::UnitTemplateDesc rider;
-        rider.Name = "test_rider" + suffix;
-        rider.Role = game::UnitRole::Rider;
-        rider.Type = game::NPCTypes::Cavalry;
-        rider.Weapon = game::NPCWeapons::MELEE;
-        rider.Navigation = nav;
-        rider.MakeWeapon = spy;
-        rider.ShowBloodOnGround = false;
-        game::RegisterUnitTemplate(rider);
+        // Every test unit: the spy weapon, no ground splats, navigation as the suffix says.
+        auto add = [&](const char* name, game::UnitRole role, game::NPCTypes type,
+                       game::NPCWeapons weapon) {
+            game::UnitTemplateDesc d;
+            d.Name = name + suffix;
+            d.Role = role;
+            d.Type = type;
+            d.Weapon = weapon;
+            d.Navigation = nav;
+            d.MakeWeapon = spy;
+            d.ShowBloodOnGround = false;
+            game::RegisterUnitTemplate(d);
+        };
+        const game::UnitTemplateDesc defaults;
+        add("test_melee", game::UnitRole::Melee, defaults.Type, defaults.Weapon);
+        add("test_shooter", game::UnitRole::Shooter, game::NPCTypes::Ranged,
+            game::NPCWeapons::PROJECTILE);
+        add("test_rider", game::UnitRole::Rider, game::NPCTypes::Cavalry, game::NPCWeapons::MELEE);
     }
     engine::Templates::Register("test_retreat_marker", [](engine::GameObject& root) {
         root.AddComponent<game::DestroyObject>();

@@ -24,20 +24,25 @@ namespace combat_test {
 
 inline constexpr float kFrame = 1.0f / 300.0f;
 
+// A fresh engine and game state, the combat templates and layers, and a battle manager with the
+// demo's splats and marker. Every combat suite starts here.
+inline game::NPCManager* StartCombatWorld() {
+    engine::Engine::Reset();
+    engine::Debug::SetConsoleEnabled(false);
+    engine::Random::InitState(1);
+    game::GameManager::ResetForTests();
+    game::NPCManager::ResetInstanceForTests();
+    game::CameraMovement::ResetInstanceForTests();
+    game::RegisterCombatTemplates();
+    game::ConfigureCombatLayers();
+    auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
+    game::ConfigureCombatManager(*manager);
+    return manager;
+}
+
 class CombatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Random::InitState(1);
-        game::GameManager::ResetForTests();
-        game::NPCManager::ResetInstanceForTests();
-        game::CameraMovement::ResetInstanceForTests();
-        game::RegisterCombatTemplates();
-        game::ConfigureCombatLayers();
-        manager_ = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
-        game::ConfigureCombatManager(*manager_);
-    }
+    void SetUp() override { manager_ = StartCombatWorld(); }
     void TearDown() override {
         engine::Engine::Reset();
         engine::Time::timeScale = 1.0f;

@@ -19,25 +19,17 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "tests/game/combat/CombatFixture.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 300.0f;
+using combat_test::kFrame;
 
 class PooledShotAllocation : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Random::InitState(1);
-        game::GameManager::ResetForTests();
-        game::NPCManager::ResetInstanceForTests();
-        game::CameraMovement::ResetInstanceForTests();
-        game::RegisterCombatTemplates();
-        game::ConfigureCombatLayers();
-        auto* manager = engine::GameObject::Create("NPCManager")->AddComponent<game::NPCManager>();
-        game::ConfigureCombatManager(*manager);
+        combat_test::StartCombatWorld();
         game::PreloadCombatPool(64);
     }
     void TearDown() override {
