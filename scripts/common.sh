@@ -7,6 +7,7 @@ SKIRMISH_PACKAGES=(
   libglm-dev libspdlog-dev nlohmann-json3-dev libssl-dev
   libbullet-dev librecast-dev libtweeny-dev
   libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev libstb-dev fonts-dejavu-core
+  libcli11-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
 )
