@@ -1,11 +1,15 @@
 // skirmish: the game. Opens a window and runs the demo scene (or the scene named with --scene);
 // without a display, or with --headless, it runs a short fixed-step demo and says what happened.
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/BattleCommand.h"
 #include "content/DemoScene.h"
@@ -21,26 +25,14 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "game/tools/CommandLine.h"
 
 namespace {
 
 constexpr int kHeadlessDemoFrames = 600;  // 10 s at the default 1/60 s
-constexpr const char* kUsage =
-    "Usage: skirmish [options]\n"
-    "  --headless         run without a window (fixed frame time, nothing drawn)\n"
-    "  --frames N         stop after N frames (headless default: 600)\n"
-    "  --dt SECONDS       fixed frame time, 0 < SECONDS <= 1 (headless default: 1/60)\n"
-    "  --screenshot FILE  write a PNG of the last frame (needs a display or xvfb-run)\n"
-    "  --scene NAME       scene to open (default: Demo)\n"
-    "  --seed N           seed of the random generator (default: 1)\n"
-    "  --data-dir DIR     folder for saved progress (default: $XDG_DATA_HOME/skirmish)\n"
-    "  --help             show this text\n"
-    "\n"
-    "       skirmish battle --army-a \"rifleman:20,sword:20\" --army-b \"rider:15,grenadier:10\"\n"
-    "                       [--seed N] [--dt SECONDS] [--max-seconds S] [--list] [--verbose]\n"
-    "  runs one battle headless and prints its result as one JSON line\n";
 
-struct Options {
+// Playing (no subcommand): the window, or the headless demo.
+struct PlayOptions {
     bool headless = false;
     std::optional<int> frames;
     float dt = 0.0f;
@@ -48,13 +40,7 @@ struct Options {
     std::string scene = game::kDemoSceneName;
     uint32_t seed = 1;
     std::string dataDir;
-    bool help = false;
 };
-
-bool Fail(const std::string& message) {
-    std::fprintf(stderr, "skirmish: %s\n%s", message.c_str(), kUsage);
-    return false;
-}
 
 bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -66,72 +52,72 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
     return true;
 }
 
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i], value;
-        bool inlineValue = false;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        auto next = [&](std::string& v) {
-            if (inlineValue) {
-                v = value;
-                return true;
-            }
-            if (i + 1 >= argc) return false;
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--frames") {
-            if (!next(v) || !ParseInt(v, 0, 100000000, n))
-                return Fail("--frames needs a whole number >= 0");
-            o.frames = static_cast<int>(n);
-        } else if (arg == "--dt") {
-            char* end = nullptr;
-            if (!next(v)) return Fail("--dt needs a number of seconds");
-            const float dt = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(dt > 0.0f && dt <= 1.0f))
-                return Fail("--dt needs a frame time in seconds, above 0 and at most 1");
-            o.dt = dt;
-        } else if (arg == "--screenshot") {
-            if (!next(v) || v.empty()) return Fail("--screenshot needs a file name");
-            o.screenshot = v;
-        } else if (arg == "--scene") {
-            if (!next(v) || v.empty()) return Fail("--scene needs a scene name");
-            o.scene = v;
-        } else if (arg == "--seed") {
-            if (!next(v) || !ParseInt(v, 0, 4294967295LL, n))
-                return Fail("--seed needs a whole number from 0 to 4294967295");
-            o.seed = static_cast<uint32_t>(n);
-        } else if (arg == "--data-dir") {
-            if (!next(v) || v.empty()) return Fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else {
-            return Fail("unknown option '" + std::string(argv[i]) + "'");
-        }
-    }
-    return true;
+// An option whose text is checked by `read`, which throws the usage error naming the option.
+CLI::Option* AddChecked(CLI::App& app, const std::string& name,
+                        std::function<void(const std::string&)> read, const std::string& type,
+                        const std::string& help) {
+    return app.add_option_function<std::string>(name, std::move(read), help)
+        ->type_name(type)
+        // Given twice, the last one counts.
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-}  // namespace
+void AddPlayOptions(CLI::App& app, PlayOptions& o) {
+    app.add_flag("--headless", o.headless,
+                 "run without a window (fixed frame time, nothing drawn)");
+    AddChecked(
+        app, "--frames",
+        [&o](const std::string& v) {
+            long long n = 0;
+            if (!ParseInt(v, 0, 100000000, n))
+                throw CLI::ValidationError("--frames", "needs a whole number >= 0");
+            o.frames = static_cast<int>(n);
+        },
+        "N", "stop after N frames (headless default: 600)");
+    AddChecked(
+        app, "--dt",
+        [&o](const std::string& v) {
+            char* end = nullptr;
+            const double dt = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(dt > 0.0 && dt <= 1.0))
+                throw CLI::ValidationError("--dt",
+                                           "needs a frame time in seconds, above 0 and at most 1");
+            o.dt = static_cast<float>(dt);
+        },
+        "SECONDS", "fixed frame time, 0 < SECONDS <= 1 (headless default: 1/60)");
+    AddChecked(
+        app, "--screenshot",
+        [&o](const std::string& v) {
+            if (v.empty()) throw CLI::ValidationError("--screenshot", "needs a file name");
+            o.screenshot = v;
+        },
+        "FILE", "write a PNG of the last frame (needs a display or xvfb-run)");
+    AddChecked(
+        app, "--scene",
+        [&o](const std::string& v) {
+            if (v.empty()) throw CLI::ValidationError("--scene", "needs a scene name");
+            o.scene = v;
+        },
+        "NAME", "scene to open (default: Demo)");
+    AddChecked(
+        app, "--seed",
+        [&o](const std::string& v) {
+            long long n = 0;
+            if (!ParseInt(v, 0, 4294967295LL, n))
+                throw CLI::ValidationError("--seed", "needs a whole number from 0 to 4294967295");
+            o.seed = static_cast<uint32_t>(n);
+        },
+        "N", "seed of the random generator (default: 1)");
+    AddChecked(
+        app, "--data-dir",
+        [&o](const std::string& v) {
+            if (v.empty()) throw CLI::ValidationError("--data-dir", "needs a folder");
+            o.dataDir = v;
+        },
+        "DIR", "folder for saved progress (default: $XDG_DATA_HOME/skirmish)");
+}
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::string_view(argv[1]) == "battle")
-        return game::RunBattleCommand(argc - 2, argv + 2);
-    Options o;
-    if (!Parse(argc, argv, o)) return 2;
-    if (o.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+int RunPlay(const PlayOptions& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
 
     // Scene registrations outlive the engine reset of Start: check the name before any window
@@ -184,4 +170,26 @@ int main(int argc, char** argv) {
     }
     engine::Application::Shutdown();
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "Skirmish: place your army, press Fight, watch the battle. Opens a window and runs the "
+        "demo scene (or the scene named with --scene); without a display, or with --headless, it "
+        "runs a short fixed-step demo and says what happened.",
+        "skirmish"};
+    PlayOptions play;
+    AddPlayOptions(app, play);
+    // One line per subcommand; each registers its own options.
+    const std::vector<game::Subcommand> subcommands = {
+        game::AddBattleCommand(app),
+    };
+    if (const std::optional<int> code =
+            game::ParseCommandLine(app, argc, argv, std::cout, std::cerr))
+        return *code;
+    for (const game::Subcommand& s : subcommands)
+        if (s.Command->parsed()) return s.Run();
+    return RunPlay(play);
 }

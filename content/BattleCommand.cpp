@@ -1,11 +1,15 @@
 #include "content/BattleCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "content/CombatTemplates.h"
@@ -29,11 +33,16 @@ namespace game {
 
 namespace {
 
-constexpr int kMaxCount = 100000;
-constexpr int kRankWidth = 40;         // units per rank
-constexpr float kSpacing = 2.0f;       // world units between neighbours
-constexpr float kFrontGap = 24.0f;     // world units between the two front ranks
-constexpr float kFieldMargin = 40.0f;  // world units of ground around the armies
+constexpr int kMaxCount = kMaxArmyUnits;
+// Below 1e-4 s a battle of any length is billions of frames; above 0.1 s shots pass through
+// units between two steps.
+constexpr double kMinFrameSeconds = 1e-4;
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kMaxBattleSeconds = 86400.0;  // a day of game time: at most 8.64e8 frames
+constexpr int kRankWidth = 40;                 // units per rank
+constexpr float kSpacing = 2.0f;               // world units between neighbours
+constexpr float kFrontGap = 24.0f;             // world units between the two front ranks
+constexpr float kFieldMargin = 40.0f;          // world units of ground around the armies
 constexpr float kMinFieldSize = 200.0f;
 
 std::string Trim(const std::string& s) {
@@ -50,14 +59,21 @@ bool ParseInt(const std::string& text, long long& value) {
     return ec == std::errc() && ptr == last && !text.empty();
 }
 
-bool ParseFloat(const std::string& text, float& value) {
+// Range checks happen on the double: a value outside float's range must never be cast.
+bool ParseNumber(const std::string& text, double& value) {
     // from_chars for floats is not in every standard library we build with; strtod is.
     if (text.empty()) return false;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    value = static_cast<float>(v);
+    value = v;
     return true;
+}
+
+std::string FormatNumber(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
 }
 
 std::string KnownNames() {
@@ -179,65 +195,114 @@ bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string
     return true;
 }
 
-bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::string& error) {
-    bool haveA = false, haveB = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        auto value = [&](std::string& v) {
-            if (i + 1 >= argc || !argv[i + 1]) {
-                error = arg + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--list") {
-            options.List = true;
-        } else if (arg == "--verbose") {
-            options.Verbose = true;
-        } else if (arg == "--army-a" || arg == "--army-b") {
-            if (!value(v)) return false;
-            std::string why;
-            auto& army = arg == "--army-a" ? options.ArmyA : options.ArmyB;
-            if (!ParseArmy(v, army, why)) {
-                error = arg + ": " + why;
-                return false;
-            }
-            (arg == "--army-a" ? haveA : haveB) = true;
-        } else if (arg == "--seed") {
-            long long seed = 0;
-            if (!value(v)) return false;
-            if (!ParseInt(v, seed) || seed < 0 || seed > 0xFFFFFFFFll) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
-                return false;
-            }
-            options.Seed = static_cast<uint32_t>(seed);
-        } else if (arg == "--dt") {
-            if (!value(v)) return false;
-            if (!ParseFloat(v, options.FrameSeconds) || options.FrameSeconds <= 0.0f ||
-                options.FrameSeconds > 0.1f) {
-                error =
-                    "--dt needs a frame time in seconds above 0 and at most 0.1, not \"" + v + "\"";
-                return false;
-            }
-        } else if (arg == "--max-seconds") {
-            if (!value(v)) return false;
-            if (!ParseFloat(v, options.MaxSeconds) || options.MaxSeconds <= 0.0f) {
-                error = "--max-seconds needs a number of seconds above 0, not \"" + v + "\"";
-                return false;
-            }
-        } else {
-            error = "unknown option \"" + arg +
-                    "\"; use --army-a, --army-b, --seed, --dt, --max-seconds, --list, --verbose";
-            return false;
-        }
+namespace {
+
+// Reads an option's text into `value` or throws the usage error naming the option.
+using Reader = std::function<void(const std::string&)>;
+
+CLI::Option* AddChecked(CLI::App& command, const std::string& name, Reader read,
+                        const std::string& type, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name, [name, read](const std::string& v) { read(v); }, help)
+        ->type_name(type)
+        // Given twice, the last one counts.
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void Refuse(const std::string& name, const std::string& why) {
+    throw CLI::ValidationError(name, why);
+}
+
+}  // namespace
+
+void AddBattleOptions(CLI::App& command, BattleOptions& options) {
+    command.description("run one battle headless and print its result as JSON");
+    command.footer(
+        "Runs one battle headless and prints its result as one JSON line:\n"
+        "  {\"winner\":\"TeamA|TeamB|Draw|None\",\"frames\":N,\"sim_seconds\":S,"
+        "\"wall_seconds\":W,\n"
+        "   \"teamA\":{\"total\":T,\"alive\":A},\"teamB\":{...},\"seed\":N}\n"
+        "The same arguments give the same result, apart from wall_seconds.\n");
+    BattleOptions* o = &options;
+    const std::string armyHelp =
+        "the army as name:count,name:count (--list names the units); "
+        "at most " +
+        std::to_string(kMaxCount) + " units";
+    for (const char* name : {"--army-a", "--army-b"}) {
+        const bool a = name[7] == 'a';
+        AddChecked(
+            command, name,
+            [o, a, name](const std::string& v) {
+                // Unit names are checked against the templates as the text is read.
+                game::RegisterCombatTemplates();
+                std::string why;
+                if (!ParseArmy(v, a ? o->ArmyA : o->ArmyB, why)) Refuse(name, why);
+            },
+            "ARMY", std::string("team ") + (a ? "A" : "B") + ": " + armyHelp);
     }
-    if (options.List) return true;
-    if (!haveA || !haveB) {
-        error =
-            "both --army-a and --army-b are needed (for example --army-a \"sword:10\" "
-            "--army-b \"rifleman:10\")";
+    AddChecked(
+        command, "--seed",
+        [o](const std::string& v) {
+            long long seed = 0;
+            if (!ParseInt(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
+                Refuse("--seed", "needs a whole number from 0 to 4294967295, not \"" + v + "\"");
+            o->Seed = static_cast<uint32_t>(seed);
+        },
+        "N", "seed of the random generator (default: 1)");
+    AddChecked(
+        command, "--dt",
+        [o](const std::string& v) {
+            double dt = 0.0;
+            if (!ParseNumber(v, dt) || dt < kMinFrameSeconds || dt > kMaxFrameSeconds)
+                Refuse("--dt", "needs a frame time in seconds from " +
+                                   FormatNumber(kMinFrameSeconds) + " to " +
+                                   FormatNumber(kMaxFrameSeconds) + ", not \"" + v + "\"");
+            o->FrameSeconds = static_cast<float>(dt);
+        },
+        "SECONDS",
+        "fixed frame time, " + FormatNumber(kMinFrameSeconds) + " to " +
+            FormatNumber(kMaxFrameSeconds) + " (default: 1/300)");
+    AddChecked(
+        command, "--max-seconds",
+        [o](const std::string& v) {
+            double s = 0.0;
+            if (!ParseNumber(v, s) || !(s > 0.0) || s > kMaxBattleSeconds)
+                Refuse("--max-seconds", "needs a number of seconds above 0 and at most " +
+                                            FormatNumber(kMaxBattleSeconds) + " (a day), not \"" +
+                                            v + "\"");
+            o->MaxSeconds = static_cast<float>(s);
+        },
+        "S",
+        "game time after which the battle ends undecided, at most " +
+            FormatNumber(kMaxBattleSeconds) + " (default: 300)");
+    command.add_flag("--list", options.List, "print the unit names and stop");
+    command.add_flag("--verbose", options.Verbose, "show the game's log during the battle");
+
+    CLI::App* c = &command;
+    command.callback([o, c] {
+        if (o->List) return;
+        if (c->count("--army-a") == 0 || c->count("--army-b") == 0)
+            throw CLI::ValidationError(
+                "both --army-a and --army-b are needed (for example --army-a \"sword:10\" "
+                "--army-b \"rifleman:10\")");
+    });
+}
+
+Subcommand AddBattleCommand(CLI::App& app) {
+    auto options = std::make_shared<BattleOptions>();
+    CLI::App* command = app.add_subcommand("battle");
+    AddBattleOptions(*command, *options);
+    return {command, [options] { return RunBattleCommand(*options, std::cout, std::cerr); }};
+}
+
+bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::string& error) {
+    CLI::App command{"", "skirmish battle"};
+    AddBattleOptions(command, options);
+    std::ostringstream out, err;
+    const std::vector<std::string> args(argv, argv + argc);
+    if (const std::optional<int> code = ParseCommandLine(command, args, out, err)) {
+        error = err.str();
         return false;
     }
     return true;
@@ -314,16 +379,10 @@ BattleResult RunBattle(const BattleOptions& options) {
     return result;
 }
 
-int RunBattleCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    // Unit names are checked against the templates while the arguments are read.
-    game::RegisterCombatTemplates();
-    BattleOptions options;
-    std::string error;
-    if (!ParseBattleArguments(argc, argv, options, error)) {
-        err << "skirmish battle: " << error << "\n";
-        return 2;
-    }
+int RunBattleCommand(const BattleOptions& options, std::ostream& out, std::ostream& err) {
+    (void)err;
     if (options.List) {
+        game::RegisterCombatTemplates();
         for (const std::string& name : game::CombatUnitNames()) out << name << "\n";
         return 0;
     }
@@ -334,8 +393,13 @@ int RunBattleCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     return 0;
 }
 
-int RunBattleCommand(int argc, char** argv) {
-    return RunBattleCommand(argc, argv, std::cout, std::cerr);
+int RunBattleCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App command{"", "skirmish battle"};
+    BattleOptions options;
+    AddBattleOptions(command, options);
+    const std::vector<std::string> args(argv, argv + argc);
+    if (const std::optional<int> code = ParseCommandLine(command, args, out, err)) return *code;
+    return RunBattleCommand(options, out, err);
 }
 
 }  // namespace game

@@ -1,14 +1,17 @@
 #include "game/tools/GameMetaImport.h"
 
+#include <CLI/CLI.hpp>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "game/catalogue/GameMetaAsset.h"
+#include "game/tools/CommandLine.h"
 #include "game/tools/CreateMetaAsset.h"
 #include "game/tools/ReadDataFromJSON.h"
 
@@ -34,7 +37,7 @@ public:
     Import(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     int Run(const std::vector<std::string>& args) {
-        if (!ParseArgs(args)) return Fail(kUsage);
+        if (int code = 0; !ParseArgs(args, code)) return code;
 
         ReadDataFromJSON converter;
         converter.SetVariables(input_);
@@ -70,20 +73,32 @@ public:
     }
 
 private:
-    bool ParseArgs(const std::vector<std::string>& args) {
-        std::vector<std::string> positional;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--backup-dir") {
-                if (i + 1 >= args.size()) return false;
-                backupDir_ = args[++i];
-            } else {
-                positional.push_back(args[i]);
+    // False with the exit code in `code` when the import should not run (help, bad usage).
+    bool ParseArgs(const std::vector<std::string>& args, int& code) {
+        CLI::App app{
+            "Turns the character table into the catalogue asset. Fields filled in by hand in an "
+            "existing OUTPUT are kept for the same character id; the previous OUTPUT is first "
+            "copied to the backup folder.",
+            "gamemeta-import"};
+        app.add_option("INPUT", input_, "the character table (CSV)")->required();
+        std::string output;
+        app.add_option("OUTPUT", output, "the catalogue to write (JSON)")->required();
+        std::string backup;
+        app.add_option("--backup-dir", backup,
+                       "folder for the copy of the previous OUTPUT (default: Backup next to it)")
+            ->type_name("DIR")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        std::ostringstream usage;
+        if (const std::optional<int> c = ParseCommandLine(app, args, out_, usage)) {
+            code = *c;
+            if (code != 0) {
+                FlushLog();
+                err_ << usage.str() << "gamemeta-import: nothing was written.\n" << kUsage << "\n";
             }
+            return false;
         }
-        if (positional.size() != 2) return false;
-        input_ = positional[0];
-        output_ = positional[1];
-        if (backupDir_.empty()) backupDir_ = output_.parent_path() / "Backup";
+        output_ = output;
+        backupDir_ = backup.empty() ? output_.parent_path() / "Backup" : fs::path(backup);
         return true;
     }
 

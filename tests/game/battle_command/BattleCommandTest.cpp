@@ -57,12 +57,47 @@ TEST(BattleCommand, RejectsBadArgumentsWithCodeTwo) {
         {{"--army-a", "sword:2", "--army-b", "sword:1", "--seed", "-3"}, "--seed"},
         {{"--army-a", "sword:2", "--army-b", "sword:1", "--fast"}, "unknown option"},
         {{"--army-a"}, "needs a value"},
+        // Frame times and lengths that would overflow the frame count or run for years.
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "1e-30"}, "--dt"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "1e-8"}, "--dt"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "nan"}, "--dt"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "1e18"}, "--max-seconds"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "1e30"}, "--max-seconds"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds=1e39"}, "--max-seconds"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "inf"}, "--max-seconds"},
+        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "86401"}, "--max-seconds"},
     };
     for (const Case& c : cases) {
         const CommandRun r = Command(c.Args);
         EXPECT_EQ(r.Code, 2) << c.Needle;
         EXPECT_NE(r.Err.find(c.Needle), std::string::npos) << r.Err;
         EXPECT_TRUE(r.Out.empty()) << r.Out;
+    }
+}
+
+TEST(BattleCommand, AcceptsBothOptionFormsTheBoundsAndHelp) {
+    game::BattleOptions o;
+    std::string error;
+    std::vector<std::string> words = {"--army-a=sword:2",   "--army-b", "rider:1",
+                                      "--seed=5",           "--dt",     "1e-4",
+                                      "--max-seconds=86400"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    ASSERT_TRUE(game::ParseBattleArguments(static_cast<int>(argv.size()), argv.data(), o, error))
+        << error;
+    EXPECT_EQ(o.Seed, 5u);
+    EXPECT_FLOAT_EQ(o.FrameSeconds, 1e-4f);
+    EXPECT_FLOAT_EQ(o.MaxSeconds, 86400.0f);
+    ASSERT_EQ(o.ArmyA.size(), 1u);
+    EXPECT_EQ(o.ArmyA[0], game::ArmyEntry("sword", 2));
+
+    for (const char* help : {"--help", "-h"}) {
+        const CommandRun r = Command({help});
+        EXPECT_EQ(r.Code, 0) << help;
+        EXPECT_NE(r.Out.find("Usage: skirmish battle"), std::string::npos) << r.Out;
+        EXPECT_NE(r.Out.find("at most " + std::to_string(game::kMaxArmyUnits) + " units"),
+                  std::string::npos);
+        EXPECT_TRUE(r.Err.empty()) << r.Err;
     }
 }
 
