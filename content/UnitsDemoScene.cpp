@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "content/UnitFieldBuilder.h"
+#include "content/Battlefield.h"
 #include "content/UnitTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,18 +59,10 @@ void BuildUnitsDemoScene() {
     auto* cam = camObj->AddComponent<engine::Camera>();
     cam->fieldOfView = 45.0f;
     cam->backgroundColor = engine::Color{0.55f, 0.72f, 0.92f, 1.0f};
-    engine::GameObject* sun = engine::GameObject::Create("Directional Light");
-    sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* ground = BuildFlatField(80.0f);
-    engine::GameObject* grass = engine::GameObject::Create("Grass", ground->transform());
-    grass->transform()->SetLocalScale({8.0f, 1.0f, 8.0f});
-    grass->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Plane);
-    grass
-        ->AddComponent<engine::MeshRenderer>(
-            engine::Material::Create(engine::Color{0.42f, 0.55f, 0.33f, 1.0f}, "Grass"))
-        ->castShadows = false;
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    // The skirmish is fought on the street, round the police roadblock.
+    BuildBattlefield(BattlefieldKind::Street);
+    engine::NavMesh::Current().Bake();
 
     auto* manager = engine::GameObject::Create("BattleManager")->AddComponent<game::NPCManager>();
     manager->offsetPoint = engine::Templates::Find("retreat_marker");

@@ -35,9 +35,11 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPos;
+out vec3 vWorld;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 world = m * vec4(aPos, 1.0);
+    vWorld = world.xyz;
     // mat3(m) is exact for rotations and uniform scale, close enough for the mild non-uniform
     // scales of our primitive parts.
     vNormal = mat3(m) * aNormal;
@@ -53,6 +55,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPos;
+in vec3 vWorld;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uLit;
@@ -62,7 +65,17 @@ uniform float uShadowTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uFog;       // 0 none, 1 blend toward the fog colour, 2 fade out (additive effects)
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end distance from the camera
+uniform vec3 uCameraPos;
 out vec4 oColor;
+vec4 Fogged(vec4 c) {
+    if (uFog == 0) return c;
+    float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    if (uFog == 2) return vec4(c.rgb * (1.0 - f), c.a);
+    return vec4(mix(c.rgb, uFogColor, f), c.a);
+}
 float Shadow(vec3 n) {
     if (uShadowMode == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -77,12 +90,41 @@ float Shadow(vec3 n) {
 }
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
-    if (uLit == 0) { oColor = base; return; }
+    if (uLit == 0) { oColor = Fogged(base); return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float lit = ndl > 0.0 ? ndl * mix(1.0, Shadow(n), uShadowStrength) : 0.0;
-    oColor = vec4(base.rgb * (uAmbient + uLightColor * lit), base.a);
+    oColor = Fogged(vec4(base.rgb * (uAmbient + uLightColor * lit), base.a));
+}
+)";
+
+// The sky: one full-screen triangle at the far plane; each pixel's view direction picks its
+// colour by elevation.
+const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vNdc;
+void main() {
+    vNdc = aPos.xy;
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+out vec4 oColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float up = dir.y;
+    vec3 c = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.55, up))
+                       : mix(uSkyHorizon, uSkyGround, smoothstep(0.0, 0.12, -up));
+    oColor = vec4(c, 1.0);
 }
 )";
 
@@ -152,7 +194,7 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
 
 struct SceneUniforms {
     GLint viewProj, lightViewProj, texScale, tex, shadow, lit, shadowMode, shadowStrength,
-        shadowTexel, lightDir, lightColor, ambient;
+        shadowTexel, lightDir, lightColor, ambient, fog, fogColor, fogRange, cameraPos;
     void Find(GLuint p) {
         viewProj = glGetUniformLocation(p, "uViewProj");
         lightViewProj = glGetUniformLocation(p, "uLightViewProj");
@@ -166,6 +208,10 @@ struct SceneUniforms {
         lightDir = glGetUniformLocation(p, "uLightDir");
         lightColor = glGetUniformLocation(p, "uLightColor");
         ambient = glGetUniformLocation(p, "uAmbient");
+        fog = glGetUniformLocation(p, "uFog");
+        fogColor = glGetUniformLocation(p, "uFogColor");
+        fogRange = glGetUniformLocation(p, "uFogRange");
+        cameraPos = glGetUniformLocation(p, "uCameraPos");
     }
 };
 
@@ -193,7 +239,8 @@ public:
         scene_ = Link(kSceneVs, kSceneFs, log);
         depth_ = Link(kSceneVs, kDepthFs, log);
         ui_ = Link(kUiVs, kUiFs, log);
-        if (!scene_ || !depth_ || !ui_) {
+        sky_ = Link(kSkyVs, kSkyFs, log);
+        if (!scene_ || !depth_ || !ui_ || !sky_) {
             if (error) *error = "OpenGL shaders did not compile (" + log + ")";
             return false;
         }
@@ -201,6 +248,20 @@ public:
         depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
         uiProj_ = glGetUniformLocation(ui_, "uProj");
         uiTex_ = glGetUniformLocation(ui_, "uTex");
+        skyInvViewProj_ = glGetUniformLocation(sky_, "uInvViewProj");
+        skyCameraPos_ = glGetUniformLocation(sky_, "uCameraPos");
+        skyTop_ = glGetUniformLocation(sky_, "uSkyTop");
+        skyHorizon_ = glGetUniformLocation(sky_, "uSkyHorizon");
+        skyGround_ = glGetUniformLocation(sky_, "uSkyGround");
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        const float skyTriangle[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+        glBufferData(GL_ARRAY_BUFFER, sizeof skyTriangle, skyTriangle, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindVertexArray(0);
         glGenBuffers(1, &instanceVbo_);
         glGenBuffers(1, &dynVbo_);
         glGenVertexArrays(1, &dynVao_);
@@ -251,6 +312,9 @@ public:
         glDeleteProgram(scene_);
         glDeleteProgram(depth_);
         glDeleteProgram(ui_);
+        glDeleteProgram(sky_);
+        glDeleteVertexArrays(1, &skyVao_);
+        glDeleteBuffers(1, &skyVbo_);
     }
 
     bool IsGpu() const override { return true; }
@@ -291,8 +355,10 @@ public:
         }
         glDisable(GL_SCISSOR_TEST);
 
-        glUseProgram(scene_);
         const Matrix4 viewProj = f.projection * f.view;
+        if (f.atmosphere.sky && f.clearFlags == CameraClearFlags::Skybox) DrawSky(f, viewProj);
+
+        glUseProgram(scene_);
         glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(su_.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.light.lightViewProj));
         glUniform3fv(su_.lightDir, 1, glm::value_ptr(f.light.direction));
@@ -302,6 +368,11 @@ public:
         glUniform1f(su_.shadowTexel, 1.0f / std::max(f.light.shadowMapSize, 1));
         glUniform1i(su_.tex, 0);
         glUniform1i(su_.shadow, 1);
+        const AtmosphereSetup& a = f.atmosphere;
+        glUniform3fv(su_.fogColor, 1, glm::value_ptr(a.fogColor));
+        glUniform2f(su_.fogRange, a.fogStart, std::max(a.fogEnd, a.fogStart + 0.01f));
+        glUniform3fv(su_.cameraPos, 1, glm::value_ptr(f.position));
+        glUniform1i(su_.fog, a.fog ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -321,6 +392,7 @@ public:
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawCommand& c : f.blended) {
+            glUniform1i(su_.fog, a.fog ? (c.additive ? 2 : 1) : 0);
             if (c.additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -474,6 +546,25 @@ private:
             glDisableVertexAttribArray(3 + i);
             glVertexAttrib4f(3 + i, i == 0, i == 1, i == 2, i == 3);
         }
+    }
+
+    void DrawSky(const CameraFrame& f, const Matrix4& viewProj) {
+        const Matrix4 inv = glm::inverse(viewProj);
+        glUseProgram(sky_);
+        glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(skyCameraPos_, 1, glm::value_ptr(f.position));
+        glUniform3fv(skyTop_, 1, glm::value_ptr(f.atmosphere.skyTop));
+        glUniform3fv(skyHorizon_, 1, glm::value_ptr(f.atmosphere.skyHorizon));
+        glUniform3fv(skyGround_, 1, glm::value_ptr(f.atmosphere.skyGround));
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
     }
 
     void Draw(const DrawCommand& c) {
@@ -655,8 +746,10 @@ private:
         shadowSize_ = 0;
     }
 
-    GLuint scene_ = 0, depth_ = 0, ui_ = 0;
+    GLuint scene_ = 0, depth_ = 0, ui_ = 0, sky_ = 0;
     SceneUniforms su_{};
+    GLint skyInvViewProj_ = -1, skyCameraPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    GLuint skyVao_ = 0, skyVbo_ = 0;
     GLint depthViewProj_ = -1, uiProj_ = -1, uiTex_ = -1;
     GLuint instanceVbo_ = 0, dynVbo_ = 0, dynVao_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

@@ -52,6 +52,15 @@ struct LightSetup {
     Matrix4 lightViewProj{1.0f};
 };
 
+// Fog and sky of one camera's frame (from RenderSettings; see there for the meanings).
+struct AtmosphereSetup {
+    bool fog = false;
+    Vector3 fogColor{0.7f};
+    float fogStart = 40.0f, fogEnd = 160.0f;  // world units from the camera
+    bool sky = false;                         // draw the gradient instead of the flat clear
+    Vector3 skyTop{0.3f, 0.5f, 0.8f}, skyHorizon{0.8f}, skyGround{0.35f};
+};
+
 struct CameraFrame {
     Matrix4 view{1.0f};
     Matrix4 projection{1.0f};
@@ -60,6 +69,7 @@ struct CameraFrame {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color background;
     LightSetup light;
+    AtmosphereSetup atmosphere;
     std::vector<InstanceRecord> instances;
     std::vector<DynamicVertex> vertices;
     std::vector<DrawCommand> opaque;   // any order

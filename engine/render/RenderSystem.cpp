@@ -123,6 +123,25 @@ const Texture* TextureOr(const std::shared_ptr<Texture>& t) {
     return t ? t.get() : Texture::White().get();
 }
 
+Vector3 Rgb(const Color& c) {
+    return Vector3(c.r, c.g, c.b);
+}
+
+AtmosphereSetup MakeAtmosphere(const Camera& cam) {
+    AtmosphereSetup a;
+    a.fog = RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance;
+    a.fogColor = Rgb(RenderSettings::fogColor);
+    a.fogStart = RenderSettings::fogStartDistance;
+    a.fogEnd = RenderSettings::fogEndDistance;
+    // Orthographic views have no horizon to draw.
+    a.sky = RenderSettings::skyGradient && cam.clearFlags == CameraClearFlags::Skybox &&
+            !cam.orthographic;
+    a.skyTop = Rgb(RenderSettings::skyTopColor);
+    a.skyHorizon = Rgb(RenderSettings::skyHorizonColor);
+    a.skyGround = Rgb(RenderSettings::skyGroundColor);
+    return a;
+}
+
 LightSetup MakeLight(const Camera& cam) {
     LightSetup l;
     const Color amb = RenderSettings::ambientLight;
@@ -288,6 +307,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     f.clearFlags = cam.clearFlags;
     f.background = cam.backgroundColor;
     f.light = MakeLight(cam);
+    f.atmosphere = MakeAtmosphere(cam);
 
     const Frustum frustum(f.projection * f.view);
     // Pixels per world unit at distance 1 (perspective) or everywhere (orthographic).

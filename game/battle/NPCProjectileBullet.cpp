@@ -117,6 +117,13 @@ void NPCProjectileBullet::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* otherObject = other.gameObject();
     if (!otherObject) return;
 
+    // Scenery in the way: the shot ends on the wall and hurts nobody behind it.
+    if (otherObject->CompareTag(kObstacleTag)) {
+        if (isExplosive) Explode(transform()->position());
+        DespawnObject(0.0f);
+        return;
+    }
+
     // Target-layer hit.
     if (otherObject->layer() == LayerIndex) {
         if (isExplosive) {

@@ -42,6 +42,9 @@ public:
 
     // The pool every projectile, effect, splat and damage number belongs to.
     static constexpr const char* kPoolName = "Projectiles";
+    // Solid scenery (buildings, containers, parked cars) carries this tag: a projectile that
+    // touches it stops there, an explosive one goes off where it hit.
+    static constexpr const char* kObstacleTag = "Obstacle";
     // Longest flight: every launch asks to come back after this many seconds.
     static constexpr float kMaxFlightSeconds = 2.0f;
     // An explosion effect goes back to the pool this long after its projectile returned.

@@ -51,6 +51,31 @@ TEST_F(ProjectileTest, AnArrowThatMissesReturnsTwoSecondsAfterLaunch) {
     EXPECT_EQ(arrow->GetComponent<engine::Rigidbody>()->velocity(), Vector3(0.0f));
 }
 
+// A wall between shooter and target: the arrow ends on it, the unit behind is never touched,
+// and an explosive shot goes off at the wall instead of at the unit.
+TEST_F(ProjectileTest, AShotIntoAnObstacleStopsThereAndHurtsNobodyBehindIt) {
+    for (const bool explosive : {false, true}) {
+        game::NPCBehaviour* target = Dummy({0, 0, 8});
+        const float health = target->Health;
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->tag = NPCProjectileBullet::kObstacleTag;
+        wall->SetLayer(engine::Layers::kGround);
+        wall->transform()->SetPosition({0, 1.5f, 4});
+        wall->AddComponent<engine::BoxCollider>()->SetSize({6, 3, 0.5f});
+        NPCProjectileBullet* arrow = Take(game::kBulletTemplate);
+        arrow->isExplosive = explosive;
+        arrow->ExplosionRadius = 2.0f;
+        arrow->GetComponent<engine::Rigidbody>()->AddForce({0, 0, 30},
+                                                           engine::ForceMode::Impulse);
+        Seconds(0.5f);  // 15 units of flight: well past the target without the wall
+        EXPECT_FALSE(Pool().IsSpawned(arrow->gameObject())) << explosive;
+        EXPECT_EQ(target->Health, health) << explosive;
+        engine::Destroy(wall);
+        engine::Destroy(target->gameObject());
+        Frames(1);
+    }
+}
+
 TEST(ProjectileWeave, TriangleWaveOfTwoSeconds) {
     const float cases[][2] = {{0.0f, 0.0f}, {0.5f, 0.5f},   {1.0f, 1.0f}, {1.5f, 0.5f},
                               {2.0f, 0.0f}, {2.25f, 0.25f}, {3.0f, 1.0f}, {3.75f, 0.25f}};
