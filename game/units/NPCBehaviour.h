@@ -4,12 +4,14 @@
 //   NPCBehaviour.cpp          record, initialisation, badge, shooting routine
 //   NPCBehaviourTargeting.cpp search, attacker list, distance, look-at
 //   NPCBehaviourGround.cpp    idle, chase, strafe, attack prologue, melee/ranged/rider attacks
-//   NPCBehaviourAir.cpp       take-off, landing, air chase/attack/retreats, car
-//   chase/attack/retreat NPCBehaviourDamage.cpp    damage, the death ticks and their presentations,
-//   removal
+//   NPCBehaviourAir.cpp       take-off, landing, air chase/attack/retreats, car chase/attack/
+//                             retreat
+//   NPCBehaviourDamage.cpp    damage, the death ticks and their presentations, removal
 //
 // Timers never read the clock: idle, attack, retreat and take-off timers grow by exactly 0.1f per
 // state-machine tick, in single precision, so 20 additions reach 2 and 30 additions stay below 3.
+// The one exception is the aircraft's landing watch, a safety net measured in game seconds so that
+// it means the same at any frame rate (NPCBehaviourAir.cpp).
 // Range tests compare squared distances; no square root is taken in them.
 //
 // Initialisation runs from the state machine's first activation (NPCStateManager.h says why and
@@ -110,6 +112,8 @@ public:
     float retreatdelay = 0.0f;  // = AttackDelay + 2 (cars)
     float retreatdelaycounter = 0.0f;
     float moveUptime = 0.0f;
+    // Game seconds spent in the current retreat to land or landing; see NPCBehaviourAir.cpp.
+    float landingWatch = 0.0f;
 
     NPCBehaviourType* GetBehaviouType() const;
     NPCStateManager* GetStateMachine() const;
@@ -198,6 +202,10 @@ private:
     // The attack animation chosen as the timer passes 85 % of AttackDelay, unless one is playing.
     void WindUp(bool needsAnimator, bool chooseBomb);
     void PlayStrikeClip(bool randomVolume);
+    // True (and the warning logged, once per unit) when a retreat to land or a landing has gone
+    // on for longer than a pass ever takes.
+    bool LandingOverdue(const char* warning);
+    bool landingWarned_ = false;
     // Death steps shared by the ground and air deaths.
     void PlayDeathPresentation();
     void FinishDeath();

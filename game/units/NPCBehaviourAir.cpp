@@ -1,5 +1,20 @@
 // Behaviours of aircraft (take-off, landing, air chase, one strike per pass, retreats ahead or to
 // the landing point) and of cars (charge, strike while the retreat timer runs, back off).
+//
+// The landing watch. A patrolling aircraft ends its retreat only over its landing point and its
+// landing only on a parking spot's trigger. Without a landing point, or with one it cannot reach,
+// or over a spot whose trigger it never touches, it would circle for the rest of the battle, never
+// fight again and never let its team lose. Every retreat to land and every landing therefore
+// counts game seconds; after kLandingOverdueSeconds the plane gives up, with one warning per unit:
+//   - a retreat without a landing point: the plane stays airborne from now on (like the plane of a
+//     sunk ship);
+//   - a retreat that never gets over its landing point: it starts its landing where it is;
+//   - a landing no spot takes: it touches down where it is, rests, and climbs again.
+// A pass (strike, fly off, land) takes a few seconds, so the watch never cuts a real one short.
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "game/battle/NPCWeapon.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
@@ -12,7 +27,20 @@ namespace game {
 namespace {
 constexpr float kTick = 0.1f;
 constexpr float kLandingTolerance = 0.2f;
+constexpr float kLandingOverdueSeconds = 10.0f;
+constexpr float kRestWithoutSpotSeconds = 2.0f;  // a parking spot's default rest
 }  // namespace
+
+bool NPCBehaviour::LandingOverdue(const char* warning) {
+    landingWatch += engine::Time::deltaTime;
+    if (landingWatch < kLandingOverdueSeconds) return false;
+    landingWatch = 0.0f;
+    if (!landingWarned_) {
+        landingWarned_ = true;
+        engine::Debug::LogWarning("Aircraft \"" + TemplateName() + "\" " + warning);
+    }
+    return true;
+}
 
 void NPCBehaviour::Fly() {
     NPCBehaviourType* type = NPC_BehaviourType.Get();
@@ -35,6 +63,13 @@ void NPCBehaviour::FlyDown() {
     // landing point until the pad's trigger takes over.
     if (NPC_Mover) NPC_Mover->StartMovement(TargetAI_T.Get());
     if (NPC_BehaviourType) NPC_BehaviourType->InAir = false;
+    NPCStateManager* machine = NPC_State.Get();
+    // Resting on a spot is not being stuck.
+    if (!machine || machine->Resting()) return;
+    if (LandingOverdue("found no parking spot to land on; it lands where it is.")) {
+        if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->IdleState);
+        machine->RestThenFlyUp(kRestWithoutSpotSeconds);
+    }
 }
 
 void NPCBehaviour::ChaseAir() {
@@ -49,6 +84,7 @@ void NPCBehaviour::AttackAir() {
         AttackTime = 0.0f;
         if (NPC_Weapon) NPC_Weapon->FireWeapon();
         PlayStrikeClip(false);
+        landingWatch = 0.0f;
         SetState(NPCStates::Retreat);
     }
 }
@@ -87,13 +123,21 @@ void NPCBehaviour::RetreatForwardGoesDown() {
     engine::Transform* landing = type->LandingPoint.Get();
     if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
     if (NPC_Mover) NPC_Mover->StartMovement(landing);
-    if (!landing || !Self) return;
+    if (!landing) {
+        if (LandingOverdue("has no landing point to return to; it stays in the air from now on."))
+            ChangeRetreatType();
+        return;
+    }
+    if (!Self) return;
     // Signed differences per axis, not a distance: a plane already past the point in +x and +z
     // passes at once. Height is not compared.
     const engine::Vector3 l = landing->position();
     const engine::Vector3 p = Self->position();
-    if (l.x - p.x < kLandingTolerance && l.z - p.z < kLandingTolerance)
+    const bool over = l.x - p.x < kLandingTolerance && l.z - p.z < kLandingTolerance;
+    if (over || LandingOverdue("cannot reach its landing point; it lands where it is.")) {
+        landingWatch = 0.0f;
         SetState(NPCStates::FlyDown);
+    }
 }
 
 void NPCBehaviour::StrafeAir() {
@@ -121,6 +165,7 @@ void NPCBehaviour::AttackCars() {
 }
 
 void NPCBehaviour::ChangeRetreatType() {
+    landingWatch = 0.0f;
     if (NPC_BehaviourType) NPC_BehaviourType->Tier = AirForceTier::StayInAir;
     if (NPCStateManager* machine = NPC_State.Get()) {
         machine->StopAllRoutines();

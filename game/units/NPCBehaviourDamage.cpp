@@ -29,6 +29,7 @@
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/vehicles/AirModelDown.h"
 
 namespace game {
 
@@ -202,7 +203,8 @@ void NPCBehaviour::PlayDeathPresentation() {
             if (engine::GameObject* part = kind->ChildThrowing.Get()) {
                 ThrowPart(*part, true, true);
                 AddSinkForce(*part);
-                // The part's crash-surface handling comes with the vehicles and props.
+                // Drops through the surface that strips crashed parts instead of resting on it.
+                part->AddComponent<AirModelDown>();
             }
             break;
 

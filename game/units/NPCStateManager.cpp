@@ -7,13 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "game/battle/NPCWeapon.h"
-#include "game/battle/PlaneParking.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStatHandOver.h"
+#include "game/vehicles/PlaneParking.h"
 
 namespace game {
 
@@ -145,6 +145,16 @@ void NPCStateManager::StartNPC() {
             break;
         }
     }
+}
+
+void NPCStateManager::RestThenFlyUp(float restSeconds) {
+    StopAllRoutines();
+    StartRoutine(AgainMovePlane(restSeconds));
+}
+
+engine::Routine NPCStateManager::AgainMovePlane(float restSeconds) {
+    co_await engine::WaitForSeconds(restSeconds);
+    ChangeNPCState(NPCStates::FlyUp);
 }
 
 void NPCStateManager::Step() {

@@ -47,6 +47,12 @@ public:
     void ChangeNPCState(NPCStates state) { State = state; }
     void PauseResumeStateMachine(bool running) { isStarted = running; }
 
+    // A plane has touched down: `restSeconds` of game time later its state becomes FlyUp. Calling
+    // it again restarts the rest. The rest is this machine's only routine, so Resting() is true
+    // exactly while one is pending, and StopAllRoutines() (a sunk ship's plane) cancels it.
+    void RestThenFlyUp(float restSeconds);
+    bool Resting() const { return RunningRoutineCount() > 0; }
+
     // One tick: the current state's behaviour from the unit's table. OnUpdate calls it.
     void Step();
 
@@ -67,6 +73,7 @@ public:
 
 private:
     void StartNPC();
+    engine::Routine AgainMovePlane(float restSeconds);
 };
 
 using StateBehaviour = void (NPCBehaviour::*)();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
@@ -150,5 +151,125 @@ TEST(AirAndVehicles, ACarStrikesWhileItsRetreatTimerRunsThenBacksOff) {
         car->RetreatBackward();
         ASSERT_TRUE(car->NPC_BehaviourType->RetreatPoint);
         EXPECT_NEAR(car->NPC_BehaviourType->RetreatPoint->position().z, -20.0f, 1e-4f);
+    }
+}
+
+TEST(AirAndVehicles, TheWindUpStartsPast85PercentOfTheDelayAndKeepsARunningAttackAnimation) {
+    struct Case {
+        NPCTypes type;
+        AirForceTier tier;
+    };
+    for (const Case c : {Case{NPCTypes::AirWithContinueFire, AirForceTier::StayInAir},
+                         Case{NPCTypes::Cars, AirForceTier::None}}) {
+        World world;
+        NPCBehaviour* unit = Vehicle(world, c.type, c.tier, 2);
+        world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 2});
+        engine::Time::deltaTime = units_test::kFrame;
+        ASSERT_TRUE(unit->LookForTarget());
+        NPCAnimator* anim = unit->NPC_Anim.Get();
+        auto attackTick = [&] {
+            unit->NPC_State->ChangeNPCState(NPCStates::Attack);
+            if (c.type == NPCTypes::Cars)
+                unit->AttackCars();
+            else
+                unit->AttackAir();
+        };
+        // As after an earlier strike: the timer starts from zero.
+        unit->AttackTime = 0.0f;
+        anim->UpdateAnimator(anim->ChaseState);
+        for (int tick = 1; tick <= 16; ++tick) attackTick();  // 1.6 of 2: 80 %
+        EXPECT_TRUE(anim->IsPlaying("Chase")) << static_cast<int>(c.type);
+        attackTick();
+        attackTick();  // 1.8 of 2: 90 %
+        EXPECT_TRUE(anim->IsPlaying("Attack") || anim->IsPlaying("Attack2"))
+            << static_cast<int>(c.type);
+
+        // A wind-up never swaps one attack animation for the other.
+        for (const char* playing : {"Attack", "Attack2"}) {
+            unit->AttackTime = 1.75f;
+            anim->UpdateAnimator(playing);
+            for (int i = 0; i < 2; ++i) attackTick();
+            EXPECT_TRUE(anim->IsPlaying(playing)) << playing;
+        }
+    }
+}
+
+TEST(AirAndVehicles, AStayInAirAircraftAlternatesPassesAndRetreatsAndNeverLands) {
+    World world;
+    NPCBehaviour* plane = Vehicle(world, NPCTypes::AirWithContinueFire, AirForceTier::StayInAir, 2);
+    // A landing point right below it would make a patrolling plane land on its first retreat.
+    engine::GameObject* pad = engine::GameObject::Create("Pad");
+    plane->NPC_BehaviourType->LandingPoint = pad->transform();
+    units_test::Stats tough;
+    tough.Health = 1e9f;
+    world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 3}, tough);
+    world.Manager()->StartBattle();
+    bool everLanded = false;
+    for (int frame = 0; frame < 2000; ++frame) {
+        world.Frames(1);
+        everLanded |= StateOf(plane) == NPCStates::FlyDown;
+        if (frame > 25) everLanded |= !plane->NPC_BehaviourType->InAir;
+    }
+    EXPECT_FALSE(everLanded);
+    // Take-off, then passes of one strike and 51 retreat ticks each, with a few ticks of search,
+    // chase, strafe and attack between them.
+    EXPECT_GE(World::WeaponOf(plane)->Strikes, 25);
+    EXPECT_LE(World::WeaponOf(plane)->Strikes, 40);
+}
+
+TEST(AirAndVehicles, APatrollingAircraftThatCannotFinishItsRetreatOrLandingGivesUpAfterTenSeconds) {
+    enum class Fault { NoLandingPoint, UnreachableLandingPoint, NoParkingSpot };
+    struct Case {
+        Fault fault;
+        NPCStates startState;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {Fault::NoLandingPoint, NPCStates::Retreat,
+         "has no landing point to return to; it stays in the air from now on."},
+        {Fault::UnreachableLandingPoint, NPCStates::Retreat,
+         "cannot reach its landing point; it lands where it is."},
+        {Fault::NoParkingSpot, NPCStates::FlyDown,
+         "found no parking spot to land on; it lands where it is."},
+    };
+    for (const Case& c : cases) {
+        World world;
+        engine::LogCapture log;
+        NPCBehaviour* plane =
+            Vehicle(world, NPCTypes::AirWithContinueFire, AirForceTier::PatrolingAttack, 2);
+        plane->NPC_BehaviourType->InAir = true;
+        if (c.fault == Fault::UnreachableLandingPoint) {
+            engine::GameObject* pad = engine::GameObject::Create("FarPad");
+            pad->transform()->SetPosition({50, 0, 50});  // toward + on both axes: never over it
+            plane->NPC_BehaviourType->LandingPoint = pad->transform();
+        }
+        world.Manager()->StartBattle();  // airborne: the state is left as it is
+        plane->NPC_State->ChangeNPCState(c.startState);
+        const std::string warning = "Aircraft \"" + plane->gameObject()->name + "\" " + c.warning;
+
+        world.Frames(2950);  // 9.8 s
+        EXPECT_EQ(StateOf(plane), c.startState) << c.warning;
+        EXPECT_EQ(log.Count(warning), 0);
+        world.Frames(60);  // past 10 s
+        EXPECT_EQ(log.Count(warning), 1) << c.warning;
+        switch (c.fault) {
+            case Fault::NoLandingPoint:
+                EXPECT_EQ(plane->NPC_BehaviourType->Tier, AirForceTier::StayInAir);
+                break;
+            case Fault::UnreachableLandingPoint:
+                EXPECT_EQ(StateOf(plane), NPCStates::FlyDown);
+                break;
+            case Fault::NoParkingSpot:
+                EXPECT_TRUE(plane->NPC_State->Resting());
+                world.Frames(600);  // the 2 s rest
+                EXPECT_NE(StateOf(plane), NPCStates::FlyDown);
+                break;
+        }
+        // Stuck again later: the warning is not repeated.
+        if (c.fault != Fault::NoLandingPoint) {
+            plane->NPC_State->ChangeNPCState(c.startState);
+            world.Frames(3100);
+            EXPECT_EQ(log.Count(warning), 1) << c.warning;
+        }
     }
 }

@@ -4,11 +4,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "game/battle/PlaneParking.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCStateManager.h"
+#include "game/vehicles/PlaneParking.h"
 #include "tests/support/UnitsTestWorld.h"
 
 using namespace game;
