@@ -1,0 +1,521 @@
+#include "content/ScriptPlayer.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace game {
+
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+struct Word {
+    std::string_view text;
+    size_t end;  // offset just past the word in the line
+};
+
+std::vector<Word> Split(std::string_view line) {
+    std::vector<Word> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        words.push_back({line.substr(start, i - start), i});
+    }
+    return words;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// "#" starts a comment at the start of a line or after a blank, so a label text such as "No#1"
+// can still be expected.
+std::string_view StripComment(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    return line;
+}
+
+bool ToSeconds(std::string_view s, float& out) {
+    std::string text(s);
+    char* end = nullptr;
+    float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0f) return false;
+    out = v;
+    return true;
+}
+
+bool ToIndex(std::string_view s, int& out) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < 0) return false;
+    out = v;
+    return true;
+}
+
+struct StepSyntax {
+    std::string_view word;
+    Kind kind;
+    const char* usage;
+};
+
+constexpr StepSyntax kSteps[] = {
+    {"wait", Kind::Wait, "wait SECONDS"},
+    {"wait-until", Kind::WaitUntil, "wait-until NAME [TIMEOUT]"},
+    {"click", Kind::Click, "click NAME"},
+    {"cell", Kind::Cell, "cell A|B INDEX"},
+    {"drag", Kind::Drag, "drag A|B INDEX INDEX..."},
+    {"key", Kind::Key, "key KEY"},
+    {"hold", Kind::Hold, "hold KEY SECONDS"},
+    {"expect", Kind::Expect, "expect NAME TEXT..."},
+    {"print", Kind::Print, "print NAME"},
+    {"expect-active", Kind::ExpectActive, "expect-active NAME"},
+    {"expect-scene", Kind::ExpectScene, "expect-scene NAME"},
+    {"screenshot", Kind::Screenshot, "screenshot FILE"},
+    {"quit", Kind::Quit, "quit"},
+};
+
+// Reads the arguments of one step; an empty return is success, anything else the fault.
+std::string ParseArguments(const std::vector<Word>& w, std::string_view line, ScriptStep& s) {
+    const size_t args = w.size() - 1;
+    auto exactly = [&](size_t n) { return args == n; };
+    switch (s.kind) {
+        case Kind::Wait:
+            if (!exactly(1)) return "needs one number of seconds";
+            if (!ToSeconds(w[1].text, s.seconds)) return "needs a number of seconds >= 0";
+            return {};
+        case Kind::WaitUntil:
+            if (args < 1 || args > 2) return "needs an object name and at most a timeout";
+            s.name = w[1].text;
+            s.seconds = ScriptPlayer::kDefaultWaitUntilSeconds;
+            if (args == 2 && !ToSeconds(w[2].text, s.seconds))
+                return "needs a timeout in seconds >= 0";
+            return {};
+        case Kind::Click:
+        case Kind::Print:
+        case Kind::ExpectActive:
+        case Kind::ExpectScene:
+        case Kind::Screenshot:
+            if (!exactly(1)) return "needs exactly one name";
+            s.name = w[1].text;
+            return {};
+        case Kind::Cell:
+        case Kind::Drag: {
+            if (args < 2 || (s.kind == Kind::Cell && args != 2))
+                return s.kind == Kind::Cell ? "needs a grid (A or B) and one cell index"
+                                            : "needs a grid (A or B) and at least one cell index";
+            if (w[1].text != "A" && w[1].text != "B") return "grid must be A or B";
+            s.team = w[1].text[0];
+            for (size_t i = 2; i < w.size(); ++i) {
+                int index = 0;
+                if (!ToIndex(w[i].text, index))
+                    return "cell index \"" + std::string(w[i].text) +
+                           "\" is not a whole number >= 0";
+                s.cells.push_back(index);
+            }
+            return {};
+        }
+        case Kind::Key:
+        case Kind::Hold:
+            if (s.kind == Kind::Key ? !exactly(1) : !exactly(2))
+                return s.kind == Kind::Key ? "needs one key name" : "needs a key name and seconds";
+            s.key = engine::KeyCodeFromName(w[1].text);
+            if (s.key == engine::KeyCode::None)
+                return "unknown key \"" + std::string(w[1].text) +
+                       "\" (names like Escape, Return, F1, W, UpArrow)";
+            if (s.kind == Kind::Hold && !ToSeconds(w[2].text, s.seconds))
+                return "needs a number of seconds >= 0";
+            return {};
+        case Kind::Expect:
+            if (args < 2) return "needs a label name and the text it should hold";
+            s.name = w[1].text;
+            s.text = Trim(line.substr(w[1].end));
+            return {};
+        case Kind::Quit:
+            if (!exactly(0)) return "takes no arguments";
+            return {};
+    }
+    return "unknown step";
+}
+
+// Every object of the loaded scenes named `name`: an active one if there is one, else the first
+// inactive one in hierarchy order.
+engine::GameObject* FindAny(std::string_view name) {
+    engine::GameObject* inactive = nullptr;
+    engine::GameObject* active = nullptr;
+    for (engine::GameObject* root : engine::Engine::Get().Roots()) {
+        root->VisitHierarchy(true, [&](const engine::GameObject& go) {
+            if (go.name != name) return true;
+            auto* g = const_cast<engine::GameObject*>(&go);
+            if (go.activeInHierarchy()) {
+                active = g;
+                return false;
+            }
+            if (!inactive) inactive = g;
+            return true;
+        });
+        if (active) return active;
+    }
+    return inactive;
+}
+
+engine::Text* LabelOf(engine::GameObject* go) {
+    if (auto* t = go->GetComponent<engine::Text>()) return t;
+    return go->GetComponentInChildren<engine::Text>(true);
+}
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parsing.
+
+std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
+    Script script;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view raw = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+        std::string_view line = Trim(StripComment(raw));
+        if (line.empty()) {
+            if (eol == text.size()) break;
+            continue;
+        }
+        std::vector<Word> w = Split(line);
+        const StepSyntax* syntax = nullptr;
+        for (const StepSyntax& st : kSteps)
+            if (st.word == w[0].text) syntax = &st;
+        auto fail = [&](const std::string& why) {
+            if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        if (!syntax)
+            return fail("unknown step " + Quoted(w[0].text) +
+                        " (steps: wait, wait-until, click, cell, drag, key, hold, expect, print, "
+                        "expect-active, expect-scene, screenshot, quit)");
+        ScriptStep step;
+        step.kind = syntax->kind;
+        step.line = lineNo;
+        step.source = line;
+        if (std::string why = ParseArguments(w, line, step); !why.empty())
+            return fail(std::string(syntax->word) + " " + why + " (" + syntax->usage + ")");
+        script.steps.push_back(std::move(step));
+        if (eol == text.size()) break;
+    }
+    return script;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups shared with --list-widgets.
+
+std::optional<std::string> LabelTextOf(std::string_view name, std::string* why) {
+    engine::GameObject* go = FindAny(name);
+    if (!go) {
+        if (why) *why = "there is no object named " + Quoted(name);
+        return std::nullopt;
+    }
+    engine::Text* label = LabelOf(go);
+    if (!label) {
+        if (why) *why = Quoted(name) + " has no text label";
+        return std::nullopt;
+    }
+    return label->text;
+}
+
+std::vector<std::string> ActiveWidgetNames() {
+    std::vector<std::string> names;
+    for (engine::GameObject* root : engine::Engine::Get().Roots()) {
+        root->VisitHierarchy(false, [&](const engine::GameObject& go) {
+            if (go.GetComponent<engine::Selectable>() || go.GetComponent<engine::Text>())
+                names.push_back(go.name);
+            return true;
+        });
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing.
+
+ScriptPlayer::ScriptPlayer(Script script, std::ostream& out, std::ostream& err)
+    : script_(std::move(script)), out_(out), err_(err) {}
+
+int ScriptPlayer::CurrentLine() const {
+    if (finished_) return 0;
+    if (current_) return current_->line;
+    return next_ < script_.steps.size() ? script_.steps[next_].line : 0;
+}
+
+void ScriptPlayer::Finish(int code) {
+    if (finished_) return;
+    finished_ = true;
+    exitCode_ = code;
+    actions_.clear();
+    current_ = nullptr;
+    waitUntil_ = nullptr;
+    engine::Application::Quit();
+}
+
+void ScriptPlayer::Fail(const ScriptStep& s, const std::string& message) {
+    err_ << "script line " << s.line << ": " << s.source << ": " << message << std::endl;
+    Finish(kExitFailedCheck);
+}
+
+void ScriptPlayer::BeforeFrame() {
+    if (finished_) return;
+    const float now = engine::Time::unscaledTime;
+    if (waitUntil_) {
+        engine::GameObject* go = FindAny(waitUntil_->name);
+        if (go && go->activeInHierarchy()) {
+            waitUntil_ = nullptr;
+        } else if (now >= waitUntilEnd_) {
+            const ScriptStep& s = *waitUntil_;
+            Fail(s, go ? Quoted(s.name) + " is still inactive after " + std::to_string(s.seconds) +
+                             " s"
+                       : "there is still no object named " + Quoted(s.name) + " after " +
+                             std::to_string(s.seconds) + " s");
+            return;
+        } else {
+            return;
+        }
+    }
+    // The step in progress: one action per frame, pauses counted in unscaled time.
+    while (!actions_.empty()) {
+        Action& a = actions_.front();
+        if (a.waitSeconds > 0.0f) {
+            if (waitEnd_ < 0.0f) waitEnd_ = now + a.waitSeconds;
+            if (now + 1e-5f < waitEnd_) return;
+            waitEnd_ = -1.0f;
+            actions_.pop_front();
+            continue;
+        }
+        for (engine::InputEvent& e : a.events) engine::Input::QueueEvent(std::move(e));
+        actions_.pop_front();
+        return;
+    }
+    current_ = nullptr;
+    if (screenshot_) {
+        const ScriptStep& shot = *screenshot_;
+        screenshot_ = nullptr;
+        if (!engine::RenderSystem::Get().lastScreenshotWritten()) {
+            Fail(shot, "the screenshot " + Quoted(shot.name) + " could not be written");
+            return;
+        }
+    }
+    RunSteps();
+}
+
+void ScriptPlayer::RunSteps() {
+    while (!finished_ && next_ < script_.steps.size()) {
+        const ScriptStep& s = script_.steps[next_++];
+        out_ << "script line " << s.line << ": " << s.source << std::endl;
+        if (!Start(s)) return;
+        if (waitUntil_ || !actions_.empty()) {
+            current_ = &s;
+            BeforeFrame();  // the first action of the step belongs to this frame
+            return;
+        }
+    }
+    if (!finished_ && next_ >= script_.steps.size()) Finish(kExitPassed);
+}
+
+bool ScriptPlayer::PointerAt(const ScriptStep& s, const std::string& what, engine::Vector2& out) {
+    engine::GameObject* go = FindAny(what);
+    if (!go) {
+        Fail(s, "there is no object named " + Quoted(what));
+        return false;
+    }
+    if (!go->activeInHierarchy()) {
+        Fail(s, Quoted(what) + " is not active");
+        return false;
+    }
+    std::optional<engine::Vector2> centre = engine::UiSystem::Get().ScreenCenterOf(go);
+    if (!centre) {
+        Fail(s, Quoted(what) + " is not a widget on an active screen-space canvas");
+        return false;
+    }
+    out = *centre;
+    return true;
+}
+
+bool ScriptPlayer::CellPoint(const ScriptStep& s, int index, engine::Vector2& out) {
+    const std::string gridName = s.team == 'A' ? "GridA" : "GridB";
+    engine::GameObject* grid = FindAny(gridName);
+    if (!grid) {
+        Fail(s, "there is no grid named " + Quoted(gridName) + " in this scene");
+        return false;
+    }
+    engine::Transform* cell = grid->transform()->GetChild(index);
+    if (!cell) {
+        Fail(s, gridName + " has " + std::to_string(grid->transform()->childCount()) +
+                    " cells; there is no cell " + std::to_string(index));
+        return false;
+    }
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        Fail(s, "there is no main camera to aim at cell " + std::to_string(index));
+        return false;
+    }
+    engine::Vector3 p = camera->WorldToScreenPoint(cell->position());
+    const bool onScreen = p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f &&
+                          p.x <= static_cast<float>(engine::Screen::width()) &&
+                          p.y <= static_cast<float>(engine::Screen::height());
+    if (!onScreen) {
+        Fail(s, "cell " + std::to_string(index) + " of " + gridName +
+                    " is not in the main camera's view");
+        return false;
+    }
+    out = {p.x, p.y};
+    return true;
+}
+
+bool ScriptPlayer::Start(const ScriptStep& s) {
+    using E = engine::InputEvent;
+    auto event = [](E::Kind kind, engine::Vector2 at) {
+        E e;
+        e.kind = kind;
+        e.button = 0;
+        e.position = at;
+        return e;
+    };
+    auto keyEvent = [](E::Kind kind, engine::KeyCode k) {
+        E e;
+        e.kind = kind;
+        e.key = k;
+        return e;
+    };
+    switch (s.kind) {
+        case Kind::Wait:
+            actions_.push_back({{}, s.seconds});
+            return true;
+        case Kind::WaitUntil:
+            waitUntil_ = &s;
+            waitUntilEnd_ = engine::Time::unscaledTime + s.seconds;
+            return true;
+        case Kind::Click: {
+            engine::Vector2 at;
+            if (!PointerAt(s, s.name, at)) return false;
+            actions_.push_back({{event(E::Kind::MouseMove, at), event(E::Kind::MouseDown, at)}});
+            actions_.push_back({{event(E::Kind::MouseUp, at)}});
+            return true;
+        }
+        case Kind::Cell:
+        case Kind::Drag: {
+            // Aim at every cell now: the camera holds still while the player places.
+            std::vector<engine::Vector2> points;
+            for (int index : s.cells) {
+                engine::Vector2 at;
+                if (!CellPoint(s, index, at)) return false;
+                points.push_back(at);
+            }
+            actions_.push_back(
+                {{event(E::Kind::MouseMove, points[0]), event(E::Kind::MouseDown, points[0])}});
+            for (size_t i = 1; i < points.size(); ++i)
+                actions_.push_back({{event(E::Kind::MouseMove, points[i])}});
+            actions_.push_back({{event(E::Kind::MouseUp, points.back())}});
+            return true;
+        }
+        case Kind::Key:
+            actions_.push_back({{keyEvent(E::Kind::KeyDown, s.key)}});
+            actions_.push_back({{keyEvent(E::Kind::KeyUp, s.key)}});
+            return true;
+        case Kind::Hold:
+            actions_.push_back({{keyEvent(E::Kind::KeyDown, s.key)}});
+            actions_.push_back({{}, s.seconds});
+            actions_.push_back({{keyEvent(E::Kind::KeyUp, s.key)}});
+            return true;
+        case Kind::Expect: {
+            std::string why;
+            std::optional<std::string> text = LabelTextOf(s.name, &why);
+            if (!text) {
+                Fail(s, why);
+                return false;
+            }
+            // A label with colour markup is compared as written and as the player reads it.
+            if (*text != s.text && engine::StripRichText(*text) != s.text) {
+                Fail(s, "expected " + Quoted(s.text) + ", found " + Quoted(*text));
+                return false;
+            }
+            return true;
+        }
+        case Kind::Print: {
+            std::string why;
+            std::optional<std::string> text = LabelTextOf(s.name, &why);
+            if (!text) {
+                Fail(s, why);
+                return false;
+            }
+            out_ << s.name << ": " << *text << std::endl;
+            return true;
+        }
+        case Kind::ExpectActive: {
+            engine::GameObject* go = FindAny(s.name);
+            if (!go) {
+                Fail(s, "there is no object named " + Quoted(s.name));
+                return false;
+            }
+            if (!go->activeInHierarchy()) {
+                Fail(s, "expected " + Quoted(s.name) + " to be active; it is inactive");
+                return false;
+            }
+            return true;
+        }
+        case Kind::ExpectScene: {
+            const std::string active = engine::SceneManager::GetActiveScene().name;
+            if (active != s.name) {
+                Fail(s, "expected scene " + Quoted(s.name) + ", the active scene is " +
+                            Quoted(active));
+                return false;
+            }
+            return true;
+        }
+        case Kind::Screenshot:
+            if (engine::Application::isHeadless()) {
+                out_ << "script line " << s.line << ": headless, screenshot " << Quoted(s.name)
+                     << " skipped" << std::endl;
+                return true;
+            }
+            // Drawn at the end of the next frame; the following step waits for it.
+            engine::RenderSystem::Get().CaptureScreenshot(s.name);
+            screenshot_ = &s;
+            actions_.push_back({});
+            actions_.push_back({});
+            return true;
+        case Kind::Quit:
+            Finish(kExitPassed);
+            return false;
+    }
+    return true;
+}
+
+}  // namespace game
