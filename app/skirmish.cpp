@@ -4,15 +4,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/BattleCommand.h"
 #include "content/DemoScene.h"
+#include "content/ScriptPlayer.h"
 #include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -40,6 +43,8 @@ struct PlayOptions {
     std::string scene = game::kDemoSceneName;
     uint32_t seed = 1;
     std::string dataDir;
+    std::string script;  // steps to play (--script); empty: none
+    bool listWidgets = false;
 };
 
 bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
@@ -117,6 +122,40 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
         "DIR", "folder for saved progress (default: $XDG_DATA_HOME/skirmish)");
 }
 
+// --script FILE and --list-widgets: a scripted player drives the game, or the widgets a script can
+// name are listed.
+void AddScriptOptions(CLI::App& app, PlayOptions& o) {
+    auto* script = AddChecked(
+        app, "--script",
+        [&o](const std::string& v) {
+            if (v.empty()) throw CLI::ValidationError("--script", "needs a file name");
+            o.script = v;
+        },
+        "FILE", "play the steps of FILE (exit 0: all checks true, 3: a check failed)");
+    app.add_flag("--list-widgets", o.listWidgets,
+                 "print the names of the scene's active widgets and labels, then exit")
+        ->excludes(script);
+}
+
+// The script is read and checked before anything runs: a script that does not parse is bad usage.
+std::optional<game::Script> LoadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "skirmish: cannot read the script '%s'\n", path.c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::optional<game::Script> script = game::Script::Parse(text.str(), &error);
+    if (!script) std::fprintf(stderr, "skirmish: %s: %s\n", path.c_str(), error.c_str());
+    return script;
+}
+
+// The scene is built at the end of frame 0 and starts in frame 1; scripts and the widget list
+// begin once it has run one whole frame.
+constexpr int kFirstScriptFrame = 2;
+
 int RunPlay(const PlayOptions& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
 
@@ -133,6 +172,9 @@ int RunPlay(const PlayOptions& o) {
         return 2;
     }
 
+    std::optional<game::Script> script;
+    if (!o.script.empty() && !(script = LoadScript(o.script))) return game::kUsageExitCode;
+
     const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
     engine::Random::InitState(o.seed);
     game::CreateDemoServices();
@@ -143,7 +185,17 @@ int RunPlay(const PlayOptions& o) {
     run.screenshot = o.screenshot;
     run.frames = o.frames ? *o.frames : (windowed ? -1 : kHeadlessDemoFrames);
     const bool demo = o.scene == game::kDemoSceneName;
-    if (!windowed && demo) {
+    std::optional<game::ScriptPlayer> player;
+    if (script) {
+        player.emplace(std::move(*script), std::cout, std::cerr);
+        if (!o.frames) run.frames = -1;  // the script says when to stop
+        run.beforeFrame = [&player](int frame) {
+            if (frame >= kFirstScriptFrame) player->BeforeFrame();
+        };
+    } else if (o.listWidgets) {
+        run.frames = kFirstScriptFrame;
+        run.screenshot.clear();
+    } else if (!windowed && demo) {
         // Headless nobody can press the button: a scripted click does, two seconds in.
         run.beforeFrame = [](int frame) {
             if (frame == 1)
@@ -152,6 +204,17 @@ int RunPlay(const PlayOptions& o) {
         };
     }
     int code = engine::Application::Run(run);
+    if (o.listWidgets) {
+        for (const std::string& name : game::ActiveWidgetNames()) std::printf("%s\n", name.c_str());
+        engine::Application::Shutdown();
+        return 0;
+    }
+    if (player) {
+        code = player->ExitCode();
+        if (!player->Finished())
+            std::fprintf(stderr, "skirmish: the game stopped before the script ended (line %d)\n",
+                         player->CurrentLine());
+    }
     // A screenshot that was asked for and not written is a failed run, not a quiet success.
     if (!o.screenshot.empty() && !engine::RenderSystem::Get().lastScreenshotWritten())
         code = code ? code : 1;
@@ -182,6 +245,7 @@ int main(int argc, char** argv) {
         "skirmish"};
     PlayOptions play;
     AddPlayOptions(app, play);
+    AddScriptOptions(app, play);
     // One line per subcommand; each registers its own options.
     const std::vector<game::Subcommand> subcommands = {
         game::AddBattleCommand(app),
