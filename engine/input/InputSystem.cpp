@@ -213,6 +213,8 @@ float InputSystem::Axis(std::string_view name) {
             float px = name == "Mouse X" ? mouseDelta_.x : mouseDelta_.y;
             device = px * MouseAxisPerPixel;
         }
+        // Q / E turn the battle camera for a player without a right button to drag.
+        if (name == "Mouse X") device += KeyPair(*this, KC::E, KC::E, KC::Q, KC::Q);
     } else if (name == "Mouse ScrollWheel") {
         device = wheel_;
     } else {

@@ -1,29 +1,86 @@
-// CameraMovement: the battle camera. This is its hook half only: the static `Instance` (the first
-// camera created wins) and the two shake requests that weapons and explosions send. The requests
-// move nothing by design; a shake runs only when the camera's own configuration switches a shake
-// channel on. The flying controls, the glide to the battle viewpoint and the shake channels are
-// added with the rest of the battle camera.
+// CameraMovement: the battle camera. The battle start switches it on; it first glides to the
+// battle viewpoint `StartPos` for 1.5 seconds with the on-screen controls shown but inert, then the
+// player flies it: "Vertical 1" / "Horizontal 1" move it forward and sideways in its own frame,
+// "Mouse X" / "Mouse Y" turn it (yaw about the world vertical, pitch about its own horizontal
+// axis). Each input is smoothed by closing `DampTime` x dt of the gap per frame, and the position
+// stays inside the box, axis by axis.
+//
+// Two shake channels jitter the camera around its resting position while their flag is set and
+// put it back exactly where it rests when their time runs out. The requests CameraShake() and
+// CameraShakeMelee() that weapons and explosions send start nothing: a channel runs only when the
+// camera's configuration sets its flag. The jitter is taken out again at the start of the next
+// frame, so glides and flying move the resting position and never inherit the jitter.
+//
+// Cost: a few vector operations per frame; no allocation.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class CanvasGroup;
+}
 
 namespace game {
 
 class CameraMovement : public engine::Behaviour {
 public:
+    static constexpr float kOpeningGlideSeconds = 1.5f;
+    static constexpr float kOpeningGlideRate = 2.0f;  // fraction of the gap per second
+
     static CameraMovement* Instance() { return instance_.Get(); }
     static void ResetInstanceForTests() { instance_.Reset(); }
+
+    float MoveSpeed = 1.0f;    // units/s at a full push [>= 0]
+    float RotateSpeed = 1.0f;  // degrees/s at a full push [>= 0]
+    float DampTime = 3.0f;     // share of the gap to the raw input closed per second [>= 0]
+
+    float MoveX = 0.0f, MoveY = 0.0f, LookX = 0.0f, LookY = 0.0f;
+    float tempMoveX = 0.0f, tempMoveY = 0.0f, tempLookX = 0.0f, tempLookY = 0.0f;
+
+    // World box of the camera position.
+    float xMinLimit = -1e6f, xMaxLimit = 1e6f;
+    float yMinLimit = -1e6f, yMaxLimit = 1e6f;
+    float zMinLimit = -1e6f, zMaxLimit = 1e6f;
+
+    // Second shake channel (heavy melee blows).
+    bool shaketrueMelee = false;
+    float shakeDurationMelee = 0.0f;   // s left [>= 0]
+    float shakeAmountMelee = 0.7f;     // radius of the jitter, units
+    float decreaseFactorMelee = 1.0f;  // how fast the time runs out
+    // First shake channel (explosions).
+    bool shaketrue = false;
+    float shakeDuration = 0.0f;
+    float shakeAmount = 0.7f;
+    float decreaseFactor = 1.0f;
+
+    engine::Ref<engine::Transform> Self;
+    bool Initialized = false;  // the opening glide is over
+    engine::Ref<engine::Transform> StartPos;
+    engine::Ref<engine::CanvasGroup> Group;
+    engine::Vector3 originalPos{0.0f};  // resting local position (centre of the shake)
+    float TimeDelay = 0.0f;             // s spent in the opening glide
 
     // Requests from heavy blows and explosions; they change nothing.
     void CameraShake() {}
     void CameraShakeMelee() {}
 
-    void OnCreate() override {
-        if (!instance_) instance_ = this;
-    }
+    // x forward, y sideways, scaled by the frame time; then clamped into the box.
+    void MoveCamera(float x, float y);
+    // x yaw and y pitch in degrees per second (y up pitches up), scaled by the frame time.
+    void RotateCamera(float x, float y);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
 
 private:
+    // One channel's frame: jitter while time is left, else rest and switch off.
+    void Shake(bool& on, float& duration, float amount, float decrease);
+
     static inline engine::Ref<CameraMovement> instance_;
+    engine::Vector3 jittered_{0.0f};  // local position at the end of a jittered frame
+    bool jitterOn_ = false;
 };
 
 }  // namespace game

@@ -78,8 +78,16 @@ TEST_F(InputTest, KeysAndVirtualAxes) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 1"), 1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal 1"), -1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 3"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+
+    // Q / E move along the placement view and turn the battle camera.
+    Input::Play(ScriptedInput().KeyDown(0.0f, KeyCode::Q));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 3"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
 
     // What an on-screen control publishes adds to the keys, limited to -1..1.
     Input::SetVirtualAxis("Vertical", -0.25f);
