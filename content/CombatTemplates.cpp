@@ -21,6 +21,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "game/battle/DamageIndicator.h"
 #include "game/battle/Despawn.h"
 #include "game/battle/DespawnItself.h"
 #include "game/battle/DestroyObject.h"
@@ -153,10 +154,9 @@ void RegisterPooledTemplates() {
         auto* sprite = decal->AddComponent<engine::SpriteRenderer>();
         sprite->sprite = engine::Sprite::Dot();
         sprite->color = Color{0.55f, 0.02f, 0.02f, 1.0f};
-        auto* despawn = root.AddComponent<game::Despawn>();
-        // A mass battle leaves many splats; they go after 3 s instead of fading for minutes.
-        despawn->DespawnThis = true;
-        despawn->time = 3.0f;
+        // A mass battle leaves many splats; they go after the component's own 2 s instead of
+        // fading for minutes.
+        root.AddComponent<game::Despawn>()->DespawnThis = true;
     });
     engine::Templates::Register(kExplosionTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Fireball", PrimitiveType::Sphere, {}, {2.0f, 2.0f, 2.0f},
@@ -174,9 +174,12 @@ void RegisterPooledTemplates() {
         root.transform()->SetLocalPosition({0.0f, 2.8f, 0.0f});
         auto* text = root.AddComponent<engine::TextMesh>();
         text->text = "-0";
-        text->color = Color{1.0f, 0.2f, 0.15f, 1.0f};
         text->characterSize = 0.45f;
-        root.AddComponent<game::DespawnItself>();
+        // The number's colour and fade live on this renderer's material (the text stays white).
+        auto* look = root.AddComponent<engine::MeshRenderer>(
+            engine::Material::Create(Color{1.0f, 0.0f, 0.0f, 1.0f}, "DamageNumber"));
+        look->castShadows = false;
+        root.AddComponent<game::DamageIndicator>();
     });
     if (!engine::Templates::Exists(kRetreatMarkerTemplate)) {
         engine::Templates::Register(kRetreatMarkerTemplate, [](GameObject& root) {

@@ -16,8 +16,8 @@
 // the soldier animator controller and the full unit component set (content/UnitTemplates.h).
 //
 // Pooled templates (pool "Projectiles"): the projectiles, a muzzle flash, a hit effect, a blood
-// splat (returns after 3 s), an explosion and a death puff (both return by themselves), and a
-// damage number (a 3-D text that returns by itself after 2.5 s until it learns to rise and fade).
+// splat (returns after 2 s), an explosion and a death puff (both return by themselves), and a
+// damage number (a 3-D text that rises, fades and returns 1.5 s after its hit).
 #pragma once
 
 #include <string>

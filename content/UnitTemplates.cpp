@@ -1,5 +1,6 @@
 #include "content/UnitTemplates.h"
 
+#include "content/UnitBadge.h"
 #include "content/UnitNavigation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Layers.h"
@@ -74,6 +75,8 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     engine::GameObject* numbers = engine::GameObject::Create("DamageNumbers", root.transform());
     numbers->transform()->SetLocalPosition({0.0f, 2.6f, 0.0f});
     numbers->AddComponent<game::DamageIndicator>();
+
+    AddUnitBadge(*root.transform(), rider ? 3.2f : 2.35f);
 }
 
 engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc) {

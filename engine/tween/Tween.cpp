@@ -57,6 +57,8 @@ public:
         float lastStart = 0.0f;
     };
 
+    static constexpr size_t kStepsPerSlot = 4;
+
     static TweenRuntime& Get() { return Engine::Get().Service<TweenRuntime>(); }
 
     Record* Resolve(const Tween& h) {
@@ -76,7 +78,9 @@ public:
             free_.pop_back();
         } else {
             slot = static_cast<uint32_t>(slots_.size());
-            slots_.emplace_back();
+            // Any slot may later hold a sequence: give it room for a few steps now, so reusing
+            // a slot never allocates (Free keeps this storage).
+            slots_.emplace_back().steps.reserve(kStepsPerSlot);
         }
         Record& r = slots_[slot];
         r.generation = NextGeneration();

@@ -29,6 +29,7 @@
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/UnitBadge.h"
 #include "game/vehicles/AirModelDown.h"
 
 namespace game {
@@ -275,7 +276,7 @@ void NPCBehaviour::DeadAir() {
 void NPCBehaviour::RemoveNPC() {
     if (NPCManager* manager = NPCManager::Instance())
         manager->RemoveFromNPCList(Team, this, Self.Get());
-    // The badge's own list removal comes with the badges; the badge goes with the object.
+    if (UnitBadge* badge = HUD.Get()) badge->RemovefromList();
     engine::Destroy(gameObject());
 }
 

@@ -17,6 +17,8 @@ public:
     virtual void SetBackgroundColour(const engine::Color& colour) = 0;  // its `BG` image
     virtual void SetNumberColour(const engine::Color& colour) = 0;      // its `UpgradeNumber` text
     virtual void UpdateInfo() = 0;
+    // Leaves the scene's badge list (the unit is about to be removed).
+    virtual void RemovefromList() = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,19 @@
+#include "game/battle/Billboard.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
+namespace game {
+
+void Billboard::OnStart() {
+    MainCamera = engine::Camera::main();
+}
+
+void Billboard::OnLateUpdate() {
+    engine::Camera* cam = MainCamera.Get();
+    if (!cam) return;
+    const engine::Transform* view = cam->transform();
+    transform()->SetRotation(engine::Quat::LookRotation(view->forward(), view->up()));
+}
+
+}  // namespace game
