@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "content/Effects.h"
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitTemplates.h"
 #include "engine/core/GameObject.h"
@@ -73,12 +74,14 @@ NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity
 }
 
 void RegisterPooledTemplates() {
+    RegisterEffectTemplates();
     engine::Templates::Register(kBulletTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Tracer", PrimitiveType::Capsule, {}, {0.06f, 0.06f, 0.3f},
               Color{1.0f, 0.85f, 0.3f, 1.0f}, engine::BlendMode::Additive);
         auto* shot = ProjectileBody(root, 0.15f, false);
         shot->missileType = NPCProjectileBullet::MissleType::Straight;
         shot->DestroyTime = 0.0f;  // gone at the first hit
+        shot->ImpactEffect = engine::Templates::Find(kImpactTemplate);
     });
     engine::Templates::Register(kSmgBulletTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Tracer", PrimitiveType::Capsule, {}, {0.05f, 0.05f, 0.2f},
@@ -86,6 +89,7 @@ void RegisterPooledTemplates() {
         auto* shot = ProjectileBody(root, 0.12f, false);
         shot->missileType = NPCProjectileBullet::MissleType::Straight;
         shot->DestroyTime = 0.0f;
+        shot->ImpactEffect = engine::Templates::Find(kImpactTemplate);
     });
     engine::Templates::Register(kRocketTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Rocket", PrimitiveType::Cylinder, {}, {0.12f, 0.25f, 0.12f},
@@ -141,10 +145,12 @@ void RegisterPooledTemplates() {
     engine::Templates::Register(kMuzzleFlashTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Flash", PrimitiveType::Sphere, {}, {0.25f, 0.25f, 0.35f},
               Color{1.0f, 0.9f, 0.5f, 1.0f}, engine::BlendMode::Additive);
+        AddMuzzleSparks(root);
     });
     engine::Templates::Register(kHitEffectTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Spray", PrimitiveType::Sphere, {}, {0.3f, 0.3f, 0.3f},
               Color{0.75f, 0.05f, 0.05f, 0.8f});
+        AddBloodSpray(root);
     });
     engine::Templates::Register(kBloodSplatTemplate, [](GameObject& root) {
         // The sprite lies on the ground; the pooled root keeps no rotation of its own.
@@ -161,6 +167,7 @@ void RegisterPooledTemplates() {
     engine::Templates::Register(kExplosionTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Fireball", PrimitiveType::Sphere, {}, {2.0f, 2.0f, 2.0f},
               Color{1.0f, 0.55f, 0.1f, 0.9f}, engine::BlendMode::Additive);
+        AddExplosionFire(root);
         // The projectile hands back only its latest explosion; this returns any other one.
         root.AddComponent<game::DespawnItself>();
     });
@@ -262,6 +269,7 @@ void AddReplacement(GameObject& root, game::NPCBehaviourType& kind, bool wreck) 
         auto* box = replacement->AddComponent<engine::BoxCollider>();
         box->SetCenter({0.0f, 0.2f, 0.0f});
         box->SetSize({1.2f, 0.4f, 1.2f});
+        AddWreckSmoke(*replacement);
     } else {
         Shape(*replacement->transform(), "Lying", PrimitiveType::Capsule, {0.0f, 0.2f, 0.0f},
               {0.5f, 0.9f, 0.4f}, Color{0.3f, 0.3f, 0.35f, 1.0f})

@@ -1,5 +1,6 @@
 #include "game/battle/NPCProjectileBullet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,27 @@
 namespace game {
 
 namespace {
+
+// Where a shot moving along `dir` first met `box`: the far end of the backward ray through the
+// box. A fast shot is often caught a step past the face it struck; this puts sparks on the face.
+engine::Vector3 EntryPoint(const engine::Bounds& box, const engine::Vector3& at,
+                           const engine::Vector3& dir) {
+    if (glm::length(dir) < 1e-6f) return at;
+    const engine::Vector3 back = -glm::normalize(dir);
+    float tmin = -1e30f, tmax = 1e30f;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = box.Min()[i], hi = box.Max()[i];
+        if (std::abs(back[i]) < 1e-6f) {
+            if (at[i] < lo || at[i] > hi) return at;
+            continue;
+        }
+        float t0 = (lo - at[i]) / back[i], t1 = (hi - at[i]) / back[i];
+        if (t0 > t1) std::swap(t0, t1);
+        tmin = std::max(tmin, t0);
+        tmax = std::min(tmax, t1);
+    }
+    return tmax >= std::max(tmin, 0.0f) ? at + back * tmax : at;
+}
 
 engine::SpawnPool& Pool() {
     return engine::PoolManager::Pools(NPCProjectileBullet::kPoolName);
@@ -119,7 +141,15 @@ void NPCProjectileBullet::OnTriggerEnter(engine::Collider& other) {
 
     // Scenery in the way: the shot ends on the wall and hurts nobody behind it.
     if (otherObject->CompareTag(kObstacleTag)) {
-        if (isExplosive) Explode(transform()->position());
+        // Straight shots fly on their body's velocity, guided ones along their steering.
+        const engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+        engine::Vector3 heading = body ? body->velocity() : engine::Vector3(0.0f);
+        if (glm::length(heading) < 0.01f) heading = dir;
+        const engine::Vector3 hit = EntryPoint(other.bounds(), transform()->position(), heading);
+        if (isExplosive)
+            Explode(hit);
+        else if (ImpactEffect)
+            Pool().Spawn(ImpactEffect, hit, engine::Quat::Identity());
         DespawnObject(0.0f);
         return;
     }

@@ -69,6 +69,7 @@ public:
     float speed = 10.0f;         // units/s, cruise speed (guided)
     bool isExplosive = false;
     engine::Template ExplosionEffect;  // optional
+    engine::Template ImpactEffect;     // optional: shown where a shot ends on scenery
     float ExplosionRadius = 0.0f;      // world units
 
     // --- runtime ---
