@@ -40,6 +40,11 @@ struct AppState {
     bool quitting = false;
     bool focused = true;
     bool paused = false;
+    // Pause is the union of three causes, so that e.g. focus coming back to a minimised window
+    // does not resume the game.
+    bool minimised = false;
+    bool background = false;
+    bool offline = false;  // --offline: reachability none, whatever the interfaces say
     std::function<bool(const std::string&)> urlOpener;
     std::optional<NetworkReachability> reachability;
     std::vector<pid_t> children;  // browsers started, reaped without blocking
@@ -60,9 +65,13 @@ void ReapChildren() {
                kids.end());
 }
 
-void SetPaused(bool paused) {
-    if (App().paused == paused) return;
-    App().paused = paused;
+// The game counts as paused while it is in the background, minimised or without focus; behaviours
+// hear one pause when the first cause begins and one resume when the last one ends.
+void RefreshPaused() {
+    AppState& app = App();
+    const bool paused = app.background || app.minimised || !app.focused;
+    if (app.paused == paused) return;
+    app.paused = paused;
     Engine::Get().SendApplicationPause(paused);
 }
 
@@ -75,10 +84,10 @@ void HandleEvent(const SDL_Event& e) {
             Application::Quit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            SetPaused(true);
+            Application::NotifyWindowChange(WindowChange::EnteredBackground);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false);
+            Application::NotifyWindowChange(WindowChange::EnteredForeground);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -87,20 +96,17 @@ void HandleEvent(const SDL_Event& e) {
                     if (App().window) App().window->RefreshScreenSize();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    SetPaused(true);
+                    Application::NotifyWindowChange(WindowChange::Minimised);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     if (App().window) App().window->RefreshScreenSize();
-                    SetPaused(false);
+                    Application::NotifyWindowChange(WindowChange::Restored);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    App().focused = false;
-#ifdef SKIRMISH_HAS_INPUT
-                    Input::ResetState();  // keys held while focus left would stick
-#endif
+                    Application::NotifyWindowChange(WindowChange::FocusLost);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    App().focused = true;
+                    Application::NotifyWindowChange(WindowChange::FocusGained);
                     break;
                 default:
                     break;
@@ -118,6 +124,8 @@ bool Application::Start(const StartOptions& options) {
     app.quitting = false;
     app.paused = false;
     app.focused = true;
+    app.minimised = false;
+    app.background = false;
     app.window.reset();
     if (!options.headless) {
         std::string whyNot;
@@ -258,7 +266,43 @@ bool Application::OpenURL(const std::string& url) {
     return true;
 }
 
+void Application::NotifyWindowChange(WindowChange change) {
+    AppState& app = App();
+    switch (change) {
+        case WindowChange::FocusLost:
+            app.focused = false;
+#ifdef SKIRMISH_HAS_INPUT
+            Input::ResetState();  // keys held while focus left would stick
+#endif
+            break;
+        case WindowChange::FocusGained:
+            app.focused = true;
+            break;
+        case WindowChange::Minimised:
+            app.minimised = true;
+            break;
+        case WindowChange::Restored:
+            app.minimised = false;
+            break;
+        case WindowChange::EnteredBackground:
+            app.background = true;
+            break;
+        case WindowChange::EnteredForeground:
+            app.background = false;
+            break;
+    }
+    RefreshPaused();
+}
+
+void Application::SetOffline(bool offline) {
+    App().offline = offline;
+}
+bool Application::isOffline() {
+    return App().offline;
+}
+
 NetworkReachability Application::internetReachability() {
+    if (App().offline) return NetworkReachability::NotReachable;
     if (App().reachability) return *App().reachability;
     // A running, non-loopback interface with an address: the local network is there. Whether the
     // internet lies behind it is not tested (that would need traffic); callers only tell "none"

@@ -24,6 +24,16 @@ enum class NetworkReachability {
     ReachableViaLocalAreaNetwork,
 };
 
+// What the window system told us; see Application::NotifyWindowChange.
+enum class WindowChange {
+    FocusLost,
+    FocusGained,
+    Minimised,
+    Restored,
+    EnteredBackground,  // mobile: the app left the screen
+    EnteredForeground,
+};
+
 struct StartOptions {
     bool headless = false;  // true: never try to open a window
     WindowDesc window;
@@ -53,12 +63,21 @@ public:
     static bool isQuitting();
     static bool isHeadless();
     static bool isFocused();
+    // Paused while the window is minimised, without focus or (mobile) in the background.
+    // Behaviours hear OnApplicationPause(true) when the first of these begins and
+    // OnApplicationPause(false) when the last one ends, never twice in a row.
     static bool isPaused();
+    // The frame loop reports the window's events here; tests call it to play them.
+    static void NotifyWindowChange(WindowChange change);
 
     // Opens `url` in the system browser. Only http://, https:// and mailto: addresses without
     // spaces or control characters are opened; others are logged and refused (false). Headless
     // runs log the address instead of starting a browser.
     static bool OpenURL(const std::string& url);
+    // Offline (`--offline`): the internet counts as unreachable, so every no-network path of the
+    // services runs. Outlives Start; off by default.
+    static void SetOffline(bool offline);
+    static bool isOffline();
     static NetworkReachability internetReachability();
     static RuntimePlatform platform();
     static std::string platformName();  // "Linux", ...

@@ -22,10 +22,13 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(Application::Start(StartOptions{.headless = true, .window = {}})); }
+    void SetUp() override {
+        ASSERT_FALSE(Application::Start(StartOptions{.headless = true, .window = {}}));
+    }
     void TearDown() override {
         Application::SetUrlOpenerForTests(nullptr);
         Application::SetReachabilityForTests(std::nullopt);
+        Application::SetOffline(false);
         Application::Shutdown();
     }
 };
@@ -78,6 +81,33 @@ TEST_F(ApplicationTest, ReachabilityAndIdentity) {
     EXPECT_EQ(Application::platformName(), "Linux");
     EXPECT_FALSE(Application::isMobilePlatform());
     EXPECT_NE(Application::operatingSystem().find("Linux"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, OfflineMeansNoInternetWhateverTheInterfacesSay) {
+    Application::SetReachabilityForTests(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Application::SetOffline(true);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Application::SetOffline(false);
+    EXPECT_EQ(Application::internetReachability(),
+              NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+// Focus loss, minimising and the background each pause the game; behaviours hear one pause when
+// the first begins and one resume when the last ends.
+TEST_F(ApplicationTest, FocusLossAndMinimiseAreOnePause) {
+    std::vector<std::string> log;
+    GameObject::Create("L")->AddComponent<Listener>()->Log = &log;
+    using W = WindowChange;
+    for (W change : {W::FocusLost, W::FocusGained,                // pause, resume
+                     W::Minimised, W::FocusLost, W::FocusGained,  // pause; still minimised
+                     W::Restored,                                 // resume
+                     W::FocusLost, W::Minimised, W::Restored,     // pause; still unfocused
+                     W::EnteredBackground, W::FocusGained,        // still in the background
+                     W::EnteredForeground, W::FocusGained})       // resume; nothing new
+        Application::NotifyWindowChange(change);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"pause", "resume", "pause", "resume", "pause", "resume"}));
+    EXPECT_FALSE(Application::isPaused());
 }
 
 TEST_F(ApplicationTest, HeadlessRunStepsFixedFramesAndEndsWithQuit) {
