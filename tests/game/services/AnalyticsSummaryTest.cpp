@@ -1,0 +1,86 @@
+// The summary behind `skirmish stats`, on a small fixture of two sessions over both files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/data/Files.h"
+#include "engine/services/Analytics.h"
+#include "game/services/AnalyticsSummary.h"
+
+namespace fs = std::filesystem;
+using engine::LocalAnalytics;
+using engine::ProgressionStatus;
+using game::AnalyticsSummary;
+
+namespace {
+
+std::string Line(const char* time, ProgressionStatus status, const char* name,
+                 const char* session) {
+    return LocalAnalytics::EventLine(std::string("2026-12-23T") + time + ".000Z", status, name,
+                                     session) +
+           "\n";
+}
+
+class AnalyticsSummaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skirmish-stats-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+constexpr auto S = ProgressionStatus::Start;
+constexpr auto C = ProgressionStatus::Complete;
+
+TEST_F(AnalyticsSummaryTest, CountsPlaysPerLevelAndTimeWithoutPauses) {
+    // The older file: a sandbox battle won, then a line cut short by a power cut.
+    const std::string older =
+        Line("21:00:00", S, "GameStart", "b") + Line("21:00:30", S, "GamePlay : Sandbox", "b") +
+        Line("21:02:00", S, "GamePlay : Level Complete", "b") + R"({"time":"2026-12-23T21:0)";
+    // The current file: level 1 won after a ten-minute pause (its complete event repeated by
+    // late deaths), level 2 lost, then started again and left by quitting.
+    const std::string current =
+        "\n" + Line("22:00:00", S, "GameStart", "a") + Line("22:00:02", S, "Main Menu", "a") +
+        Line("22:00:10", S, "GamePlay : Level 1", "a") + Line("22:01:00", C, "GamePaused", "a") +
+        Line("22:11:00", S, "GameResume", "a") +
+        Line("22:12:00", S, "GamePlay : Level Complete", "a") +
+        Line("22:12:01", S, "GamePlay : Level Complete", "a") +
+        Line("22:12:30", S, "GamePlay : Level 2", "a") +
+        Line("22:14:00", S, "GamePlay : Level Fail", "a") +
+        Line("22:14:10", S, "GamePlay : Level 2", "a") + R"({"time":"x","status":"start"})" + "\n" +
+        Line("22:15:00", C, "GameQuit", "a");
+    ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kOldFileName, older));
+    ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kFileName, current));
+
+    AnalyticsSummary summary;
+    ASSERT_TRUE(summary.ReadFolder(dir_));
+    EXPECT_EQ(summary.Format(),
+              "14 events in 2 sessions, 2026-12-23T21:00:00.000Z to 2026-12-23T22:15:00.000Z\n"
+              "Time played: 7 min 00 s (pauses left out)\n"
+              "2 unreadable lines skipped\n"
+              "\n"
+              "Level     Started  Completed  Failed  Unfinished\n"
+              "1               1          1       0           0\n"
+              "2               2          0       1           1\n"
+              "Sandbox         1          1       0           0\n");
+}
+
+TEST_F(AnalyticsSummaryTest, AnEmptyFolderHasNothingToSay) {
+    AnalyticsSummary summary;
+    EXPECT_FALSE(summary.ReadFolder(dir_));
+    ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kFileName,
+                                            Line("10:00:00", S, "GameStart", "a")));
+    AnalyticsSummary one;
+    ASSERT_TRUE(one.ReadFolder(dir_));
+    EXPECT_EQ(one.Format(),
+              "1 event in 1 session, 2026-12-23T10:00:00.000Z to 2026-12-23T10:00:00.000Z\n"
+              "Time played: 0 min 00 s (pauses left out)\n"
+              "No level has been started yet.\n");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The leaderboard, analytics and offer-wall components in a headless world.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/services/LeaderBoardScript.h"
+#include "game/services/ReportAnalytics.h"
+#include "game/services/Tarn_OfferWall.h"
+
+namespace fs = std::filesystem;
+using namespace game;
+using engine::Application;
+using engine::GameObject;
+using engine::LogCapture;
+using engine::NetworkReachability;
+using engine::WindowChange;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct RecordingAnalytics : engine::AnalyticsService {
+    std::vector<std::string>* Events;
+    explicit RecordingAnalytics(std::vector<std::string>* events) : Events(events) {}
+    bool initialized = false;
+    void Initialize() override {
+        initialized = true;
+        Events->push_back("init");
+    }
+    bool IsInitialized() const override { return initialized; }
+    void ReportProgression(engine::ProgressionStatus status, std::string_view name) override {
+        Events->push_back(std::string(engine::ProgressionStatusName(status)) + " " +
+                          std::string(name));
+    }
+};
+
+struct RecordingGames : engine::GameServices {
+    std::vector<std::string>* Calls;
+    bool signedIn = false;
+    explicit RecordingGames(std::vector<std::string>* calls, bool authenticated)
+        : Calls(calls), signedIn(authenticated) {}
+    void Authenticate(Answer a) override {
+        Calls->push_back("authenticate");
+        signedIn = true;
+        a(true);
+    }
+    bool IsAuthenticated() const override { return signedIn; }
+    void ReportScore(int64_t score, std::string_view id, Answer a) override {
+        Calls->push_back("score " + std::to_string(score) + " " + std::string(id));
+        a(true);
+    }
+};
+
+class ServiceComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "skirmish-svc-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        engine::DataFolder::SetPath(dir_);
+        engine::Services::ResetForTests();
+        ASSERT_FALSE(Application::Start({.headless = true, .window = {}}));
+        GameManager::ResetForTests();
+        SaveData::Instance = std::make_unique<SaveData>();
+    }
+    void TearDown() override {
+        Application::Shutdown();
+        engine::Engine::Reset();
+        Application::SetReachabilityForTests(std::nullopt);
+        Application::SetOffline(false);
+        SaveData::Instance.reset();
+        GameManager::ResetForTests();
+        engine::Services::ResetForTests();
+        engine::DataFolder::ResetPath();
+        fs::remove_all(dir_);
+    }
+    static void Run(float seconds) { engine::Engine::Get().RunSeconds(seconds, kDt); }
+
+    fs::path dir_;
+};
+
+TEST_F(ServiceComponents, PauseAndResumeAreReportedInPairs) {
+    std::vector<std::string> events;
+    engine::Services::Install(std::make_unique<RecordingAnalytics>(&events));
+    GameObject::Create("Analytics")->AddComponent<ReportAnalytics>();
+    Run(0.1f);
+
+    // A resume with no pause before it reports nothing.
+    engine::Engine::Get().SendApplicationPause(false);
+    Application::NotifyWindowChange(WindowChange::FocusLost);
+    Application::NotifyWindowChange(WindowChange::FocusGained);
+    Application::NotifyWindowChange(WindowChange::Minimised);
+    Application::NotifyWindowChange(WindowChange::FocusLost);  // still the same pause
+    Application::NotifyWindowChange(WindowChange::Restored);
+    Application::NotifyWindowChange(WindowChange::FocusGained);
+    engine::RunOptions run;
+    run.frames = 1;
+    Application::Run(run);  // ends with the quit message
+
+    EXPECT_EQ(events, (std::vector<std::string>{"init", "start GameStart", "complete GamePaused",
+                                                "start GameResume", "complete GamePaused",
+                                                "start GameResume", "complete GameQuit"}));
+}
+
+TEST_F(ServiceComponents, LeaderboardTriesNothingWithoutTheInternetOrALogIn) {
+    struct Case {
+        bool offline;
+        bool signedInBefore;
+        std::vector<std::string> calls;  // after the log-in wait and one score button press
+    };
+    const Case cases[] = {
+        {false, false, {"authenticate", "score 100 CgkIboard"}},
+        {true, false, {}},  // offline: no log-in, and the button sends nothing while signed out
+        {true, true, {}},   // offline: signed in earlier, still nothing is sent
+    };
+    for (const Case& c : cases) {
+        engine::Engine::Reset();
+        std::vector<std::string> calls;
+        engine::Services::Install(std::make_unique<RecordingGames>(&calls, c.signedInBefore));
+        Application::SetReachabilityForTests(NetworkReachability::ReachableViaLocalAreaNetwork);
+        Application::SetOffline(c.offline);
+        auto* board = GameObject::Create("Leaderboard")->AddComponent<LeaderBoardScript>();
+        board->leaderboard = "CgkIboard";
+        Run(1.9f);
+        EXPECT_TRUE(calls.empty());  // the log-in waits two seconds
+        Run(0.2f);
+        board->OnAddScoreToLeaderBorad();
+        EXPECT_EQ(calls, c.calls) << "offline " << c.offline;
+    }
+
+    // Online but the log-in has not happened yet: the score button sends nothing.
+    engine::Engine::Reset();
+    std::vector<std::string> calls;
+    engine::Services::Install(std::make_unique<RecordingGames>(&calls, false));
+    Application::SetOffline(false);
+    auto* board = GameObject::Create("Leaderboard")->AddComponent<LeaderBoardScript>();
+    board->leaderboard = "CgkIboard";
+    Run(0.5f);
+    board->OnAddScoreToLeaderBorad();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ServiceComponents, LocalLeaderboardLogsInAndKeepsTheScore) {
+    Application::SetReachabilityForTests(NetworkReachability::ReachableViaLocalAreaNetwork);
+    LogCapture log;
+    auto* board = GameObject::Create("Leaderboard")->AddComponent<LeaderBoardScript>();
+    board->leaderboard = "CgkIboard";
+    Run(2.1f);
+    EXPECT_TRUE(log.Contains("Login Sucess", engine::LogLevel::Info));
+    board->OnAddScoreToLeaderBorad();
+    EXPECT_TRUE(log.Contains("Update Score Success", engine::LogLevel::Info));
+    board->leaderboard = "";  // not configured
+    board->OnAddScoreToLeaderBorad();
+    EXPECT_TRUE(log.Contains("Update Score Fail", engine::LogLevel::Info));
+    const auto file = engine::ParseJson(
+        *engine::Files::ReadAllText(dir_ / engine::LocalGameServices::kFileName), "board");
+    EXPECT_EQ((*file)["leaderboards"]["CgkIboard"]["best"], 100);
+}
+
+// Builds a scene holding an offer wall with its panel and notice.
+void BuildOfferWallScene() {
+    GameObject* panel = GameObject::Create("OfferWall");
+    GameObject* notice = GameObject::Create("RewardCollected");
+    notice->SetActive(false);
+    auto* wall = GameObject::Create("Tarn_OfferWall")->AddComponent<Tarn_OfferWall>();
+    wall->OfferWall = panel;
+    wall->RewardCollected = notice;
+}
+
+Tarn_OfferWall* FindWall() {
+    GameObject* go = GameObject::Find("Tarn_OfferWall");
+    return go ? go->GetComponent<Tarn_OfferWall>() : nullptr;
+}
+
+TEST_F(ServiceComponents, OfferWallPaysTenGemsOnceAndIsNotOfferedAgain) {
+    ASSERT_TRUE(engine::SceneManager::Register("OfferWallTest", 40, BuildOfferWallScene));
+    ASSERT_TRUE(engine::SceneManager::Register("OfferWallTest2", 41, BuildOfferWallScene));
+    SaveData::Instance->Gems = 5;
+    engine::SceneManager::LoadScene("OfferWallTest");
+    LogCapture log;
+    Run(0.1f);
+    ASSERT_TRUE(FindWall());
+    GameObject* panel = FindWall()->OfferWall.Get();  // Find sees active objects only
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->activeSelf());  // hidden at first
+    Run(2.0f);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(log.Contains("Rewarded Video Not Available !", engine::LogLevel::Info));
+
+    FindWall()->ShowRewardedVideo();
+    EXPECT_TRUE(log.Contains("Ads: ShowRewardedVideo(0, Rewarded Video)", engine::LogLevel::Info));
+    EXPECT_EQ(SaveData::Instance->Gems, 5);  // no provider: watching pays nothing by itself
+
+    FindWall()->RewardedVideoCompleted();
+    FindWall()->RewardedVideoCompleted();  // a double press pays once
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(FindWall()->RewardCollected->activeSelf());
+    EXPECT_TRUE(log.Contains("Ads: HideBanner()", engine::LogLevel::Info));
+    EXPECT_EQ(SaveData::Instance->Gems, 15);
+    // Saved at once: a fresh load of the file sees the gems.
+    SaveData::Instance = std::make_unique<SaveData>();
+    Tarn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Gems, 15);
+
+    engine::SceneManager::LoadScene("OfferWallTest2");
+    Run(3.0f);
+    ASSERT_TRUE(FindWall() && FindWall()->OfferWall);
+    EXPECT_FALSE(FindWall()->OfferWall->activeSelf());
+}
+
+TEST_F(ServiceComponents, OfferWallWithoutProgressKeepsTheOffer) {
+    BuildOfferWallScene();
+    Run(2.1f);
+    SaveData::Instance.reset();
+    LogCapture log;
+    FindWall()->RewardedVideoCompleted();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    EXPECT_FALSE(GameManager::Instance().SessionAd);
+    EXPECT_TRUE(FindWall()->OfferWall->activeSelf());
+}
+
+}  // namespace
