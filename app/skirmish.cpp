@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/AppServices.h"
 #include "content/BattleCommand.h"
 #include "content/DemoScene.h"
 #include "content/ScriptPlayer.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "game/services/StatsCommand.h"
 #include "game/tools/CommandLine.h"
 
 namespace {
@@ -45,6 +47,7 @@ struct PlayOptions {
     std::string dataDir;
     std::string script;  // steps to play (--script); empty: none
     bool listWidgets = false;
+    bool offline = false;
 };
 
 bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
@@ -120,6 +123,8 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
             o.dataDir = v;
         },
         "DIR", "folder for saved progress (default: $XDG_DATA_HOME/skirmish)");
+    app.add_flag("--offline", o.offline,
+                 "play as if there were no internet: no leaderboard log-in, no score reports");
 }
 
 // --script FILE and --list-widgets: a scripted player drives the game, or the widgets a script can
@@ -158,6 +163,7 @@ constexpr int kFirstScriptFrame = 2;
 
 int RunPlay(const PlayOptions& o) {
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
+    engine::Application::SetOffline(o.offline);
 
     // Scene registrations outlive the engine reset of Start: check the name before any window
     // opens.
@@ -178,6 +184,7 @@ int RunPlay(const PlayOptions& o) {
     const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
     engine::Random::InitState(o.seed);
     game::CreateDemoServices();
+    game::CreateAppServices();
     engine::SceneManager::LoadScene(o.scene);
 
     engine::RunOptions run;
@@ -249,6 +256,7 @@ int main(int argc, char** argv) {
     // One line per subcommand; each registers its own options.
     const std::vector<game::Subcommand> subcommands = {
         game::AddBattleCommand(app),
+        game::AddStatsCommand(app),
     };
     if (const std::optional<int> code =
             game::ParseCommandLine(app, argc, argv, std::cout, std::cerr))

@@ -1,13 +1,16 @@
 // The summary behind `skirmish stats`, on a small fixture of two sessions over both files.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "engine/data/Files.h"
 #include "engine/services/Analytics.h"
 #include "game/services/AnalyticsSummary.h"
+#include "game/services/StatsCommand.h"
 
 namespace fs = std::filesystem;
 using engine::LocalAnalytics;
@@ -81,6 +84,30 @@ TEST_F(AnalyticsSummaryTest, AnEmptyFolderHasNothingToSay) {
               "1 event in 1 session, 2026-12-23T10:00:00.000Z to 2026-12-23T10:00:00.000Z\n"
               "Time played: 0 min 00 s (pauses left out)\n"
               "No level has been started yet.\n");
+}
+
+TEST_F(AnalyticsSummaryTest, StatsCommandPrintsTheSummaryOfTheFolderGiven) {
+    CLI::App app{"", "skirmish"};
+    const game::Subcommand stats = game::AddStatsCommand(app);
+    std::ostringstream out, err;
+    ASSERT_FALSE(game::ParseCommandLine(app, {"stats", "--data-dir", dir_.string()}, out, err));
+    ASSERT_TRUE(stats.Command->parsed());
+
+    // A folder the game has not written yet: an answer, and nothing created.
+    const fs::path missing = dir_ / "missing";
+    EXPECT_EQ(game::RunStatsCommand({missing.string()}, out, err), 1);
+    EXPECT_NE(err.str().find("no analytics file in " + missing.string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(missing));
+
+    game::StatsOptions options{dir_.string()};
+
+    ASSERT_TRUE(engine::Files::WriteAllText(
+        dir_ / LocalAnalytics::kFileName,
+        Line("10:00:00", S, "GamePlay : Level 3", "a") + Line("10:05:00", S, "GameQuit", "a")));
+    EXPECT_EQ(game::RunStatsCommand(options, out, err), 0);
+    EXPECT_NE(out.str().find("Time played: 5 min 00 s"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("3               1          0       0           1"), std::string::npos)
+        << out.str();
 }
 
 }  // namespace
