@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Battlefield.h"
+#include "content/GameplayCameras.h"
 #include "content/UnitTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -15,6 +16,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
+#include "game/cameras/CameraMovement.h"
+#include "game/cameras/PlacementCamera.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCMovement.h"
 
@@ -28,12 +31,15 @@ constexpr float kStartDelay = 1.0f;  // s of game time before the fight button i
 class UnitsDemoStarter : public engine::Behaviour {
 public:
     engine::Ref<game::NPCManager> Manager;
+    engine::Ref<game::PlacementCamera> PlacementCam;
+    engine::Ref<game::CameraMovement> BattleCam;
     void OnStart() override { StartRoutine(StartLater()); }
 
 private:
     engine::Routine StartLater() {
         co_await engine::WaitForSeconds(kStartDelay);
         if (Manager) Manager->StartBattle();
+        SwitchToBattleCamera(PlacementCam.Get(), BattleCam.Get());
     }
 };
 
@@ -52,12 +58,16 @@ void PlaceRow(const char* templateName, game::NPCTeams team, int count, float z)
 
 void BuildUnitsDemoScene() {
     engine::RenderSettings::ambientLight = engine::Color{0.45f, 0.47f, 0.55f, 1.0f};
-    engine::GameObject* camObj = engine::GameObject::Create("Main Camera");
-    camObj->tag = "MainCamera";
-    camObj->transform()->SetPosition({0.0f, 14.0f, -24.0f});
-    camObj->transform()->LookAt(engine::Vector3(0.0f, 0.0f, 0.0f));
-    auto* cam = camObj->AddComponent<engine::Camera>();
-    cam->fieldOfView = 45.0f;
+    // The first frames show both armies at rest from behind the police line; at the fight the
+    // battle camera takes over and glides to its viewpoint.
+    GameplayCameraDesc view;
+    view.OpeningPosition = {0.0f, 14.0f, -24.0f};
+    view.OpeningEuler = {30.3f, 0.0f, 0.0f};
+    view.BattlePosition = {0.0f, 16.0f, -30.0f};
+    view.BattleEuler = {30.0f, 0.0f, 0.0f};
+    view.FieldOfView = 45.0f;
+    const GameplayCameras rig = AddGameplayCameras(view);
+    engine::Camera* cam = rig.Lens;
     cam->backgroundColor = engine::Color{0.55f, 0.72f, 0.92f, 1.0f};
     cam->clearFlags = engine::CameraClearFlags::Skybox;
     // The skirmish is fought on the street, round the police roadblock.
@@ -73,7 +83,10 @@ void BuildUnitsDemoScene() {
         PlaceRow((p + "handgunner").c_str(), team, 4, side * 9.0f);
         PlaceRow((p + "rider").c_str(), team, 2, side * 12.0f);
     }
-    engine::GameObject::Create("UnitsDemo")->AddComponent<UnitsDemoStarter>()->Manager = manager;
+    auto* starter = engine::GameObject::Create("UnitsDemo")->AddComponent<UnitsDemoStarter>();
+    starter->Manager = manager;
+    starter->PlacementCam = rig.Placement;
+    starter->BattleCam = rig.Battle;
 }
 
 void RegisterUnitsDemoScene() {
