@@ -5,6 +5,7 @@
 #include "content/Battlefield.h"
 #include "content/GameplayCameras.h"
 #include "content/UnitTemplates.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
@@ -70,6 +71,7 @@ void BuildUnitsDemoScene() {
     engine::Camera* cam = rig.Lens;
     cam->backgroundColor = engine::Color{0.55f, 0.72f, 0.92f, 1.0f};
     cam->clearFlags = engine::CameraClearFlags::Skybox;
+    engine::AudioListener::Follow(cam->transform());
     // The skirmish is fought on the street, round the police roadblock.
     BuildBattlefield(BattlefieldKind::Street);
     engine::NavMesh::Current().Bake();

@@ -17,6 +17,8 @@ public:
     virtual void Start(int voice, const AudioClipPtr& clip, float gain, float pitch, bool loop,
                        bool paused) = 0;
     virtual void SetGain(int voice, float gain) = 0;
+    // Stereo position: -1 full left, 0 centre, 1 full right.
+    virtual void SetPan(int /*voice*/, float /*pan*/) {}
     virtual void SetPaused(int voice, bool paused) = 0;
     virtual void Stop(int voice) = 0;
     virtual bool Finished(int voice) = 0;

@@ -1,7 +1,10 @@
 // AudioSource: a component that plays clips. Play() starts its clip from the beginning (stopping
 // what the source played before); PlayOneShot() plays a clip once on top without disturbing it, as
 // many at a time as voices allow. A source stops when its object is deactivated, it is disabled or
-// destroyed. 2-D sound only: position does not pan or attenuate.
+// destroyed. With `spatialBlend` 0 (the default) a source sounds the same wherever it stands; at 1
+// it pans by its direction from the listener and fades with distance: full volume within
+// `minDistance`, then minDistance / distance, silent beyond `maxDistance`. Values between blend
+// the two. Without a listener to follow (AudioListener::Follow) every source sounds as 2-D.
 //
 // Voices are few (32 with OpenAL); when all are busy a new sound takes the voice of the least
 // important one (priority: 0 most important .. 256 least, 128 by default) if that one is not more
@@ -26,6 +29,9 @@ public:
     bool playOnAwake = true;  // Play() when the source becomes active and enabled
     bool mute = false;
     bool ignoreListenerPause = false;
+    float spatialBlend = 0.0f;  // 0 = 2-D, 1 = 3-D [0..1]
+    float minDistance = 6.0f;   // world units [> 0]
+    float maxDistance = 90.0f;  // world units [> minDistance]
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
 
     void Play();

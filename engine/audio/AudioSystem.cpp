@@ -27,6 +27,7 @@ struct AudioSystem::Voice {
     bool SourcePaused = false;
     bool IgnoreListenerPause = false;
     float Gain = -1.0f;
+    float Pan = 0.0f;
     uint64_t Serial = 0;
 };
 
@@ -134,6 +135,13 @@ void AudioSystem::LateUpdate() {
             v.Gain = g;
             backend_->SetGain(static_cast<int>(i), g);
         }
+        // Sources and the listener move; a pan change under a hundredth is not heard.
+        const AudioSource* s = v.Owner.Get();
+        const float pan = s ? PlacementOf(*s).Pan : 0.0f;
+        if (std::abs(pan - v.Pan) > 0.01f) {
+            v.Pan = pan;
+            backend_->SetPan(static_cast<int>(i), pan);
+        }
     }
 }
 
@@ -142,7 +150,24 @@ float AudioSystem::GainOf(const Voice& v) const {
     if (!s || s->mute) return 0.0f;
     float g = Mathf::Clamp01(s->volume) * Mathf::Clamp01(v.VolumeScale) * listenerVolume_;
     if (s->outputAudioMixerGroup) g *= s->outputAudioMixerGroup->EffectiveVolume();
-    return g;
+    return g * PlacementOf(*s).Gain;
+}
+
+AudioSystem::Placement AudioSystem::PlacementOf(const AudioSource& s) const {
+    const float blend = Mathf::Clamp01(s.spatialBlend);
+    const Transform* ears = listenerPose_.Get();
+    if (blend <= 0.0f || !ears || !s.gameObject()) return {};
+    const Vector3 offset = s.transform()->position() - ears->position();
+    const float d = glm::length(offset);
+    const float lo = std::max(s.minDistance, 0.01f);
+    const float hi = std::max(s.maxDistance, lo);
+    const float fade = d <= lo ? 1.0f : (d >= hi ? 0.0f : lo / d);
+    const float side = d > 1e-4f ? glm::dot(offset / d, ears->right()) : 0.0f;
+    return {1.0f - blend + blend * fade, blend * side};
+}
+
+void AudioSystem::SetListenerPose(Transform* t) {
+    listenerPose_ = t;
 }
 
 void AudioSystem::Free(size_t i) {
@@ -161,6 +186,7 @@ void AudioSystem::Record(const AudioSource& source, const AudioClip& clip, bool 
     r.Time = Time::unscaledTime;
     r.StartedPaused = paused;
     r.Dropped = dropped;
+    r.Pan = PlacementOf(source).Pan;
     log_.push_back(std::move(r));
 }
 
@@ -204,8 +230,10 @@ void AudioSystem::Start(AudioSource& source, const AudioClipPtr& clip, bool oneS
     Record(source, *clip, oneShot, gain, paused, dropped);
     if (dropped) return;
     v.Gain = gain;
+    v.Pan = PlacementOf(source).Pan;
     float pitch = std::clamp(source.pitch, 0.05f, 4.0f);
     backend_->Start(static_cast<int>(chosen), clip, gain, pitch, !oneShot && source.loop, paused);
+    if (v.Pan != 0.0f) backend_->SetPan(static_cast<int>(chosen), v.Pan);
     voices_[chosen] = std::move(v);
 }
 
@@ -261,6 +289,14 @@ void AudioSystem::SetListenerVolume(float v) {
 
 // ---------------------------------------------------------------------------------------------
 // AudioListener.
+
+void AudioListener::Follow(Transform* t) {
+    AudioSystem::Get().SetListenerPose(t);
+}
+
+Transform* AudioListener::following() {
+    return AudioSystem::Get().ListenerPose();
+}
 
 bool AudioListener::pause() {
     return AudioSystem::Get().ListenerPaused();

@@ -14,6 +14,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -44,6 +46,7 @@ public:
         float Time = 0.0f;           // unscaled time when it started
         bool StartedPaused = false;  // the listener pause held it
         bool Dropped = false;        // no voice was free for its priority
+        float Pan = 0.0f;            // -1 left .. 1 right, when it started
     };
     const std::vector<PlayRecord>& PlayLog() const { return log_; }
     void ClearPlayLog() { log_.clear(); }
@@ -55,6 +58,9 @@ public:
     void SetListenerPaused(bool paused);
     float ListenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float v);
+    // Where the ears are (AudioListener::Follow); nullptr while nothing is followed.
+    void SetListenerPose(Transform* t);
+    Transform* ListenerPose() const { return listenerPose_.Get(); }
 
     // --- what AudioSource forwards to ---
     void Start(AudioSource& source, const AudioClipPtr& clip, bool oneShot, float volumeScale);
@@ -66,6 +72,12 @@ public:
 private:
     struct Voice;
     float GainOf(const Voice& v) const;
+    // Distance factor (0..1) and pan (-1..1) of a voice's source as heard by the listener.
+    struct Placement {
+        float Gain = 1.0f;
+        float Pan = 0.0f;
+    };
+    Placement PlacementOf(const AudioSource& s) const;
     void Free(size_t index);
     void Record(const AudioSource& source, const AudioClip& clip, bool oneShot, float gain,
                 bool paused, bool dropped);
@@ -75,6 +87,7 @@ private:
     std::vector<PlayRecord> log_;
     bool listenerPaused_ = false;
     float listenerVolume_ = 1.0f;
+    Ref<Transform> listenerPose_;
     uint64_t serial_ = 0;
 };
 

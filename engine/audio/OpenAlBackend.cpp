@@ -80,6 +80,12 @@ public:
     void SetGain(int v, float gain) override {
         alSourcef(sources_[static_cast<size_t>(v)], AL_GAIN, gain);
     }
+    void SetPan(int v, float pan) override {
+        // A mono clip placed on a unit circle around the listener: OpenAL pans it.
+        const float p = std::clamp(pan, -1.0f, 1.0f);
+        alSource3f(sources_[static_cast<size_t>(v)], AL_POSITION, p, 0.0f,
+                   -std::sqrt(1.0f - p * p));
+    }
     void SetPaused(int v, bool paused) override {
         ALuint s = sources_[static_cast<size_t>(v)];
         if (paused)

@@ -94,6 +94,70 @@ AudioClipPtr Shot(std::string name, uint32_t seed) {
     return AudioClip::Create(std::move(name), std::move(s), 1, kRate);
 }
 
+AudioClipPtr Gun(std::string name, const GunVoice& g, uint32_t seed) {
+    const int rounds = std::max(1, g.Rounds);
+    const float one = std::max(0.05f, g.Seconds);
+    const float gap = std::max(0.0f, g.Gap);
+    std::vector<float> s(Frames(one + gap * static_cast<float>(rounds - 1)), 0.0f);
+    Noise n(seed);
+    for (int r = 0; r < rounds; ++r) {
+        const size_t start = Frames(gap * static_cast<float>(r)) - (r == 0 ? 1 : 0);
+        float lp = 0.0f;
+        for (size_t i = 0; i < Frames(one) && start + i < s.size(); ++i) {
+            float t = static_cast<float>(i) / kRate;
+            float crack = n.Next() * std::exp(-t * g.CrackDecay);
+            lp += (crack - lp) * std::clamp(g.Brightness, 0.01f, 1.0f);
+            float hz = g.ThumpHz * std::exp(-t * 9.0f) + 0.28f * g.ThumpHz;
+            float thump = std::sin(kTwoPi * hz * t) * std::exp(-t * g.ThumpDecay);
+            s[start + i] += g.CrackGain * lp + g.ThumpGain * thump;
+        }
+    }
+    Declick(s);
+    Finish(s);
+    return AudioClip::Create(std::move(name), std::move(s), 1, kRate);
+}
+
+AudioClipPtr Slash(std::string name, uint32_t seed) {
+    const float len = 0.28f;
+    std::vector<float> s(Frames(len));
+    Noise n(seed);
+    float lp = 0.0f, bp = 0.0f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        // The swing: band-limited noise swelling and passing in the first 0.15 s.
+        lp += (n.Next() - lp) * 0.25f;
+        bp += (lp - bp) * 0.08f;
+        float swing = (lp - bp) * std::sin(std::min(t / 0.15f, 1.0f) * 3.14159f);
+        // The blow lands at 0.14 s.
+        float u = t - 0.14f;
+        float knock =
+            u > 0.0f ? std::sin(kTwoPi * (180.0f - 300.0f * u) * u) * std::exp(-u * 35.0f) : 0.0f;
+        s[i] = 1.6f * swing + 0.8f * knock;
+    }
+    Declick(s);
+    Finish(s);
+    return AudioClip::Create(std::move(name), std::move(s), 1, kRate);
+}
+
+AudioClipPtr EngineHum(std::string name, float hz, float seconds) {
+    // Whole cycles only, so the loop joins without a click.
+    const float base = std::max(10.0f, hz);
+    const float cycles = std::max(1.0f, std::round(base * seconds));
+    const size_t total = Frames(cycles / base);
+    std::vector<float> s(total);
+    const float period = static_cast<float>(total) / cycles;
+    for (size_t i = 0; i < total; ++i) {
+        float phase = std::fmod(static_cast<float>(i), period) / period;  // 0..1 per firing
+        float t = static_cast<float>(i) / kRate;
+        float saw = 2.0f * phase - 1.0f;
+        float pulse = std::exp(-phase * 6.0f);  // each firing's knock
+        float sub = std::sin(kTwoPi * base * 0.5f * t);
+        s[i] = 0.25f * saw + 0.35f * pulse + 0.3f * sub;
+    }
+    Finish(s);
+    return AudioClip::Create(std::move(name), std::move(s), 1, kRate);
+}
+
 AudioClipPtr Hit(std::string name, uint32_t seed) {
     const float len = 0.16f;
     std::vector<float> s(Frames(len));
@@ -201,6 +265,13 @@ void RegisterGameSounds() {
     AudioClip::Register(Blip("Click", 1400.0f, 0.06f, Wave::Sine, 0.5f));
     AudioClip::Register(Blip("Blip", 880.0f, 0.12f, Wave::Square, 0.35f));
     AudioClip::Register(Shot("Shot"));
+    AudioClip::Register(Gun("ShotPistol", {0.25f, 55.0f, 0.45f, 220.0f, 20.0f, 0.9f, 0.6f}, 11));
+    AudioClip::Register(Gun("ShotRifle", {0.55f, 30.0f, 0.55f, 120.0f, 9.0f, 1.0f, 0.9f}, 12));
+    AudioClip::Register(Gun("ShotShotgun", {0.6f, 14.0f, 0.22f, 90.0f, 8.0f, 1.2f, 1.0f}, 13));
+    AudioClip::Register(
+        Gun("ShotSmg", {0.14f, 70.0f, 0.5f, 260.0f, 30.0f, 0.8f, 0.5f, 3, 0.075f}, 14));
+    AudioClip::Register(Slash("Slash"));
+    AudioClip::Register(EngineHum("EngineHum"));
     AudioClip::Register(Hit("Hit"));
     AudioClip::Register(Hit("Punch", 9));
     AudioClip::Register(Explosion("Explosion"));

@@ -5,6 +5,9 @@
 // RegisterGameSounds() makes and registers (AudioClip::Register) these clips, once per process:
 //   "Click", "Blip"                      interface buttons
 //   "Shot", "Hit", "Punch", "Explosion"  combat
+//   "ShotPistol", "ShotRifle", "ShotShotgun", "ShotSmg"  one voice per gun class
+//   "Slash"                              a blade or club through the air and into a body
+//   "EngineHum"                          a vehicle's engine (seamless loop)
 //   "Upgrade", "Max"                     upgrade screen
 //   "LevelComplete", "LevelFailed"       result stings
 //   "MusicCalm", "MusicBattle"           placement and battle music (seamless loops)
@@ -28,6 +31,23 @@ AudioClipPtr Blip(std::string name, float frequency, float seconds, Wave wave = 
                   float volume = 0.6f);
 // Gunshot: a noise crack over a falling thump.
 AudioClipPtr Shot(std::string name, uint32_t seed = 1);
+// A gun's voice: the crack of the muzzle blast and the thump under it, fired `rounds` times
+// `gap` seconds apart (a burst).
+struct GunVoice {
+    float Seconds = 0.35f;     // length of one report
+    float CrackDecay = 38.0f;  // 1/s: higher is a shorter, sharper crack
+    float Brightness = 0.35f;  // low-pass factor of the crack [0..1]: higher is brighter
+    float ThumpHz = 160.0f;    // start pitch of the thump
+    float ThumpDecay = 14.0f;  // 1/s
+    float CrackGain = 0.9f, ThumpGain = 0.8f;
+    int Rounds = 1;    // [>= 1]
+    float Gap = 0.0f;  // s between rounds
+};
+AudioClipPtr Gun(std::string name, const GunVoice& voice, uint32_t seed = 1);
+// Whoosh then knock: a melee strike.
+AudioClipPtr Slash(std::string name, uint32_t seed = 8);
+// A running engine at `hz` firing frequency, `seconds` long, joining end to start.
+AudioClipPtr EngineHum(std::string name, float hz = 38.0f, float seconds = 2.0f);
 // Body hit: a short damped knock.
 AudioClipPtr Hit(std::string name, uint32_t seed = 2);
 // Explosion: low-passed noise whose cutoff falls, over a sub rumble.

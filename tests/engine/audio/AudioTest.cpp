@@ -164,8 +164,10 @@ TEST(AudioClipTest, RefusesUnplayableDataAndFindsClipsByName) {
 
 TEST(SynthTest, MakesTheGameSoundsDeterministically) {
     Synth::RegisterGameSounds();
-    for (const char* name : {"Click", "Blip", "Shot", "Hit", "Punch", "Explosion", "Upgrade", "Max",
-                             "LevelComplete", "LevelFailed", "MusicCalm", "MusicBattle"}) {
+    for (const char* name :
+         {"Click", "Blip", "Shot", "Hit", "Punch", "Explosion", "Upgrade", "Max", "LevelComplete",
+          "LevelFailed", "MusicCalm", "MusicBattle", "ShotPistol", "ShotRifle", "ShotShotgun",
+          "ShotSmg", "Slash", "EngineHum"}) {
         SCOPED_TRACE(name);
         auto c = AudioClip::Find(name);
         ASSERT_NE(c, nullptr);
@@ -183,4 +185,51 @@ TEST(SynthTest, MakesTheGameSoundsDeterministically) {
     EXPECT_NEAR(AudioClip::Find("MusicBattle")->length(), 8 * 4 * 60.0f / 140.0f, 1e-3);
     EXPECT_EQ(Synth::Shot("x", 5)->data(), Synth::Shot("y", 5)->data());
     EXPECT_NE(Synth::Shot("x", 5)->data(), Synth::Shot("y", 6)->data());
+    // Gun classes sound apart: the shotgun's report is longer and darker than the pistol's, and
+    // the SMG's clip holds its burst.
+    EXPECT_GT(AudioClip::Find("ShotShotgun")->length(), AudioClip::Find("ShotPistol")->length());
+    EXPECT_NEAR(AudioClip::Find("ShotSmg")->length(), 0.14f + 2 * 0.075f, 1e-3f);
+    // The engine loop holds whole cycles, so its ends meet.
+    const auto& hum = AudioClip::Find("EngineHum")->data();
+    EXPECT_NEAR(hum.front(), hum.back(), 0.15f);
+}
+
+// 3-D sources: full volume within minDistance, minDistance / distance beyond it, silent past
+// maxDistance, panned by the side they are on; a 2-D source or no listener leaves them as they
+// were. What the play log records is what the voice got.
+TEST_F(AudioTest, SpatialSourcesPanAndFadeByTheirPlaceAroundTheListener) {
+    GameObject* ears = GameObject::Create("Camera");
+    struct Case {
+        Vector3 At;
+        float Blend;
+        bool Listening;
+        float Volume, Pan;
+    };
+    const Case cases[] = {
+        {{3, 0, 0}, 1.0f, true, 1.0f, 1.0f},      // inside minDistance, to the right
+        {{-12, 0, 0}, 1.0f, true, 0.5f, -1.0f},   // twice minDistance, to the left
+        {{0, 0, 24}, 1.0f, true, 0.25f, 0.0f},    // straight ahead
+        {{0, 0, 200}, 1.0f, true, 0.0f, 0.0f},    // past maxDistance
+        {{-12, 0, 0}, 0.5f, true, 0.75f, -0.5f},  // half blended
+        {{-12, 0, 0}, 0.0f, true, 1.0f, 0.0f},    // 2-D
+        {{-12, 0, 0}, 1.0f, false, 1.0f, 0.0f},   // nobody listening
+    };
+    for (const Case& c : cases) {
+        AudioListener::Follow(c.Listening ? ears->transform() : nullptr);
+        source->transform()->SetPosition(c.At);
+        source->spatialBlend = c.Blend;
+        source->minDistance = 6.0f;
+        source->maxDistance = 100.0f;
+        Audio().ClearPlayLog();
+        source->PlayOneShot(oneSecond);
+        ASSERT_EQ(Audio().PlayLog().size(), 1u);
+        EXPECT_NEAR(Audio().PlayLog()[0].Volume, c.Volume, 1e-4f) << c.At.x << "," << c.At.z;
+        EXPECT_NEAR(Audio().PlayLog()[0].Pan, c.Pan, 1e-4f) << c.At.x << "," << c.At.z;
+        source->Stop();
+    }
+    // The listener reference reads empty once its transform is gone.
+    AudioListener::Follow(ears->transform());
+    Destroy(ears);
+    Frames(1);
+    EXPECT_EQ(AudioListener::following(), nullptr);
 }
