@@ -1,5 +1,7 @@
 #include "engine/services/GameServices.h"
 
+#include <cstdint>
+
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
@@ -52,7 +54,9 @@ bool LocalGameServices::Load() {
     }
     for (const auto& [id, e] : (*json)["leaderboards"].items()) {
         if (!IsValidLeaderboardId(id) || !e.is_object() || !e.contains("best") ||
-            !e["best"].is_number_integer() || !e.contains("time") || !e["time"].is_string()) {
+            !e["best"].is_number_integer() ||
+            (e["best"].is_number_unsigned() && e["best"].get<uint64_t>() > INT64_MAX) ||
+            !e.contains("time") || !e["time"].is_string()) {
             Debug::LogError(why + "has an unreadable entry for \"" + id.substr(0, 64) +
                             "\"; it is left as it is. Repair or delete it to sign in again.");
             boards_.clear();

@@ -70,7 +70,9 @@ std::optional<sc::system_clock::time_point> ParseUtc(std::string_view s) {
     if (!Expect(s, p, 'Z') || p != s.size()) return std::nullopt;
     const sc::year_month_day ymd{sc::year(y), sc::month(static_cast<unsigned>(mo)),
                                  sc::day(static_cast<unsigned>(d))};
-    if (!ymd.ok() || h > 23 || mi > 59 || se > 60) return std::nullopt;  // 60: a leap second
+    // The clock counts nanoseconds in 64 bits: years outside 1970..2261 would overflow it.
+    if (!ymd.ok() || y < 1970 || y > 2261 || h > 23 || mi > 59 || se > 60)  // 60: a leap second
+        return std::nullopt;
     const auto t = sc::sys_days(ymd) + sc::hours(h) + sc::minutes(mi) + sc::seconds(se) +
                    sc::nanoseconds(nanos);
     return sc::time_point_cast<sc::system_clock::duration>(t);

@@ -20,7 +20,8 @@ std::chrono::system_clock::time_point SystemUtcNow();
 
 std::string FormatUtc(std::chrono::system_clock::time_point t);
 // Reads what FormatUtc writes; the fraction is optional and may have 1 to 9 digits.
-// nullopt for anything else (another zone suffix, out-of-range fields, trailing text).
+// nullopt for anything else (another zone suffix, out-of-range fields, trailing text, a year
+// outside 1970..2261, which the clock cannot hold).
 std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text);
 
 }  // namespace engine
