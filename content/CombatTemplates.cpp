@@ -4,6 +4,7 @@
 
 #include "content/Effects.h"
 #include "content/PrimitiveSoldier.h"
+#include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -39,8 +40,6 @@
 
 namespace game {
 
-namespace {
-
 using engine::Color;
 using engine::GameObject;
 using engine::PrimitiveType;
@@ -51,7 +50,7 @@ using game::NPCProjectileBullet;
 
 GameObject* Shape(engine::Transform& parent, const char* name, PrimitiveType type,
                   const Vector3& local, const Vector3& scale, const Color& colour,
-                  engine::BlendMode blend = engine::BlendMode::Auto) {
+                  engine::BlendMode blend) {
     GameObject* go = GameObject::Create(name, &parent);
     go->transform()->SetLocalPosition(local);
     go->transform()->SetLocalScale(scale);
@@ -63,6 +62,8 @@ GameObject* Shape(engine::Transform& parent, const char* name, PrimitiveType typ
     return go;
 }
 
+namespace {
+
 // A projectile body: a small trigger that moves with a rigid body.
 NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity) {
     auto* body = root.AddComponent<engine::Rigidbody>();
@@ -73,7 +74,9 @@ NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity
     return root.AddComponent<NPCProjectileBullet>();
 }
 
-void RegisterPooledTemplates() {
+}  // namespace
+
+void RegisterCombatEffectTemplates() {
     RegisterEffectTemplates();
     engine::Templates::Register(kBulletTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Tracer", PrimitiveType::Capsule, {}, {0.06f, 0.06f, 0.3f},
@@ -195,7 +198,7 @@ void RegisterPooledTemplates() {
     }
 }
 
-// --- unit extras --------------------------------------------------------------------------------
+// --- unit parts ---------------------------------------------------------------------------------
 
 // Physical parts of the soldier's rig for the ragdoll, in each bone's own frame.
 struct RagdollPart {
@@ -286,6 +289,8 @@ engine::Transform* Muzzle(GameObject& root, const char* name, const Vector3& loc
     muzzle->transform()->SetLocalPosition(local);
     return muzzle->transform();
 }
+
+namespace {
 
 // What a demo unit adds to the shared unit build: its weapon set-up and its death extras.
 struct CombatUnit {
@@ -515,8 +520,9 @@ std::vector<CombatUnit> CombatUnits() {
     return units;
 }
 
+// The fixtures carry a "test_" prefix: the catalogue's own characters use the plain faction names.
 std::string TemplateName(const std::string& unitName, game::NPCTeams team) {
-    return (team == game::NPCTeams::TeamA ? "police_" : "mob_") + unitName;
+    return (team == game::NPCTeams::TeamA ? "test_police_" : "test_mob_") + unitName;
 }
 
 }  // namespace
@@ -537,7 +543,7 @@ engine::Template CombatUnitTemplate(const std::string& unitName, game::NPCTeams 
 }
 
 void RegisterCombatTemplates() {
-    RegisterPooledTemplates();
+    RegisterCombatEffectTemplates();
     for (const CombatUnit& unit : CombatUnits()) {
         for (game::NPCTeams team : {game::NPCTeams::TeamA, game::NPCTeams::TeamB}) {
             UnitTemplateDesc desc = unit.Desc;

@@ -1,7 +1,8 @@
-// The combat demo: unit templates that fight with every weapon kind and die with every death
-// presentation, and the pooled templates they shoot and leave behind.
+// Combat test fixtures: unit templates that fight with every weapon kind and die with every death
+// presentation, with stats of their own, for the combat tests and benchmarks; and the pooled
+// templates that every unit (these and the catalogue's characters) shoots and leaves behind.
 //
-// Units, one per faction look ("police_<name>" for team A's colours, "mob_<name>" for team B's):
+// Units, one per faction look ("test_police_<name>" for team A's colours, "test_mob_<name>"):
 //   sword      melee soldier, dies by animation (sinks)
 //   rifleman   one straight bullet per shot, ragdoll
 //   smg        sequential weapon, three muzzles, also fires on its own while it has a target
@@ -50,7 +51,12 @@ inline constexpr const char* kRetreatMarkerTemplate = "retreat_marker";
 // The layer of ragdoll limbs: they meet the ground only.
 inline constexpr int kRagdollLayer = 9;
 
-// Registers every combat template (units of both looks and the pooled ones). Safe to call again.
+// Registers the pooled templates (projectiles, flashes, hits, splats, explosions, damage numbers)
+// and the retreat marker. Safe to call again.
+void RegisterCombatEffectTemplates();
+
+// Registers every combat template (the fixture units of both looks and the pooled ones). Safe to
+// call again.
 void RegisterCombatTemplates();
 
 // The unit names the demo knows ("sword", "rifleman", ...), in a fixed order.

@@ -32,6 +32,8 @@ FactionLook MobLook() {
     l.Uniform = {0.20f, 0.20f, 0.22f, 1.0f};  // charcoal
     l.Accent = {0.78f, 0.08f, 0.10f, 1.0f};   // red
     l.Cap = {0.12f, 0.12f, 0.13f, 1.0f};      // dark fedora
+    l.Badge = {0.85f, 0.70f, 0.25f, 1.0f};    // brass tie pin
+    l.Fedora = true;
     return l;
 }
 
@@ -130,16 +132,42 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
             break;
     }
 
-    // Cap variants: a taller cap with more bands for each upgrade level.
+    // The police badge on the chest; the mob's tie is the accent stripe.
+    if (!look.Fedora)
+        Piece(*body->transform(), "Badge", PrimitiveType::Cube, {-0.14f, 0.58f, 0.2f},
+              {0.09f, 0.1f, 0.03f}, look.Badge);
+
+    // Rank variants, one per upgrade level, each plainly more than the one before from above:
+    // 0 a plain cap; 1 a taller cap, a band and a badge on it; 2 shoulder boards as well; 3 all of
+    // it in gold with a crest. They ride the head; the shoulder boards sit where the arms join.
+    const Color gold{0.95f, 0.78f, 0.20f, 1.0f};
     for (int level = 0; level < 4; ++level) {
         GameObject* variant = GameObject::Create(std::to_string(level), head->transform());
-        const float capHeight = 0.08f + 0.03f * static_cast<float>(level);
-        Piece(*variant->transform(), "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f},
-              {0.36f, capHeight, 0.36f}, look.Cap);
+        Transform& v = *variant->transform();
+        const Color trim = level == 3 ? gold : look.Accent;
+        const float capHeight = 0.08f + 0.035f * static_cast<float>(level);
+        Piece(v, "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
+              look.Cap);
+        if (look.Fedora)
+            Piece(v, "Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f}, {0.56f, 0.012f, 0.56f},
+                  look.Cap);
+        else
+            Piece(v, "Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
+                  look.Metal);
         for (int band = 0; band < level; ++band)
-            Piece(*variant->transform(), "Band", PrimitiveType::Cylinder,
-                  {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f}, {0.37f, 0.012f, 0.37f},
-                  look.Accent);
+            Piece(v, "Band", PrimitiveType::Cylinder,
+                  {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f}, {0.37f, 0.015f, 0.37f},
+                  trim);
+        if (level >= 1)
+            Piece(v, "CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f}, {0.09f, 0.09f, 0.02f},
+                  level == 3 ? gold : look.Badge);
+        if (level >= 2)
+            for (float x : {-0.38f, 0.38f})
+                Piece(v, "ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},
+                      {0.2f, 0.05f, 0.22f}, trim);
+        if (level == 3)
+            Piece(v, "Crest", PrimitiveType::Sphere, {0.0f, 0.36f + capHeight, 0.0f},
+                  {0.14f, 0.14f, 0.14f}, gold);
         out.Levels.push_back(variant);
     }
 

@@ -1,6 +1,7 @@
 // The primitive soldier model: a capsule body, a sphere head and box limbs in faction colours,
 // rigged for the animator's procedural poses (parts "Body", "Head", "ArmL", "ArmR", "LegL",
-// "LegR") and carrying one cap variant per upgrade level (children of the head named "0".."3").
+// "LegR") and carrying one rank variant per upgrade level (children of the head named "0".."3":
+// a taller cap with more bands, then a badge, shoulder boards, and gold at the top level).
 //
 // The uniform (body, arms, legs) is one skinned mesh whose bones are the rig's parts, so its world
 // bounds follow the pose; head, caps, accents and the weapon are plain mesh renderers riding the
@@ -25,6 +26,8 @@ struct FactionLook {
     engine::Color Cap;      // cap or fedora
     engine::Color Skin{0.87f, 0.70f, 0.56f, 1.0f};
     engine::Color Metal{0.25f, 0.25f, 0.27f, 1.0f};  // weapons
+    engine::Color Badge{0.80f, 0.82f, 0.86f, 1.0f};  // silver badge or tie pin, rank pips
+    bool Fedora = false;                             // a brimmed hat instead of a peaked cap
 };
 
 // US Police: navy uniform, light-blue accents, white cap. Mob: charcoal suit, red tie, fedora.

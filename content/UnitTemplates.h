@@ -3,8 +3,8 @@
 // navigation agent and obstacle, audio source, a capsule collider on the team layer), the model
 // with its upgrade variants below it, and a damage-number child.
 //
-// UnitTemplateDesc is what a designer tunes per template; the stats in it are the template's
-// defaults, which the stat hand-over of placement or the level layout overwrites.
+// UnitTemplateDesc is what a designer tunes per template. The catalogue's characters are built
+// from it by content/CharacterTemplates.h; test fixtures give it stats of their own.
 #pragma once
 
 #include <functional>
@@ -31,12 +31,15 @@ struct UnitTemplateDesc {
     UnitRole Role = UnitRole::Melee;
     FactionLook Look = PoliceLook();
     bool WheeledMount = false;  // riders: motorbike instead of horse
+    bool DefaultGear = true;    // the role's plain weapon in hand; clear: empty hands
 
     game::NPCTypes Type = game::NPCTypes::Melee;
     game::NPCWeapons Weapon = game::NPCWeapons::MELEE;
     game::DeadType Death = game::DeadType::ByAnimation;
 
-    // Template defaults of the handed-over stats.
+    // Template defaults of the handed-over stats, written only when `WriteStats` is set. The
+    // catalogue's characters clear it: their stats come from the catalogue alone.
+    bool WriteStats = true;
     float Health = 100.0f;
     float Damage = 10.0f;
     float AttackRange = 8.0f;  // squared units, before the halving at init
@@ -66,9 +69,5 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc);
 
 // Registers a template that builds `desc`.
 engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc);
-
-// The demo units: "police_brawler", "mob_brawler" (melee), "police_handgunner",
-// "mob_handgunner" (shooters), "police_rider" (horse), "mob_rider" (motorbike).
-void RegisterDemoUnitTemplates();
 
 }  // namespace game

@@ -4,6 +4,8 @@
 
 #include "content/Battlefield.h"
 #include "content/GameplayCameras.h"
+#include "content/CharacterTemplates.h"
+#include "content/CombatTemplates.h"
 #include "content/UnitTemplates.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
@@ -44,14 +46,17 @@ private:
     }
 };
 
-void PlaceRow(const char* templateName, game::NPCTeams team, int count, float z) {
-    const engine::Template t = engine::Templates::Find(templateName);
-    for (int i = 0; i < count; ++i) {
-        const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 2.5f;
-        engine::GameObject* go = engine::Instantiate(t, {x, 0.0f, z}, engine::Quat::Identity());
-        if (!go) continue;
-        // The stat hand-over of placement: team and the template's own stats.
-        go->GetComponent<game::NPCBehaviour>()->Team = team;
+// One unit of every character of the table for `team`, in two ranks, cycling the upgrade levels
+// so that every rank variant is on show.
+void PlaceRoster(game::NPCTeams team, float side) {
+    const auto& table = CharacterTable();
+    const int perRank = (static_cast<int>(table.size()) + 1) / 2;
+    const TeamType faction = team == game::NPCTeams::TeamA ? TeamType::USPolice : TeamType::Mob;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const int rank = static_cast<int>(i) / perRank, slot = static_cast<int>(i) % perRank;
+        const float x = (static_cast<float>(slot) - 0.5f * static_cast<float>(perRank - 1)) * 3.0f;
+        const float z = side * (7.0f + 3.5f * static_cast<float>(rank));
+        SpawnCharacter(table[i].Id, static_cast<int>(i % 4), team, faction, {x, 0.0f, z});
     }
 }
 
@@ -77,14 +82,9 @@ void BuildUnitsDemoScene() {
     engine::NavMesh::Current().Bake();
 
     auto* manager = engine::GameObject::Create("BattleManager")->AddComponent<game::NPCManager>();
-    manager->offsetPoint = engine::Templates::Find("retreat_marker");
-    for (const auto& [prefix, team, side] : {std::tuple{"police_", game::NPCTeams::TeamA, -1.0f},
-                                             std::tuple{"mob_", game::NPCTeams::TeamB, 1.0f}}) {
-        const std::string p = prefix;
-        PlaceRow((p + "brawler").c_str(), team, 6, side * 6.0f);
-        PlaceRow((p + "handgunner").c_str(), team, 4, side * 9.0f);
-        PlaceRow((p + "rider").c_str(), team, 2, side * 12.0f);
-    }
+    game::ConfigureCombatManager(*manager);
+    PlaceRoster(game::NPCTeams::TeamA, -1.0f);
+    PlaceRoster(game::NPCTeams::TeamB, 1.0f);
     auto* starter = engine::GameObject::Create("UnitsDemo")->AddComponent<UnitsDemoStarter>();
     starter->Manager = manager;
     starter->PlacementCam = rig.Placement;
@@ -92,7 +92,8 @@ void BuildUnitsDemoScene() {
 }
 
 void RegisterUnitsDemoScene() {
-    RegisterDemoUnitTemplates();
+    RegisterCharacterTemplates();
+    ConfigureCombatLayers();
     if (!engine::SceneManager::Exists(kUnitsDemoSceneName))
         engine::SceneManager::Register(kUnitsDemoSceneName, 101, [] { BuildUnitsDemoScene(); });
 }

@@ -27,6 +27,10 @@ enum class PoseKind {
     Thrust,  // both arms push forward
     Flinch,  // body jerks backward, arms up
     Fall,    // body falls onto its back and stays there
+    Aim,     // both arms hold a gun forward at shoulder height, breathing
+    Recoil,  // aimed gun kicks up and back, then settles
+    Throw,   // right arm winds back overhead and hurls forward
+    Ride,    // seated, legs forward and apart, body bobbing with the gait
 };
 
 struct AnimatorState {

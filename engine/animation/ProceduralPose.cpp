@@ -86,6 +86,35 @@ FullPose Evaluate(PoseKind kind, float time, float length) {
             armR.Turn = Pitch(-60.0f * fall);
             break;
         }
+        case PoseKind::Aim:
+            body.Offset = {0.0f, 0.015f * wave, 0.0f};
+            armL.Turn = Pitch(-80.0f) * Roll(-20.0f);
+            armR.Turn = Pitch(-85.0f);
+            break;
+        case PoseKind::Recoil: {
+            // A sharp kick over the first fifth, a slow settle back onto the aim.
+            const float kick = u < 0.2f ? u / 0.2f : 1.0f - (u - 0.2f) / 0.8f;
+            body.Turn = Pitch(-6.0f * kick);
+            armL.Turn = Pitch(-80.0f - 25.0f * kick) * Roll(-20.0f);
+            armR.Turn = Pitch(-85.0f - 25.0f * kick);
+            break;
+        }
+        case PoseKind::Throw: {
+            const float arm =
+                u < 0.4f ? -170.0f * (u / 0.4f) : -170.0f + 130.0f * ((u - 0.4f) / 0.6f);
+            armR.Turn = Pitch(arm);
+            armL.Turn = Pitch(-40.0f * std::sin(u * Mathf::PI));
+            body.Turn = Quat::AngleAxis(25.0f * std::sin(u * 2.0f * Mathf::PI), Vec3::up);
+            break;
+        }
+        case PoseKind::Ride:
+            body.Offset = {0.0f, 0.04f * std::fabs(wave), 0.0f};
+            body.Turn = Pitch(8.0f);
+            legL.Turn = Pitch(-75.0f) * Roll(-12.0f);
+            legR.Turn = Pitch(-75.0f) * Roll(12.0f);
+            armL.Turn = Pitch(-35.0f);
+            armR.Turn = Pitch(-35.0f);
+            break;
     }
     return p;
 }

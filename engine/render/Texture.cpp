@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +99,20 @@ void Texture::SetPixels(std::vector<uint8_t> rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4, 255);
     pixels_ = std::move(rgba);
     ++version_;
+}
+
+bool Texture::WritePng(const std::string& path) const {
+    // Our rows run bottom to top; PNG rows top to bottom.
+    std::vector<uint8_t> flipped(pixels_.size());
+    const size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
+    if (width_ > 0 && height_ > 0 &&
+        stbi_write_png(path.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row)))
+        return true;
+    Debug::LogWarning("The image \"" + path + "\" could not be written.");
+    return false;
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ public:
     // Colour at integer pixel (x, y), y from the bottom; clamped to the edges.
     Color GetPixel(int x, int y) const;
     void SetPixels(std::vector<uint8_t> rgba);  // width * height * 4 bytes
+    // Writes the pixels as a PNG file (top row first, as image viewers expect). False, with one
+    // warning naming the file, when it cannot be written.
+    bool WritePng(const std::string& path) const;
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;

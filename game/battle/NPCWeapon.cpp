@@ -53,7 +53,20 @@ void NPCWeapon::Init(NPCBehaviour* unit) {
         LayerIndex = static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
     }
     MeleeAttack = gameObject()->GetComponentInChildren<NPCMeleeWeaponAttack>();
+    ArmContactWeapon(team);
     SequencialShootingDelayRoutine = engine::WaitForSeconds(SequencialShootingDelay);
+}
+
+void NPCWeapon::ArmContactWeapon(NPCTeams team) {
+    NPCMeleeWeaponAttack* contact = MeleeAttack.Get();
+    if (!contact) return;
+    // The contact weapon hurts the other team with this unit's own damage. Its object sits below
+    // the unit, and the unit's layer is set on the unit object only, so the weapon object is put
+    // on the team layer here: it then meets what the unit's body meets and passes its own side.
+    contact->EnemyLayer = GetTeamLayer(GetLayers::EnemyTeam, team);
+    contact->Damage = NPC_Main ? NPC_Main->Damage : contact->Damage;
+    if (engine::GameObject* weaponObject = contact->gameObject())
+        weaponObject->SetLayer(GetTeamLayer(GetLayers::MyTeam, team));
 }
 
 void NPCWeapon::FireWeapon() {
@@ -73,6 +86,12 @@ void NPCWeapon::FireWeapon() {
 
 void NPCWeapon::FireMeleeWeapon() {
     if (gameObject()->name == "Giant") Invoke([this] { ShakeCamera(); }, kGiantShakeDelay);
+    // A contact weapon switches itself off at its first hit; every strike arms it again, so one
+    // strike deals one contact hit (a rider's lance as it rides through).
+    if (NPCMeleeWeaponAttack* contact = MeleeAttack.Get()) {
+        if (!contact->Col) contact->Col = contact->GetComponent<engine::Collider>();
+        if (engine::Collider* c = contact->Col.Get()) c->SetEnabled(true);
+    }
     // No range or angle test here: the attack behaviour has made them.
     engine::Transform* victim = Target.Get();
     NPCBehaviour* owner = NPC_Main.Get();

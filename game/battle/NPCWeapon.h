@@ -119,6 +119,8 @@ public:
     static int GetTeamLayer(GetLayers layers, NPCTeams team);
 
 private:
+    // Points the contact weapon (MeleeAttack) at the enemy team with the unit's damage.
+    void ArmContactWeapon(NPCTeams team);
     // Where shots at the current target aim: a flying target's HitPoint, else its transform.
     bool AimPoint(engine::Vector3& out, const char* debugLine) const;
     // Collision mask, layer mask and hit layer of the enemy team on a fresh projectile.

@@ -1,6 +1,9 @@
 #include "game/catalogue/CatalogueAssets.h"
 
+#include <map>
 #include <set>
+
+#include "engine/render/Sprite.h"
 
 namespace game {
 namespace {
@@ -15,6 +18,11 @@ std::set<std::string, std::less<>>& Materials() {
     return names;
 }
 
+std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>>& Sprites() {
+    static std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> sprites;
+    return sprites;
+}
+
 bool Known(const std::set<std::string, std::less<>>& names, std::string_view name) {
     return names.empty() || names.count(name) > 0;
 }
@@ -23,6 +31,14 @@ bool Known(const std::set<std::string, std::less<>>& names, std::string_view nam
 
 void CatalogueAssets::RegisterIcon(std::string name) {
     Icons().insert(std::move(name));
+}
+void CatalogueAssets::RegisterIcon(std::string name, std::shared_ptr<engine::Sprite> sprite) {
+    Icons().insert(name);
+    Sprites()[std::move(name)] = std::move(sprite);
+}
+std::shared_ptr<engine::Sprite> CatalogueAssets::FindIcon(std::string_view name) {
+    auto it = Sprites().find(name);
+    return it == Sprites().end() ? nullptr : it->second;
 }
 void CatalogueAssets::RegisterMaterial(std::string name) {
     Materials().insert(std::move(name));
@@ -36,6 +52,7 @@ bool CatalogueAssets::IsKnownMaterial(std::string_view name) {
 void CatalogueAssets::Clear() {
     Icons().clear();
     Materials().clear();
+    Sprites().clear();
 }
 
 }  // namespace game

@@ -8,14 +8,23 @@
 // engine's template registry instead (engine::Templates).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class Sprite;
+}
 
 namespace game {
 
 class CatalogueAssets {
 public:
     static void RegisterIcon(std::string name);
+    // Registers the name together with the icon's sprite (roster and upgrade screens draw it).
+    static void RegisterIcon(std::string name, std::shared_ptr<engine::Sprite> sprite);
+    // The sprite registered under `name`, or null.
+    static std::shared_ptr<engine::Sprite> FindIcon(std::string_view name);
     static void RegisterMaterial(std::string name);
     // True when the name is registered, or when no name of that kind is registered at all.
     static bool IsKnownIcon(std::string_view name);

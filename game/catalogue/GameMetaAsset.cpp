@@ -1,5 +1,6 @@
 #include "game/catalogue/GameMetaAsset.h"
 
+#include <set>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -52,10 +53,13 @@ const char* KindName(NameKind kind) {
     return "";
 }
 
-// Blanks every name that nothing registered, reporting each one with its character.
+// Blanks every name that nothing registered, reporting each missing name once, with the first
+// character that names it. Content registers its names before the catalogue is loaded, so a
+// missing one is a fault of the data (or of content), not a question of order.
 void ClearUnregisteredNames(engine::Json& json, std::string_view what) {
     auto list = json.find("MetaData");
     if (list == json.end() || !list->is_array()) return;
+    std::set<std::string, std::less<>> reported;
     for (size_t i = 0; i < list->size(); ++i) {
         engine::Json& entry = (*list)[i];
         if (!entry.is_object()) continue;
@@ -68,10 +72,11 @@ void ClearUnregisteredNames(engine::Json& json, std::string_view what) {
             if (it == entry.end() || !it->is_string()) continue;
             std::string value = it->get<std::string>();
             if (value.empty() || IsRegistered(f.Kind, value)) continue;
-            engine::Debug::LogWarning(std::string(what) + ": " + character + " " + f.Key +
-                                      " names the " + KindName(f.Kind) + " \"" + value +
-                                      "\", which is not registered; the field stays empty.");
             *it = "";
+            if (!reported.insert(value).second) continue;
+            engine::Debug::LogError(std::string(what) + ": " + character + " " + f.Key +
+                                    " names the " + KindName(f.Kind) + " \"" + value +
+                                    "\", which is not registered; the field stays empty.");
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/DestroyObject.h"
 #include "game/battle/NPCManager.h"
+#include "game/battle/NPCMeleeWeaponAttack.h"
 #include "game/battle/NPCWeapon.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
@@ -144,8 +145,11 @@ void NPCBehaviour::AttackCavalry() {
     AttackTime = 0.0f;
     if (NPCWeapon* weapon = NPC_Weapon.Get()) {
         // A melee-kind weapon strikes its own Target, so a rider carrying one is given the unit
-        // it rode at; other weapons aim by the unit's target themselves.
-        if (weapon->Weapon == NPCWeapons::MELEE) weapon->Target = TargetAI_T;
+        // it rode at; other weapons aim by the unit's target themselves. A rider with a contact
+        // weapon (a lance) strikes with the contact as it rides through, so the strike only arms
+        // it: handing over the target too would hit twice.
+        if (weapon->Weapon == NPCWeapons::MELEE && !weapon->MeleeAttack)
+            weapon->Target = TargetAI_T;
         weapon->FireWeapon();
     }
     PlayStrikeClip(false);
@@ -161,10 +165,10 @@ engine::Transform* NPCBehaviour::CreateRetreatMarker(float zOffset) {
     if (!manager || !self) return nullptr;
     engine::GameObject* marker = manager->CreateRetreatMarker(self);
     if (!marker) return nullptr;
-    // The unit's own local position, shifted along z, used as the marker's local position under
-    // the unit: where the marker lands depends on the unit's place in its parent and its facing.
-    const engine::Vector3 p = self->localPosition();
-    marker->transform()->SetLocalPosition({p.x, p.y, p.z + zOffset});
+    // Straight ahead of the rider, whatever its place in its parent: it rides on past the unit
+    // it struck. (Offsetting the unit's own local position instead would send a rider standing
+    // away from its parent's origin off sideways or back into its own lines.)
+    marker->transform()->SetLocalPosition({0.0f, 0.0f, zOffset});
     return marker->transform();
 }
 

@@ -12,15 +12,16 @@ namespace game {
 
 namespace {
 // Turns `pivot` toward `targetPosition` about the world up axis and returns the cosine between its
-// facing and the direction to the target. The yaw is interpolated on the raw Euler values (0..360)
-// and so does not take the shorter way round: 350 toward 10 by half goes through 180.
+// facing and the direction to the target. The yaw moves along the shorter arc: Euler yaw wraps at
+// 360, and interpolating the raw values would swing a unit at yaw 10 the long way round to reach a
+// target at 350 (every team A unit starts at yaw 0, so every target on its left).
 float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate) {
     const engine::Vector3 toTarget = targetPosition - pivot.position();
     const float desiredYaw =
         engine::Quat::ToEuler(engine::Quat::LookRotation(toTarget, engine::Vec3::up)).y;
     const engine::Vector3 euler = pivot.eulerAngles();
     const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * rate);
-    const float yaw = engine::Mathf::Lerp(euler.y, desiredYaw, t);
+    const float yaw = euler.y + engine::Mathf::DeltaAngle(euler.y, desiredYaw) * t;
     pivot.SetEulerAngles({euler.x, yaw, euler.z});
     const engine::Vector3 direction = engine::V3::Normalized(targetPosition - pivot.position());
     return glm::dot(direction, pivot.forward());

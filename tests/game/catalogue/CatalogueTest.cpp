@@ -300,7 +300,7 @@ TEST_F(ShippedCatalogueTest, PricesFollowStrength) {
     }
 }
 
-TEST_F(CatalogueTest, UnregisteredNamesAreReportedAndLeftEmpty) {
+TEST_F(CatalogueTest, UnregisteredNamesAreErrorsReportedOnceAndLeftEmpty) {
     engine::Templates::Register("catalogue_test_soldier", [](engine::GameObject&) {});
     game::CatalogueAssets::RegisterIcon("icon_known");  // icons are checked from now on
     auto asset = Catalogue(2, 0);
@@ -312,6 +312,7 @@ TEST_F(CatalogueTest, UnregisteredNamesAreReportedAndLeftEmpty) {
     json["MetaData"][0]["IconTeamB"] = "icon_missing";
     json["MetaData"][1]["TemplateTeamB"] = "mob_nobody_registers_this";
     json["MetaData"][1]["TeamA"] = "mat_unchecked";
+    json["MetaData"][1]["IconTeamB"] = "icon_missing";  // the same missing name: reported once
     ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
     engine::Resources::SetFolder(folder_);
     GameMeta::SetInstance(nullptr);
@@ -319,15 +320,17 @@ TEST_F(CatalogueTest, UnregisteredNamesAreReportedAndLeftEmpty) {
     LogCapture log;
     const auto& list = GameMeta::GetMetaList();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
     EXPECT_TRUE(log.Contains(
         "Character catalogue \"GameMeta\": entry 1 (\"Regular 1\") TemplateTeamB names the unit "
         "template \"mob_nobody_registers_this\", which is not registered; the field stays empty.",
-        LogLevel::Warning));
+        LogLevel::Error));
     EXPECT_TRUE(log.Contains(
         "Character catalogue \"GameMeta\": entry 0 (\"Regular 0\") IconTeamB names the icon "
         "\"icon_missing\", which is not registered; the field stays empty.",
-        LogLevel::Warning));
+        LogLevel::Error));
+    EXPECT_EQ(list[1].IconTeamB, "");
     EXPECT_FALSE(list[1].TemplateTeamB);
     EXPECT_EQ(list[1].TemplateTeamA.name(), "catalogue_test_soldier");
     EXPECT_EQ(list[0].IconTeamB, "");

@@ -212,7 +212,7 @@ TEST_F(DamageTest, TheDeathTickLeavesTheRegistryAndStartsThePresentation) {
         unit->ReceiveDamage(1000.0f);
         Frames(1);
         EXPECT_EQ(manager_->TeamACount, before - 1) << c.Unit;
-        EXPECT_EQ(body->name, std::string("police_") + c.Unit + "(DEAD)");
+        EXPECT_EQ(body->name, std::string("test_police_") + c.Unit + "(DEAD)");
         EXPECT_EQ(OutCount(game::kDeathPuffTemplate), 1) << c.Unit;
         switch (c.Death) {
             case game::DeadType::ByAnimation:

@@ -99,20 +99,31 @@ TEST(Targeting, DistanceWithoutATargetIsZeroAndKeepsTheLastValue) {
     EXPECT_FLOAT_EQ(me->distanceToTarget, 25.0f);
 }
 
-TEST(Targeting, LookAtInterpolatesTheRawYawAndReturnsTheCosine) {
+TEST(Targeting, LookAtTurnsAlongTheShorterArcAndReturnsTheCosine) {
     World world;
     NPCBehaviour* me = world.Spawn("test_melee", NPCTeams::TeamA, {0, 0, 0});
     NPCBehaviour* enemy = world.Spawn("test_melee", NPCTeams::TeamB, {0, 0, 10});
     ASSERT_TRUE(me->LookForTarget());
-    // Desired yaw 10 from 350, t = 0.005 s x 100 = 0.5: the raw lerp swings through 180.
+    me->lookAtSpeed = 100.0f;
+    engine::Time::deltaTime = 0.005f;  // t = 0.5
+    // Start yaw, target yaw, yaw after one half step: across 0/360 both ways, and plain arcs.
+    struct Case {
+        float From, To, Expected;
+    };
+    for (const Case& c : {Case{350, 10, 0}, Case{10, 350, 0}, Case{0, 270, 315}, Case{0, 90, 45},
+                          Case{200, 100, 150}}) {
+        enemy->transform()->SetPosition({10.0f * std::sin(c.To * engine::Mathf::Deg2Rad), 0,
+                                         10.0f * std::cos(c.To * engine::Mathf::Deg2Rad)});
+        me->transform()->SetEulerAngles({0, c.From, 0});
+        const float cosine = me->LookAtTarget();
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(me->transform()->eulerAngles().y, c.Expected), 0.0f,
+                    1e-2f)
+            << c.From << " -> " << c.To;
+        const float left = engine::Mathf::DeltaAngle(c.Expected, c.To);
+        EXPECT_NEAR(cosine, std::cos(left * engine::Mathf::Deg2Rad), 1e-3f);
+    }
     enemy->transform()->SetPosition({10.0f * std::sin(10.0f * engine::Mathf::Deg2Rad), 0,
                                      10.0f * std::cos(10.0f * engine::Mathf::Deg2Rad)});
-    me->transform()->SetEulerAngles({0, 350, 0});
-    me->lookAtSpeed = 100.0f;
-    engine::Time::deltaTime = 0.005f;
-    const float c = me->LookAtTarget();
-    EXPECT_NEAR(me->transform()->eulerAngles().y, 180.0f, 1e-2f);
-    EXPECT_NEAR(c, std::cos(170.0f * engine::Mathf::Deg2Rad), 1e-3f);
 
     // t clamps to 1: a snap to face the target, cosine 1.
     engine::Time::deltaTime = 1.0f / 60.0f;

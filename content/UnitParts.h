@@ -1,0 +1,37 @@
+// Small pieces that unit templates are put together from: coloured primitives, muzzles, the
+// ragdoll rig of the primitive soldier, and the hidden body or wreck that replaces a dead model.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace game {
+class NPCBehaviourType;
+}
+
+namespace game {
+
+// A coloured primitive under `parent` at `local` with `scale`; `blend` Additive also makes it
+// unlit (flashes, tracers).
+engine::GameObject* Shape(engine::Transform& parent, const char* name, engine::PrimitiveType type,
+                          const engine::Vector3& local, const engine::Vector3& scale,
+                          const engine::Color& colour,
+                          engine::BlendMode blend = engine::BlendMode::Auto);
+
+// The first object named `name` in `root`'s hierarchy (inactive ones included), or null.
+engine::GameObject* FindBelow(engine::GameObject& root, const char* name);
+
+// Bodies, boxes and joints on the soldier rig's bones below "Model", and a disabled
+// DestroyRagdoll on the model that `kind.RagDoll` points at. No-op without a soldier rig.
+void AddRagdoll(engine::GameObject& root, game::NPCBehaviourType& kind);
+
+// A hidden replacement next to the live model: `kind.Current` is the model, `kind.DeadReplacement`
+// a lying body, or a crater with debris when `wreck` is set.
+void AddReplacement(engine::GameObject& root, game::NPCBehaviourType& kind, bool wreck);
+
+// An empty child of `root` at `local`, to shoot from.
+engine::Transform* Muzzle(engine::GameObject& root, const char* name, const engine::Vector3& local);
+
+}  // namespace game
