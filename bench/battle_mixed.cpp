@@ -65,10 +65,8 @@ void BM_MixedBattle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int quarter = n / 4;
     game::BattleOptions options;
-    options.ArmyA = {{"sword", quarter},
-                     {"rifleman", quarter},
-                     {"smg", quarter},
-                     {"grenadier", n - 3 * quarter}};
+    // Brawlers, riflemen, SMG gunners and grenadiers of the catalogue, at level 1.
+    options.ArmyA = {{4, 0, quarter}, {1, 0, quarter}, {3, 0, quarter}, {13, 0, n - 3 * quarter}};
     options.ArmyB = options.ArmyA;
     options.MaxSeconds = 10.0f;
     engine::Debug::SetConsoleEnabled(false);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -24,8 +25,11 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMesh.h"
+#include "engine/pool/PoolManager.h"
 #include "game/battle/NPCManager.h"
+#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
+#include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
 
@@ -39,8 +43,10 @@ constexpr int kMaxCount = kMaxArmyUnits;
 constexpr double kMinFrameSeconds = 1e-4;
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kMaxBattleSeconds = 86400.0;  // a day of game time: at most 8.64e8 frames
-constexpr int kRankWidth = 40;                 // units per rank
-constexpr float kSpacing = 2.0f;               // world units between neighbours
+constexpr int kRankWidth = 40;                 // cells per rank
+constexpr float kSpacing = 2.0f;               // world units between cell centres
+constexpr float kJitter = 0.25f * kSpacing;    // largest move off a cell centre, per axis
+constexpr double kShotGraceSeconds = 10.0;     // longest wait for shots still on their way
 constexpr float kFrontGap = 24.0f;             // world units between the two front ranks
 constexpr float kFieldMargin = 40.0f;          // world units of ground around the armies
 constexpr float kMinFieldSize = 200.0f;
@@ -76,18 +82,28 @@ std::string FormatNumber(double v) {
     return buffer;
 }
 
+// Names compare without case, spaces or underscores: "SMG Gunner", "smg_gunner", "smggunner".
+std::string NameKey(const std::string& name) {
+    std::string key;
+    for (char c : name)
+        if (c != ' ' && c != '_' && c != '\t')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 std::string KnownNames() {
     std::string names;
-    for (const std::string& n : game::CombatUnitNames()) {
+    const auto& list = GameMeta::GetMetaList();
+    for (int id : PlayableCharacters()) {
         if (!names.empty()) names += ", ";
-        names += n;
+        names += list[id].CharacterName;
     }
     return names;
 }
 
 int ArmySize(const std::vector<ArmyEntry>& army) {
     long long total = 0;
-    for (const ArmyEntry& e : army) total += e.second;
+    for (const ArmyEntry& e : army) total += e.Count;
     return static_cast<int>(std::min<long long>(total, kMaxCount));
 }
 
@@ -103,18 +119,31 @@ engine::Vector3 SlotPosition(NPCTeams team, int index, int armySize) {
 }
 
 void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team) {
+    // Team A wears the US Police colours, team B the Mob's.
+    const TeamType faction = team == NPCTeams::TeamA ? TeamType::USPolice : TeamType::Mob;
     const int size = ArmySize(army);
     int index = 0;
     for (const ArmyEntry& entry : army) {
-        const engine::Template unitTemplate = game::CombatUnitTemplate(entry.first, team);
-        for (int i = 0; i < entry.second && index < size; ++i, ++index) {
-            engine::GameObject* go = engine::Instantiate(
-                unitTemplate, SlotPosition(team, index, size), engine::Quat::Identity());
-            // The unit initialises on its first activation, after this hand-over.
-            if (NPCBehaviour* unit = go ? go->GetComponent<NPCBehaviour>() : nullptr)
-                unit->Team = team;
+        for (int i = 0; i < entry.Count && index < size; ++i, ++index) {
+            // The seed moves each unit a little off its cell centre, so seeds give different
+            // battles; drawn in placement order, so a seed gives the same battle every time.
+            const float dx = engine::Random::Range(-kJitter, kJitter);
+            const float dz = engine::Random::Range(-kJitter, kJitter);
+            SpawnCharacter(entry.CharacterId, entry.UpgradeId, team, faction,
+                           SlotPosition(team, index, size) + engine::Vector3{dx, 0.0f, dz});
         }
     }
+}
+
+// True while a shot of the fight (a bullet, shell, rocket, bomb or beam) is out of the pool.
+bool ShotsInFlight() {
+    engine::Transform* group = engine::PoolManager::Pools(NPCProjectileBullet::kPoolName).group();
+    if (!group) return false;
+    for (engine::Transform* child : group->children()) {
+        engine::GameObject* go = child ? child->gameObject() : nullptr;
+        if (go && go->activeSelf() && go->GetComponent<NPCProjectileBullet>()) return true;
+    }
+    return false;
 }
 
 // A flat square of `size` with its top at y = 0: a plane the navigation mesh is baked from and a
@@ -150,13 +179,41 @@ std::string BattleResult::ToJson() const {
     return o.str();
 }
 
+std::vector<int> PlayableCharacters() {
+    game::RegisterCharacterTemplates();
+    // The catalogue reports names it cannot find as it loads; that is the game's concern, not
+    // this command's, so it loads quietly here.
+    const bool console = engine::Debug::IsConsoleEnabled();
+    engine::Debug::SetConsoleEnabled(false);
+    const auto& list = GameMeta::GetMetaList();
+    engine::Debug::SetConsoleEnabled(console);
+    std::vector<int> ids;
+    for (int id = 0; id < static_cast<int>(list.size()); ++id)
+        if (list[id].TemplateTeamA && list[id].TemplateTeamB) ids.push_back(id);
+    return ids;
+}
+
+int FindPlayableCharacter(const std::string& name) {
+    const std::vector<int> playable = PlayableCharacters();
+    const auto& list = GameMeta::GetMetaList();
+    long long id = -1;
+    if (ParseInt(Trim(name), id))
+        return std::find(playable.begin(), playable.end(), id) != playable.end()
+                   ? static_cast<int>(id)
+                   : -1;
+    const std::string key = NameKey(name);
+    for (int i : playable)
+        if (NameKey(list[i].CharacterName) == key) return i;
+    return -1;
+}
+
 bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string& error) {
     out.clear();
     const std::string whole = Trim(text);
     if (whole.empty()) {
         error =
-            "the army is empty; write it as name:count,name:count (for example "
-            "\"rifleman:20,sword:20\")";
+            "the army is empty; write it as name:count,name@level:count (for example "
+            "\"Rifleman:20,Brawler@3:10\")";
         return false;
     }
     long long total = 0;
@@ -164,12 +221,12 @@ bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string
     std::string entry;
     while (std::getline(entries, entry, ',')) {
         entry = Trim(entry);
-        const size_t colon = entry.find(':');
+        const size_t colon = entry.rfind(':');
         if (entry.empty() || colon == std::string::npos) {
-            error = "army entry \"" + entry + "\" is not name:count (for example \"sword:20\")";
+            error = "army entry \"" + entry + "\" is not name:count (for example \"Brawler:20\")";
             return false;
         }
-        const std::string name = Trim(entry.substr(0, colon));
+        std::string name = Trim(entry.substr(0, colon));
         const std::string countText = Trim(entry.substr(colon + 1));
         long long count = 0;
         if (!ParseInt(countText, count) || count < 1 || count > kMaxCount) {
@@ -177,8 +234,25 @@ bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string
                     std::to_string(kMaxCount);
             return false;
         }
-        if (!game::CombatUnitTemplate(name, NPCTeams::TeamA)) {
-            error = "unknown unit \"" + name + "\"; known units: " + KnownNames();
+        long long level = 1;
+        if (const size_t at = name.find('@'); at != std::string::npos) {
+            const std::string levelText = Trim(name.substr(at + 1));
+            if (!ParseInt(levelText, level) || level < 1 || level > 4) {
+                error = "army entry \"" + entry + "\" needs an upgrade level from 1 to 4 after '@'";
+                return false;
+            }
+            name = Trim(name.substr(0, at));
+        }
+        const int id = FindPlayableCharacter(name);
+        if (id < 0) {
+            error = "unknown character \"" + name + "\"; playable characters: " + KnownNames() +
+                    " (or their ids; --list shows them)";
+            return false;
+        }
+        if (!GameMeta::GetCharacterMeta(id, static_cast<int>(level) - 1)) {
+            error = "army entry \"" + entry + "\": the catalogue has no level " +
+                    std::to_string(level) + " of \"" + GameMeta::GetMetaList()[id].CharacterName +
+                    "\"";
             return false;
         }
         total += count;
@@ -186,7 +260,7 @@ bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string
             error = "an army may hold at most " + std::to_string(kMaxCount) + " units";
             return false;
         }
-        out.emplace_back(name, static_cast<int>(count));
+        out.push_back({id, static_cast<int>(level) - 1, static_cast<int>(count)});
     }
     if (out.empty() || whole.back() == ',') {
         error = "army text \"" + whole + "\" ends with an empty entry";
@@ -226,7 +300,7 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         "The same arguments give the same result, apart from wall_seconds.\n");
     BattleOptions* o = &options;
     const std::string armyHelp =
-        "the army as name:count,name:count (--list names the units); "
+        "the army as name[@level]:count,... of catalogue characters (--list shows them); "
         "at most " +
         std::to_string(kMaxCount) + " units";
     for (const char* name : {"--army-a", "--army-b"}) {
@@ -234,8 +308,7 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         AddChecked(
             command, name,
             [o, a, name](const std::string& v) {
-                // Unit names are checked against the templates as the text is read.
-                game::RegisterCombatTemplates();
+                // Names are checked against the catalogue as the text is read.
                 std::string why;
                 if (!ParseArmy(v, a ? o->ArmyA : o->ArmyB, why)) Refuse(name, why);
             },
@@ -276,7 +349,8 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         "S",
         "game time after which the battle ends undecided, at most " +
             FormatNumber(kMaxBattleSeconds) + " (default: 300)");
-    command.add_flag("--list", options.List, "print the unit names and stop");
+    command.add_flag("--list", options.List,
+                     "print the catalogue (id, name, class, coin price per level) and stop");
     command.add_flag("--verbose", options.Verbose, "show the game's log during the battle");
 
     CLI::App* c = &command;
@@ -284,8 +358,8 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         if (o->List) return;
         if (c->count("--army-a") == 0 || c->count("--army-b") == 0)
             throw CLI::ValidationError(
-                "both --army-a and --army-b are needed (for example --army-a \"sword:10\" "
-                "--army-b \"rifleman:10\")");
+                "both --army-a and --army-b are needed (for example --army-a \"Brawler:10\" "
+                "--army-b \"Rifleman@2:10\")");
     });
 }
 
@@ -318,7 +392,7 @@ BattleResult RunBattle(const BattleOptions& options) {
     GameManager::ResetForTests();
     NPCManager::ResetInstanceForTests();
     CameraMovement::ResetInstanceForTests();
-    game::RegisterCombatTemplates();
+    game::RegisterCharacterTemplates();
     game::ConfigureCombatLayers();
 
     const int sizeA = ArmySize(options.ArmyA), sizeB = ArmySize(options.ArmyB);
@@ -359,6 +433,14 @@ BattleResult RunBattle(const BattleOptions& options) {
         engine.Frame(dt);
         ++frames;
     }
+    // A side is gone; what it fired is still on its way and may yet take the other side with it.
+    const long long graceEnd =
+        frames + static_cast<long long>(std::ceil(kShotGraceSeconds / static_cast<double>(dt)));
+    while (frames < maxFrames && frames < graceEnd && ShotsInFlight() &&
+           (manager->TeamACount > 0 || manager->TeamBCount > 0)) {
+        engine.Frame(dt);
+        ++frames;
+    }
     const auto wallEnd = std::chrono::steady_clock::now();
 
     result.Frames = frames;
@@ -379,11 +461,56 @@ BattleResult RunBattle(const BattleOptions& options) {
     return result;
 }
 
+namespace {
+
+const char* ClassName(CharacterTypes type) {
+    switch (type) {
+        case CharacterTypes::Ranged:
+            return "Ranged";
+        case CharacterTypes::Melee:
+            return "Melee";
+        case CharacterTypes::Cavalry:
+            return "Cavalry";
+        case CharacterTypes::Heavy:
+            return "Heavy";
+        case CharacterTypes::Healer:
+            return "Healer";
+        case CharacterTypes::Special:
+            return "Special";
+        case CharacterTypes::Epic:
+            return "Epic";
+    }
+    return "?";
+}
+
+// One line per catalogue character: id, name, class and the coin price of each level; a
+// character without unit templates yet is marked and cannot be named in an army.
+void PrintCatalogue(std::ostream& out) {
+    const std::vector<int> playable = PlayableCharacters();
+    const auto& list = GameMeta::GetMetaList();
+    char line[160];
+    std::snprintf(line, sizeof line, "%-3s %-16s %-8s %s\n", "id", "name", "class",
+                  "coins (level 1/2/3/4)");
+    out << line;
+    for (int id = 0; id < static_cast<int>(list.size()); ++id) {
+        const GameMetaData& e = list[id];
+        std::string prices;
+        for (const CharacterAttribute& a : e.CharacterAttributes)
+            prices += (prices.empty() ? "" : "/") + std::to_string(a.CoinsPrice);
+        const bool canPlay = std::find(playable.begin(), playable.end(), id) != playable.end();
+        std::snprintf(line, sizeof line, "%-3d %-16s %-8s %s%s\n", id, e.CharacterName.c_str(),
+                      ClassName(e.CharacterType), prices.c_str(),
+                      canPlay ? "" : "  (no unit template yet)");
+        out << line;
+    }
+}
+
+}  // namespace
+
 int RunBattleCommand(const BattleOptions& options, std::ostream& out, std::ostream& err) {
     (void)err;
     if (options.List) {
-        game::RegisterCombatTemplates();
-        for (const std::string& name : game::CombatUnitNames()) out << name << "\n";
+        PrintCatalogue(out);
         return 0;
     }
     engine::Debug::SetConsoleEnabled(options.Verbose);

@@ -1,20 +1,28 @@
 // The headless battle command, for designers and for our own tests and benchmarks:
 //
-//   skirmish battle --army-a "rifleman:20,sword:20" --army-b "rider:15,grenadier:10"
+//   skirmish battle --army-a "Rifleman:20,Brawler@3:10" --army-b "7:15,grenadier@2:10"
 //                   [--seed N] [--dt SECONDS] [--max-seconds S] [--list] [--verbose] [--help]
 //
-// It builds a flat battlefield with a navigation mesh and a battle manager, lines team A up at
-// negative z facing team B at positive z (2 units apart, in ranks of up to 40, in the order the
-// army text names them), starts the battle and runs it at a fixed frame time (default 1/300 s)
-// until one team has no unit left or the time limit (default 300 s of game time) passes. The last
-// line it prints is one JSON object:
+// An army names catalogue characters: NAME[@LEVEL]:COUNT, where NAME is the catalogue's name (case,
+// spaces and underscores ignored) or the character id, and LEVEL the upgrade level 1 to 4
+// (default 1). Team A fights in US Police colours, team B in Mob colours, with the catalogue's
+// stats of the level given.
+//
+// It builds a flat battlefield with a navigation mesh and a battle manager, lines team A up on
+// grid cells at negative z facing team B at positive z (cells 2 units apart, in ranks of up to 40,
+// in the order the army text names them), moves every unit by up to a quarter of a cell from its
+// cell centre by the seed, starts the battle and runs it at a fixed frame time (default 1/300 s)
+// until one team has no unit left and no shot of the fight is still on its way (so a last volley
+// or a kamikaze's shell still lands; at most 10 s more), or the time limit (default 300 s of game
+// time) passes. The last line it prints is one JSON object:
 //
 //   {"winner":"TeamA|TeamB|Draw|None","frames":N,"sim_seconds":S,"wall_seconds":W,
 //    "teamA":{"total":T,"alive":A},"teamB":{"total":T,"alive":A},"seed":N}
 //
-// The same arguments and seed give the same output except wall_seconds. --list prints the unit
-// names it knows. A bad army text, an unknown unit name or a bad option is reported on the error
-// stream with exit code 2. The game's log is silent during the run unless --verbose is given.
+// The same arguments and seed give the same output except wall_seconds. --list prints the
+// catalogue: id, name, class and the coin price of each level. A bad army text (an unknown
+// character, a level outside 1-4, a count of 0 or above the limit) or a bad option is reported on
+// the error stream with exit code 2. The game's log is silent during the run unless --verbose.
 //
 // The command resets the engine: it owns the process while it runs.
 #pragma once
@@ -36,8 +44,13 @@ namespace game {
 // The most units one army may hold.
 constexpr int kMaxArmyUnits = 100000;
 
-// One army entry: a unit name and how many of it.
-using ArmyEntry = std::pair<std::string, int>;
+// One army entry: a catalogue character at an upgrade level, and how many of it.
+struct ArmyEntry {
+    int CharacterId = 0;
+    int UpgradeId = 0;  // 0 = level 1
+    int Count = 0;
+    bool operator==(const ArmyEntry&) const = default;
+};
 
 struct BattleOptions {
     std::vector<ArmyEntry> ArmyA;
@@ -60,9 +73,9 @@ struct BattleResult {
     std::string ToJson() const;
 };
 
-// Parses "name:count,name:count". False with a message naming the fault for an empty text, an
-// entry without ':' or with a count that is not a whole number from 1 to 100000, or an unknown
-// unit name.
+// Parses "name[@level]:count,...". False with a message naming the fault for an empty text, an
+// entry without ':', a count that is not a whole number from 1 to kMaxArmyUnits (in all), a level
+// that is not 1 to 4, or a name or id that is not a playable character of the catalogue.
 bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string& error);
 // Registers the command's options on `command`; each value is checked as it is read, and the
 // command refuses to run without both armies (unless --list).
@@ -74,6 +87,13 @@ bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::st
 
 // Builds the battlefield and runs the battle to its end.
 BattleResult RunBattle(const BattleOptions& options);
+
+// The catalogue's characters that have unit templates for both factions, by id; registers the
+// character templates first, so the catalogue finds their names.
+std::vector<int> PlayableCharacters();
+// The id of the playable character named `name` (case, spaces and underscores ignored) or numbered
+// `name`; -1 when there is none.
+int FindPlayableCharacter(const std::string& name);
 
 // Runs the command once its options are read (--list, or the battle).
 int RunBattleCommand(const BattleOptions& options, std::ostream& out, std::ostream& err);

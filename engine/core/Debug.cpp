@@ -59,6 +59,10 @@ void Debug::SetConsoleEnabled(bool enabled) {
     ConsoleEnabled() = enabled;
 }
 
+bool Debug::IsConsoleEnabled() {
+    return ConsoleEnabled();
+}
+
 LogCapture::LogCapture() {
     Captures().push_back(this);
 }

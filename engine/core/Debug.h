@@ -23,6 +23,7 @@ public:
 
     // Silence the console (tools and benchmarks); captured lines are still kept.
     static void SetConsoleEnabled(bool enabled);
+    static bool IsConsoleEnabled();
 };
 
 // While alive, every logged line is also recorded here (tests). Nested captures each see all lines.

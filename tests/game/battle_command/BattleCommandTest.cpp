@@ -2,6 +2,7 @@
 // outcome a designer can predict.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,26 +47,36 @@ TEST(BattleCommand, RejectsBadArgumentsWithCodeTwo) {
         std::string Needle;
     };
     const std::vector<Case> cases = {
-        {{"--army-a", "sword:10", "--army-b", "dragon:3"}, "unknown unit \"dragon\""},
-        {{"--army-a", "sword", "--army-b", "sword:1"}, "not name:count"},
-        {{"--army-a", "sword:0", "--army-b", "sword:1"}, "whole count"},
-        {{"--army-a", "sword:x", "--army-b", "sword:1"}, "whole count"},
-        {{"--army-a", "sword:2,", "--army-b", "sword:1"}, "empty entry"},
-        {{"--army-a", "", "--army-b", "sword:1"}, "empty"},
-        {{"--army-a", "sword:2"}, "both --army-a and --army-b"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "0"}, "--dt"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--seed", "-3"}, "--seed"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--fast"}, "unknown option"},
+        {{"--army-a", "brawler:10", "--army-b", "dragon:3"}, "unknown character \"dragon\""},
+        {{"--army-a", "brawler:10", "--army-b", "99:3"}, "unknown character \"99\""},
+        {{"--army-a", "brawler@0:10", "--army-b", "brawler:3"}, "level from 1 to 4"},
+        {{"--army-a", "brawler@5:10", "--army-b", "brawler:3"}, "level from 1 to 4"},
+        {{"--army-a", "brawler@:10", "--army-b", "brawler:3"}, "level from 1 to 4"},
+        {{"--army-a", "brawler:100001", "--army-b", "brawler:3"}, "whole count"},
+        {{"--army-a", "brawler:60000,rifleman:50000", "--army-b", "brawler:3"}, "at most"},
+        {{"--army-a", "brawler", "--army-b", "brawler:1"}, "not name:count"},
+        {{"--army-a", "brawler:0", "--army-b", "brawler:1"}, "whole count"},
+        {{"--army-a", "brawler:x", "--army-b", "brawler:1"}, "whole count"},
+        {{"--army-a", "brawler:2,", "--army-b", "brawler:1"}, "empty entry"},
+        {{"--army-a", "", "--army-b", "brawler:1"}, "empty"},
+        {{"--army-a", "brawler:2"}, "both --army-a and --army-b"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--dt", "0"}, "--dt"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--seed", "-3"}, "--seed"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--fast"}, "unknown option"},
         {{"--army-a"}, "needs a value"},
         // Frame times and lengths that would overflow the frame count or run for years.
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "1e-30"}, "--dt"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "1e-8"}, "--dt"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--dt", "nan"}, "--dt"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "1e18"}, "--max-seconds"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "1e30"}, "--max-seconds"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds=1e39"}, "--max-seconds"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "inf"}, "--max-seconds"},
-        {{"--army-a", "sword:2", "--army-b", "sword:1", "--max-seconds", "86401"}, "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--dt", "1e-30"}, "--dt"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--dt", "1e-8"}, "--dt"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--dt", "nan"}, "--dt"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds", "1e18"},
+         "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds", "1e30"},
+         "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds=1e39"}, "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds", "inf"},
+         "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds", "86401"},
+         "--max-seconds"},
     };
     for (const Case& c : cases) {
         const CommandRun r = Command(c.Args);
@@ -78,7 +89,7 @@ TEST(BattleCommand, RejectsBadArgumentsWithCodeTwo) {
 TEST(BattleCommand, AcceptsBothOptionFormsTheBoundsAndHelp) {
     game::BattleOptions o;
     std::string error;
-    std::vector<std::string> words = {"--army-a=sword:2",   "--army-b", "rider:1",
+    std::vector<std::string> words = {"--army-a=brawler:2", "--army-b", "rider:1",
                                       "--seed=5",           "--dt",     "1e-4",
                                       "--max-seconds=86400"};
     std::vector<char*> argv;
@@ -89,7 +100,7 @@ TEST(BattleCommand, AcceptsBothOptionFormsTheBoundsAndHelp) {
     EXPECT_FLOAT_EQ(o.FrameSeconds, 1e-4f);
     EXPECT_FLOAT_EQ(o.MaxSeconds, 86400.0f);
     ASSERT_EQ(o.ArmyA.size(), 1u);
-    EXPECT_EQ(o.ArmyA[0], game::ArmyEntry("sword", 2));
+    EXPECT_EQ(o.ArmyA[0], (game::ArmyEntry{4, 0, 2}));
 
     for (const char* help : {"--help", "-h"}) {
         const CommandRun r = Command({help});
@@ -101,17 +112,39 @@ TEST(BattleCommand, AcceptsBothOptionFormsTheBoundsAndHelp) {
     }
 }
 
-TEST(BattleCommand, ListsTheUnitsItKnows) {
-    const CommandRun r = Command({"--list"});
-    ASSERT_EQ(r.Code, 0);
-    for (const char* name :
-         {"sword", "rifleman", "smg", "rocket", "grenadier", "laser", "rider", "giant", "kamikaze"})
-        EXPECT_NE(r.Out.find(std::string(name) + "\n"), std::string::npos) << name;
+TEST(BattleCommand, ArmiesNameCatalogueCharactersByNameOrIdWithALevel) {
+    struct Case {
+        std::string Text;
+        std::vector<game::ArmyEntry> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"Rifleman:20,Brawler@3:10", {{1, 0, 20}, {4, 2, 10}}},
+        {" smg gunner @ 2 : 5 ", {{3, 1, 5}}},
+        {"SMG_GUNNER:1,smggunner@4:1", {{3, 0, 1}, {3, 3, 1}}},
+        {"7:3,13@2:4", {{7, 0, 3}, {13, 1, 4}}},
+        {"The Boss@1:1", {{18, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<game::ArmyEntry> army;
+        std::string error;
+        ASSERT_TRUE(game::ParseArmy(c.Text, army, error)) << c.Text << ": " << error;
+        EXPECT_EQ(army, c.Expected) << c.Text;
+    }
 }
 
-TEST(BattleCommand, SwordsAgainstSwordsEndWithAWinnerAndRepeatExactly) {
-    const std::vector<std::string> args = {"--army-a", "sword:10", "--army-b",      "sword:10",
-                                           "--seed",   "7",        "--max-seconds", "120"};
+TEST(BattleCommand, ListsTheCatalogueWithIdClassAndPrice) {
+    const CommandRun r = Command({"--list"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    for (const char* line : {"0   Handgunner       Ranged   60/", "4   Brawler          Melee    ",
+                             "18  The Boss         Epic     "})
+        EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
+    // Characters without templates are shown but marked.
+    EXPECT_NE(r.Out.find("Patrol Car       Cavalry"), std::string::npos) << r.Out;
+}
+
+TEST(BattleCommand, BrawlersAgainstBrawlersEndWithAWinnerAndRepeatExactly) {
+    const std::vector<std::string> args = {"--army-a", "brawler:10", "--army-b",      "brawler:10",
+                                           "--seed",   "7",          "--max-seconds", "120"};
     const CommandRun first = Command(args);
     ASSERT_EQ(first.Code, 0) << first.Err;
     const std::string json = LastLine(first.Out);
@@ -124,17 +157,52 @@ TEST(BattleCommand, SwordsAgainstSwordsEndWithAWinnerAndRepeatExactly) {
     EXPECT_EQ(WithoutWallTime(LastLine(second.Out)), WithoutWallTime(json));
 }
 
-// Riflemen shoot from 20 units; swords must walk 24 units under fire to reach them.
-TEST(BattleCommand, ARifleLineBeatsASwordLineThatStartsOutOfReach) {
+bool WonBy(const std::string& json, const char* team) {
+    return json.rfind(std::string("{\"winner\":\"") + team + "\"", 0) == 0;
+}
+
+// Riflemen shoot from 20 units; brawlers must walk 24 units under fire to reach them.
+TEST(BattleCommand, ARifleLineBeatsABrawlerLineThatStartsOutOfReach) {
     int rifleWins = 0;
     const int seeds = 5;
     for (int seed = 1; seed <= seeds; ++seed) {
-        const CommandRun r = Command({"--army-a", "rifleman:10", "--army-b", "sword:10", "--seed",
+        const CommandRun r = Command({"--army-a", "rifleman:10", "--army-b", "brawler:6", "--seed",
                                       std::to_string(seed), "--max-seconds", "120"});
         ASSERT_EQ(r.Code, 0) << r.Err;
-        if (LastLine(r.Out).rfind("{\"winner\":\"TeamA\"", 0) == 0) ++rifleWins;
+        if (WonBy(LastLine(r.Out), "TeamA")) ++rifleWins;
     }
     EXPECT_GT(rifleWins, seeds / 2);
+}
+
+// Mirrored armies: neither side may win (nearly) always, and seeds must give different battles.
+TEST(BattleCommand, MirroredArmiesWinAboutEquallyOftenOverSeeds) {
+    int winsA = 0, winsB = 0;
+    std::set<std::string> outcomes;
+    const int seeds = 10;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        const CommandRun r = Command({"--army-a", "brawler:10", "--army-b", "brawler:10", "--seed",
+                                      std::to_string(seed), "--max-seconds", "120"});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        const std::string json = WithoutWallTime(LastLine(r.Out));
+        winsA += WonBy(json, "TeamA") ? 1 : 0;
+        winsB += WonBy(json, "TeamB") ? 1 : 0;
+        outcomes.insert(json.substr(0, json.find(",\"seed\"")));
+    }
+    EXPECT_GE(winsA, 2) << winsA << " : " << winsB;
+    EXPECT_GE(winsB, 2) << winsA << " : " << winsB;
+    EXPECT_GE(outcomes.size(), 5u) << "seeds give the same battle";
+}
+
+// A kamikaze dies as it fires; its shell must still land and count: one runner against one
+// handgunner its blast kills is a draw, not a loss.
+TEST(BattleCommand, ALastVolleyStillLandsAfterItsSideIsGone) {
+    const CommandRun r = Command({"--army-a", "dynamite runner@4:1", "--army-b", "handgunner:1",
+                                  "--seed", "3", "--max-seconds", "120"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::string json = LastLine(r.Out);
+    EXPECT_TRUE(WonBy(json, "Draw")) << json;
+    EXPECT_NE(json.find("\"teamA\":{\"total\":1,\"alive\":0}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"teamB\":{\"total\":1,\"alive\":0}"), std::string::npos) << json;
 }
 
 }  // namespace
