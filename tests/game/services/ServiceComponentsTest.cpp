@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ServiceWidgets.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "engine/ui/UiFactory.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
@@ -231,6 +233,38 @@ TEST_F(ServiceComponents, OfferWallWithoutProgressKeepsTheOffer) {
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
     EXPECT_FALSE(GameManager::Instance().SessionAd);
     EXPECT_TRUE(FindWall()->OfferWall->activeSelf());
+}
+
+// The widgets a screen drops in: the shipped settings, and buttons that reach their components.
+TEST_F(ServiceComponents, ServiceWidgetsPayAndReportThroughTheirButtons) {
+    const ServiceSettings settings = LoadServiceSettings();
+    ASSERT_FALSE(settings.Leaderboard.empty());
+    ASSERT_TRUE(engine::LocalGameServices::IsValidLeaderboardId(settings.Leaderboard));
+    Application::SetReachabilityForTests(NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    Tarn_OfferWall* wall = BuildOfferWall(canvas->transform(), settings);
+    BuildLeaderboardButtons(canvas->transform(), settings);
+    Run(2.1f);  // the panel shows, the local user is signed in
+    ASSERT_TRUE(wall->OfferWall->activeSelf());
+    auto press = [canvas](const char* path) {
+        engine::Transform* t = canvas->transform()->Find(path);
+        ASSERT_TRUE(t) << path;
+        t->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    };
+    press("OfferWall/RewardedVideoCompleted");
+    EXPECT_EQ(SaveData::Instance->Gems, Tarn_OfferWall::kRewardGems);
+    EXPECT_FALSE(wall->OfferWall->activeSelf());
+    EXPECT_TRUE(wall->RewardCollected->activeSelf());
+    press("RewardCollected/Close");
+    EXPECT_FALSE(wall->RewardCollected->activeSelf());
+
+    press("Leaderboard/OnAddScoreToLeaderBorad");
+    const auto file = engine::ParseJson(
+        engine::Files::ReadAllText(dir_ / engine::LocalGameServices::kFileName).value_or(""),
+        "board");
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)["leaderboards"][settings.Leaderboard]["best"], LeaderBoardScript::kScore);
 }
 
 }  // namespace
