@@ -6,6 +6,7 @@
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
+#include "content/VehicleTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
@@ -517,6 +518,10 @@ std::vector<CombatUnit> CombatUnits() {
         };
         units.push_back(u);
     }
+    // The vehicles: their model, wheels, turret, flight and pads come with their description.
+    for (VehicleKind kind : {VehicleKind::PatrolCar, VehicleKind::ArmoredVan, VehicleKind::Gunship,
+                             VehicleKind::CommandTruck})
+        units.push_back(CombatUnit{VehicleName(kind), VehicleDesc(kind, PoliceLook()), {}});
     return units;
 }
 

@@ -63,9 +63,13 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
                              : desc.Role == UnitRole::Shooter ? SoldierGear::Gun
                              : desc.Role == UnitRole::Rider   ? SoldierGear::Baton
                                                               : SoldierGear::Fists;
-    if (rider) BuildPrimitiveMount(*root.transform(), desc.Look, desc.WheeledMount);
-    SoldierModel model =
-        BuildPrimitiveSoldier(*root.transform(), desc.Look, gear, rider ? 0.55f : 0.0f);
+    SoldierModel model;
+    if (desc.BuildModel) {
+        model = desc.BuildModel(root, desc);
+    } else {
+        if (rider) BuildPrimitiveMount(*root.transform(), desc.Look, desc.WheeledMount);
+        model = BuildPrimitiveSoldier(*root.transform(), desc.Look, gear, rider ? 0.55f : 0.0f);
+    }
     unit->Rend = model.Uniform;
     // A rider is thrown off its mount when it dies.
     if (rider) type->ChildThrowing = model.Model;
@@ -79,7 +83,10 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     numbers->transform()->SetLocalPosition({0.0f, 2.6f, 0.0f});
     numbers->AddComponent<game::DamageIndicator>();
 
-    AddUnitBadge(*root.transform(), rider ? 3.2f : 2.35f);
+    AddUnitBadge(*root.transform(),
+                 desc.BadgeHeight > 0.0f ? desc.BadgeHeight : rider ? 3.2f : 2.35f);
+
+    if (desc.Finish) desc.Finish(root, desc);
 }
 
 engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc) {

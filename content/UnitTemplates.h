@@ -62,6 +62,14 @@ struct UnitTemplateDesc {
 
     // The weapon component; empty: a plain NPCWeapon of kind `Weapon`.
     std::function<game::NPCWeapon*(engine::GameObject&)> MakeWeapon;
+
+    // The model below the root; empty: the primitive soldier (on its mount for riders). Runs once
+    // the unit's components are on the root and set from this description.
+    std::function<SoldierModel(engine::GameObject& root, const UnitTemplateDesc& desc)> BuildModel;
+    float BadgeHeight = 0.0f;  // units above the root; 0: a soldier's (or a rider's)
+    // A last step after the standard unit is complete (hit point, damage-number child), for
+    // templates that add to it: vehicles fit their colliders, wheels, turrets and pads here.
+    std::function<void(engine::GameObject& root, const UnitTemplateDesc& desc)> Finish;
 };
 
 // Builds one unit of `desc` under `root` (the template root, at the origin).

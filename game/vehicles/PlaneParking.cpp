@@ -1,6 +1,7 @@
 #include "game/vehicles/PlaneParking.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
@@ -9,6 +10,7 @@
 namespace game {
 
 void PlaneParking::OnStart() {
+    zone_ = gameObject()->GetComponent<engine::Collider>();
     FetchPlane();
 }
 
@@ -21,6 +23,7 @@ void PlaneParking::FetchPlane() {
     if (!PlaneToParkBehaviour) PlaneToParkBehaviour = go->GetComponent<NPCBehaviour>();
     NPCAnim = go->GetComponent<NPCAnimator>();
     NPCState = go->GetComponent<NPCStateManager>();
+    planeBody_ = go->GetComponent<engine::Collider>();
 }
 
 void PlaneParking::OnTriggerEnter(engine::Collider& other) {
@@ -28,6 +31,18 @@ void PlaneParking::OnTriggerEnter(engine::Collider& other) {
     if (!plane || !other.gameObject() || other.gameObject()->name != plane->gameObject()->name)
         return;
     if (!NPCState) FetchPlane();
+    Park();
+}
+
+void PlaneParking::OnFixedUpdate() {
+    const NPCStateManager* machine = NPCState.Get();
+    if (!machine || machine->State != NPCStates::FlyDown || machine->Resting()) return;
+    const engine::Collider* zone = zone_.Get();
+    const engine::Collider* plane = planeBody_.Get();
+    if (zone && plane && zone->bounds().Intersects(plane->bounds())) Park();
+}
+
+void PlaneParking::Park() {
     if (NPCAnimator* anim = NPCAnim.Get()) anim->UpdateAnimator(anim->IdleState);
     if (NPCStateManager* machine = NPCState.Get()) machine->RestThenFlyUp(DelayBetweenNextFly);
 }

@@ -3,6 +3,11 @@
 // ground for DelayBetweenNextFly seconds and then climbs again; any other object passes through.
 // A ship collects the planes of its spots at battle start and hands them over when it sinks.
 //
+// The engine reports a contact when it starts. A plane that turns to land while it is still
+// inside its zone (it struck at once after taking off from the pad, its target being next to the
+// ship) would never start a new contact and would hover until the landing watch gave up, so the
+// spot also parks its plane when it finds it landing inside the zone.
+//
 // The rest is a routine of the plane's own state machine, not of this spot: the spot may go with a
 // sunk ship's wreck while the plane rests, and a plane handed over to staying airborne stops its
 // machine's routines, so no late climb order reaches a plane that is already fighting again.
@@ -10,6 +15,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -29,9 +38,13 @@ public:
 
     void OnStart() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnFixedUpdate() override;
 
 private:
     void FetchPlane();
+    void Park();
+    engine::Ref<engine::Collider> zone_;       // this spot's trigger
+    engine::Ref<engine::Collider> planeBody_;  // the plane's own collider
 };
 
 }  // namespace game

@@ -85,6 +85,11 @@ TEST(Props, APlaneOnItsOwnSpotRestsThenClimbsAndOtherPlanesPassTheSpot) {
     EXPECT_FALSE(own->NPC_State->Resting());
     EXPECT_NE(own->NPC_State->State, NPCStates::FlyDown);  // climbing (or done climbing)
     EXPECT_EQ(other->NPC_State->State, NPCStates::FlyDown);
+
+    // It turns to land again without ever leaving the zone: no new contact starts, yet it parks.
+    own->NPC_State->ChangeNPCState(NPCStates::FlyDown);
+    world.Frames(12);
+    EXPECT_TRUE(own->NPC_State->Resting());
 }
 
 TEST(Props, ObjectRotatorSpinsAboutItsAxisKeepsTheOtherAnglesAndWrapsWithTheSign) {

@@ -1,0 +1,45 @@
+// Vehicle units built from primitives: the Patrol Car, the Armored Van, the Gunship, the Command
+// Truck and the Patrol Drones the truck carries, each in both faction looks.
+//
+//   Patrol Car     car (NPCTypes::Cars): charges, shoots from the window while its retreat timer
+//                  runs, backs off; four wheel colliders and spinning wheels; a wreck replaces it.
+//   Armored Van    car with a turret that turns to its target (NewLookAtTarget); when the van
+//                  dies the body is swapped for a sinking hulk and the turret is blown off, falls
+//                  and sinks into the ground (TurretBurry).
+//   Gunship        hovers Cruise units up (AirWithStaticFire) with a spinning rotor and fires a
+//                  sequential minigun; when shot down its airframe falls (DeadAir) and drops
+//                  through the strip surface (AirModelDown).
+//   Command Truck  a ship-kind unit (NPCTypes::Ships) that fights like a shooter and carries two
+//                  parking pads (PlaneParking) with a Patrol Drone on each. The drones
+//                  (AirWithContinueFire, PatrolingAttack) take off, strike once per pass, fly back
+//                  to their pad, land, rest and go again; when the truck dies they stay airborne
+//                  (StayInAir) and fight on.
+//
+// Heights, take-off and landing are the agents' base offsets moved by FlightHeight; the drones
+// sit on their pads as children of the truck until their first take-off. Every number a designer
+// tunes per character (health, damage, speed, range, delay) is only the template's default: the
+// catalogue's hand-over overwrites it. The drones are not catalogue characters: their stats are
+// the template's, and they fight for the truck's team (CarrierHandOver).
+#pragma once
+
+#include <string>
+
+#include "content/UnitTemplates.h"
+
+namespace game {
+
+enum class VehicleKind { PatrolCar, ArmoredVan, Gunship, CommandTruck, PatrolDrone };
+
+// Name part of the templates ("patrol_car" -> "police_patrol_car", "mob_patrol_car").
+const char* VehicleName(VehicleKind kind);
+
+// The full description of a vehicle (kind, weapon, death, default stats, navigation, and the
+// model and finishing steps for BuildUnit) in the given look.
+UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);
+
+// Registers "police_<name>" and "mob_<name>" for the four vehicle characters and the drone.
+// Needs the pooled combat templates (RegisterCombatTemplates) for shots and effects. Safe to call
+// again.
+void RegisterVehicleTemplates();
+
+}  // namespace game

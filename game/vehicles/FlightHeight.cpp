@@ -1,0 +1,37 @@
+#include "game/vehicles/FlightHeight.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "game/units/NPCBehaviourType.h"
+
+namespace game {
+
+void FlightHeight::OnStart() {
+    engine::GameObject* go = gameObject();
+    agent_ = go->GetComponent<engine::NavMeshAgent>();
+    kind_ = go->GetComponent<NPCBehaviourType>();
+    height_ = kind_ && kind_->InAir ? Cruise : Landed;
+    // Parked on a carrier: the carrier moves it until it takes off.
+    if (go->transform()->parent())
+        if (engine::NavMeshAgent* agent = agent_.Get()) agent->SetEnabled(false);
+}
+
+void FlightHeight::OnUpdate() {
+    const NPCBehaviourType* kind = kind_.Get();
+    engine::NavMeshAgent* agent = agent_.Get();
+    if (!kind || !agent) return;  // dead: the crash takes over
+    if (kind->InAir && transform()->parent()) transform()->SetParent(nullptr, true);
+    const float goal = kind->InAir ? Cruise : Landed;
+    const float step = ClimbRate * engine::Time::deltaTime;
+    const float next =
+        height_ < goal ? std::min(goal, height_ + step) : std::max(goal, height_ - step);
+    if (next == height_ && applied_) return;
+    height_ = next;
+    applied_ = true;
+    agent->SetBaseOffset(height_);
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// FlightHeight: how high an aircraft flies, from its airborne flag. While the unit is airborne its
+// navigation agent carries it Cruise units above the mesh; once it lands (the flag clears in the
+// landing state) it sinks to Landed units, the height of its pad, so it meets the pad's trigger.
+// The height changes at ClimbRate, which is the take-off and landing motion.
+//
+// A plane parked on a carrier (a child of a truck's pad) rides along with its agent off; at its
+// first take-off it leaves the carrier, keeping its place in the world, because from then on its
+// own agent moves it and a parent moving it as well would fight the agent.
+//
+// Cost: one height write per airborne unit per frame while the height changes; nothing once it
+// has settled.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class NavMeshAgent;
+}
+
+namespace game {
+
+class NPCBehaviourType;
+
+class FlightHeight : public engine::Behaviour {
+public:
+    float Cruise = 5.0f;     // units above the navigation mesh while airborne [>= 0]
+    float Landed = 0.0f;     // units above the mesh after landing (a pad's deck height) [>= 0]
+    float ClimbRate = 3.0f;  // units/s [> 0]
+
+    float height() const { return height_; }
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    engine::Ref<engine::NavMeshAgent> agent_;
+    engine::Ref<NPCBehaviourType> kind_;
+    float height_ = 0.0f;
+    bool applied_ = false;  // the agent carries height_ already
+};
+
+}  // namespace game

@@ -1,0 +1,220 @@
+// The vehicle characters on a real battlefield: the truck's drones land on their pads and take
+// off again, and fight on when the truck is sunk; a car's wheels spin only while it drives and a
+// wreck replaces it; the van's turret turns to its target and is buried when the van dies; the
+// gunship flies and comes down when shot down. Then one battle per vehicle against a ground army.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/BattleCommand.h"
+#include "content/UnitFieldBuilder.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCStateManager.h"
+#include "game/vehicles/ObjectRotator.h"
+#include "game/vehicles/PlaneParking.h"
+#include "tests/game/combat/CombatFixture.h"
+
+using namespace game;
+
+namespace {
+
+class VehicleUnits : public combat_test::CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        BuildFlatField(200.0f);
+    }
+
+    // A target that takes every hit and never hurts anyone.
+    NPCBehaviour* Dummy(NPCTeams team, const engine::Vector3& at) {
+        NPCBehaviour* u = Unit("sword", team, at);
+        u->Health = 1e9f;
+        u->Damage = 0.0f;
+        return u;
+    }
+
+    static std::vector<NPCBehaviour*> DronesOf(NPCBehaviour* truck) {
+        std::vector<NPCBehaviour*> drones;
+        for (PlaneParking* pad : truck->gameObject()->GetComponentsInChildren<PlaneParking>())
+            drones.push_back(pad->PlaneToParkBehaviour.Get());
+        return drones;
+    }
+};
+
+// What one drone did, frame by frame.
+struct DroneLog {
+    int landings = 0;          // rests begun on a pad
+    int strikesAfterRest = 0;  // strikes after its first rest
+    int strikes = 0;
+    bool wasResting = false;
+    NPCStates last = NPCStates::Idle;
+
+    void Watch(NPCBehaviour* drone) {
+        NPCStateManager* machine = drone->NPC_State.Get();
+        const bool resting = machine->Resting();
+        if (resting && !wasResting) ++landings;
+        wasResting = resting;
+        if (last == NPCStates::Attack && machine->State == NPCStates::Retreat) {
+            ++strikes;
+            if (landings > 0) ++strikesAfterRest;
+        }
+        last = machine->State;
+    }
+};
+
+TEST_F(VehicleUnits, TheTrucksDronesStrikeFlyBackLandOnTheirPadsAndGoAgain) {
+    engine::LogCapture log;
+    NPCBehaviour* truck = Unit("command_truck", NPCTeams::TeamA, {0, 0, -10});
+    Dummy(NPCTeams::TeamB, {0, 0, 25});
+    const std::vector<NPCBehaviour*> drones = DronesOf(truck);
+    ASSERT_EQ(drones.size(), 2u);
+    for (NPCBehaviour* d : drones) {
+        EXPECT_EQ(d->Team, NPCTeams::TeamA);  // the truck's side
+        EXPECT_EQ(d->NPC_BehaviourType->Tier, AirForceTier::PatrolingAttack);
+    }
+    manager_->StartBattle();
+    ASSERT_EQ(truck->PlaneStoppingPoint.size(), 2u);
+    DroneLog logs[2];
+    for (int frame = 0; frame < static_cast<int>(40.0f / combat_test::kFrame); ++frame) {
+        Frames(1);
+        for (int i = 0; i < 2; ++i) logs[i].Watch(drones[i]);
+    }
+    for (const DroneLog& l : logs) {
+        EXPECT_GE(l.landings, 2);
+        EXPECT_GE(l.strikesAfterRest, 1);
+    }
+    // Every landing found its pad: the stuck-landing watch never had to step in.
+    for (const engine::LogLine& line : log.Lines())
+        EXPECT_EQ(line.Level, engine::LogLevel::Info) << line.Text;
+}
+
+TEST_F(VehicleUnits, TheDronesOfASunkTruckStayInTheAirAndFightOn) {
+    NPCBehaviour* truck = Unit("command_truck", NPCTeams::TeamA, {0, 0, -10});
+    NPCBehaviour* enemy = Dummy(NPCTeams::TeamB, {0, 0, 25});
+    const std::vector<NPCBehaviour*> drones = DronesOf(truck);
+    engine::Ref<NPCBehaviour> refs[2] = {drones[0], drones[1]};
+    manager_->StartBattle();
+    Seconds(6.0f);
+    truck->ReceiveDamage(1e9f);
+    Frames(2);
+    EXPECT_FALSE(manager_->IsPlayerNPC(NPCTeams::TeamB));
+    EXPECT_EQ(manager_->TeamACount, 2);  // the drones
+    int strikes[2] = {0, 0};
+    bool landed = false;
+    DroneLog logs[2];
+    for (int frame = 0; frame < static_cast<int>(20.0f / combat_test::kFrame); ++frame) {
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(refs[i]);
+            EXPECT_EQ(refs[i]->NPC_BehaviourType->Tier, AirForceTier::StayInAir);
+            logs[i].Watch(refs[i].Get());
+            landed |= refs[i]->NPC_State->State == NPCStates::FlyDown;
+        }
+    }
+    for (int i = 0; i < 2; ++i) strikes[i] = logs[i].strikes;
+    EXPECT_GE(strikes[0], 2);
+    EXPECT_GE(strikes[1], 2);
+    EXPECT_FALSE(landed);
+    EXPECT_GT(enemy->Health, 0.0f);
+}
+
+TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
+    NPCBehaviour* car = Unit("patrol_car", NPCTeams::TeamA, {0, 0, -20});
+    ObjectRotator* wheel =
+        car->transform()->Find("Model/LeftFrontWheel")->gameObject()->GetComponent<ObjectRotator>();
+    ASSERT_NE(wheel, nullptr);
+    Seconds(0.5f);
+    EXPECT_FALSE(wheel->enabled());  // parked
+    NPCBehaviour* enemy = Dummy(NPCTeams::TeamB, {0, 0, 20});
+    manager_->StartBattle();
+    bool spunWhileDriving = false, spunWhileStanding = false;
+    float previous = wheel->rotateDegree;
+    auto* agent = car->GetComponent<engine::NavMeshAgent>();
+    for (int frame = 0; frame < static_cast<int>(8.0f / combat_test::kFrame); ++frame) {
+        Frames(1);
+        const engine::Vector3 v =
+            agent->isActiveAndEnabled() ? agent->velocity() : engine::Vector3{0.0f};
+        const float speed2 = v.x * v.x + v.z * v.z;
+        const bool turned = wheel->rotateDegree != previous;
+        previous = wheel->rotateDegree;
+        if (speed2 > 1.0f) spunWhileDriving |= turned;
+        if (speed2 < 0.01f && turned) spunWhileStanding = true;
+    }
+    EXPECT_TRUE(spunWhileDriving);
+    EXPECT_FALSE(spunWhileStanding);
+
+    NPCBehaviourType* kind = car->NPC_BehaviourType.Get();
+    engine::Ref<engine::GameObject> wreck = kind->DeadReplacement;
+    engine::Ref<engine::GameObject> model = kind->Current;
+    car->ReceiveDamage(1e9f);
+    Seconds(2.0f);
+    ASSERT_TRUE(wreck);
+    EXPECT_TRUE(wreck->activeSelf());
+    EXPECT_EQ(wreck->transform()->parent(), nullptr);
+    EXPECT_NEAR(wreck->transform()->position().y, 0.0f, 0.2f);  // resting on the ground
+    EXPECT_FALSE(model->activeInHierarchy());
+    EXPECT_GT(enemy->Health, 0.0f);
+}
+
+TEST_F(VehicleUnits, TheVansTurretTurnsToItsTargetAndIsBuriedWhenTheVanDies) {
+    NPCBehaviour* van = Unit("armored_van", NPCTeams::TeamA, {0, 0, 0});
+    Dummy(NPCTeams::TeamB, {6, 0, 3});  // in range: the van stands and shoots
+    engine::Ref<engine::GameObject> turret = van->NewLookAtTarget;
+    ASSERT_TRUE(turret);
+    manager_->StartBattle();
+    Seconds(3.0f);
+    ASSERT_TRUE(van->TargetAI_T);
+    const engine::Vector3 to = van->TargetAI_T->position() - turret->transform()->position();
+    const engine::Vector3 aim = turret->transform()->forward();
+    EXPECT_GT((aim.x * to.x + aim.z * to.z) / std::sqrt(to.x * to.x + to.z * to.z), 0.95f);
+
+    van->ReceiveDamage(1e9f);
+    Frames(2);
+    EXPECT_EQ(turret->transform()->parent(), nullptr);  // blown off
+    Seconds(6.0f);
+    ASSERT_TRUE(turret);
+    EXPECT_FALSE(turret->GetComponent<engine::Collider>()->enabled());
+    EXPECT_LT(turret->transform()->position().y, -1.0f);  // sinking through the ground
+}
+
+TEST_F(VehicleUnits, TheGunshipClimbsToItsHeightAndComesDownWhenShotDown) {
+    NPCBehaviour* gunship = Unit("gunship", NPCTeams::TeamA, {0, 0, 0});
+    Dummy(NPCTeams::TeamB, {0, 0, 60});
+    manager_->StartBattle();
+    Seconds(4.0f);
+    auto* agent = gunship->GetComponent<engine::NavMeshAgent>();
+    EXPECT_NEAR(gunship->transform()->position().y - agent->nextPosition().y, 5.0f, 0.01f);
+    engine::Ref<engine::GameObject> airframe = gunship->NPC_BehaviourType->ChildThrowing;
+    gunship->ReceiveDamage(1e9f);
+    Seconds(4.0f);
+    ASSERT_TRUE(airframe);
+    EXPECT_EQ(airframe->transform()->parent(), nullptr);
+    EXPECT_LT(airframe->transform()->position().y, 1.0f);   // crashed
+    EXPECT_GT(airframe->transform()->position().y, -1.0f);  // on the ground, not through it
+    EXPECT_EQ(manager_->TeamACount, 0);
+}
+
+// One battle per vehicle character against a ground army: it must end with a winner, and the
+// game must log nothing wrong on the way.
+TEST(VehicleBattles, EveryVehicleCharacterFightsABattleToItsEndWithACleanLog) {
+    const char* vehicles[] = {"patrol_car", "armored_van", "gunship", "command_truck"};
+    for (const char* vehicle : vehicles) {
+        engine::LogCapture log;
+        BattleOptions options;
+        options.ArmyA = {{vehicle, 3}};
+        options.ArmyB = {{"rifleman", 6}, {"sword", 6}};
+        options.Seed = 7;
+        const BattleResult result = RunBattle(options);
+        EXPECT_TRUE(result.Winner == "TeamA" || result.Winner == "TeamB")
+            << vehicle << ": " << result.ToJson();
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0) << vehicle;
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0) << vehicle;
+    }
+}
+
+}  // namespace
