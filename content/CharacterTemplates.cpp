@@ -4,6 +4,7 @@
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
+#include "content/VehicleTemplates.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Debug.h"
@@ -91,6 +92,19 @@ const std::vector<CharacterDesc>& CharacterTable() {
             d.RetreatPointOffset = 10.0f;
             d.RetreatCoolDown = 45.0f;
         }
+        // The vehicles build their own bodies; their shots leave from their own muzzles.
+        auto vehicle = [&row](int id, const char* role, VehicleKind kind, NPCTypes type,
+                              NPCWeapons weapon, DeadType death) -> CharacterDesc& {
+            CharacterDesc& d = row(id, role);
+            d.Type = type;
+            d.Weapon = weapon;
+            d.Death = death;
+            d.Body = BodyKind::Custom;
+            d.CustomUnit = [kind](UnitTemplateDesc& u) { UseVehicleBody(u, kind); };
+            return d;
+        };
+        vehicle(8, "patrol_car", VehicleKind::PatrolCar, NPCTypes::Cars, NPCWeapons::PROJECTILE,
+                DeadType::ByReplacingObject);
         {
             CharacterDesc& d = brawler(9, "riot_shield", HeldItem::Baton, DeadType::ByRagdoll);
             d.Marks = kMarkShield;
@@ -103,6 +117,8 @@ const std::vector<CharacterDesc>& CharacterTable() {
             d.Size = 1.45f;
             d.AgentRadius = 0.65f;
         }
+        vehicle(11, "armored_van", VehicleKind::ArmoredVan, NPCTypes::Cars, NPCWeapons::PROJECTILE,
+                DeadType::ByAnimationAndReplacingChild);
         {
             CharacterDesc& d =
                 shooter(12, "medic", ShotKind::Beam, HeldItem::Taser, DeadType::ByRagdoll);
@@ -128,6 +144,11 @@ const std::vector<CharacterDesc>& CharacterTable() {
             d.Marks = kMarkRocketTube;
             d.ProjectileSpeed = 3.0f;  // a soft push out of the tube; the motor does the rest
         }
+        vehicle(16, "gunship", VehicleKind::Gunship, NPCTypes::AirWithStaticFire,
+                NPCWeapons::SEQUENCIAL, DeadType::ByThrowingChild)
+            .ShootsOnOwn = true;
+        vehicle(17, "command_truck", VehicleKind::CommandTruck, NPCTypes::Ships,
+                NPCWeapons::PROJECTILE, DeadType::ByReplacingObject);
         {
             CharacterDesc& d = brawler(18, "boss", HeldItem::Hammer, DeadType::ByRagdoll);
             d.Era = NPCEra::Giant;
@@ -446,6 +467,7 @@ UnitTemplateDesc UnitDescFor(const CharacterDesc& d, const FactionLook& look, bo
     }
     u.RetreatPointOffset = d.RetreatPointOffset;
     u.AgentRadius = d.AgentRadius;
+    if (d.Body == BodyKind::Custom && d.CustomUnit) d.CustomUnit(u);
     return u;
 }
 
@@ -502,7 +524,8 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
 
     // The weapon object's name is what makes a giant's blow shake the camera.
     if (d.Era == NPCEra::Giant) root.name = "Giant";
-    switch (d.Death) {
+    // A custom body makes its own death parts.
+    switch (d.Body == BodyKind::Soldier ? d.Death : DeadType::ByAnimation) {
         case DeadType::ByRagdoll:
             AddRagdoll(root, *kind);
             break;

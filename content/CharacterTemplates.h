@@ -10,7 +10,8 @@
 //
 // Adding a character: append a row to CharacterTable() (CharacterTemplates.cpp) with the catalogue
 // id and the role of its template names. A body the soldier model cannot make (a car, an aircraft)
-// sets `Body` to Custom and builds itself in `Custom`, which runs after the shared unit parts.
+// sets `Body` to Custom and builds itself through `CustomUnit` (the model, in place of the
+// soldier's) and `Custom`, which runs after the shared unit parts.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class NPCBehaviour;
 class NPCBehaviourType;
 class NPCWeapon;
 struct FactionLook;
+struct UnitTemplateDesc;
 }  // namespace game
 
 namespace game {
@@ -113,6 +115,11 @@ struct CharacterDesc {
 
     // Runs last for every template of the row (both factions).
     std::function<void(CharacterBuild&)> Custom;
+    // Custom bodies: completes the unit description before the unit is built, so the body is
+    // made in place of the soldier (a vehicle sets its model, navigation feel and finishing step
+    // here, content/VehicleTemplates.h). Its death parts are its own: the soldier's ragdoll and
+    // replacements are not added.
+    std::function<void(UnitTemplateDesc&)> CustomUnit;
 };
 
 // What the builder hands a row's Custom step.

@@ -83,8 +83,9 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     numbers->transform()->SetLocalPosition({0.0f, 2.6f, 0.0f});
     numbers->AddComponent<game::DamageIndicator>();
 
-    AddUnitBadge(*root.transform(),
-                 desc.BadgeHeight > 0.0f ? desc.BadgeHeight : rider ? 3.2f : 2.35f);
+    AddUnitBadge(*root.transform(), desc.BadgeHeight > 0.0f ? desc.BadgeHeight
+                                    : rider                 ? 3.2f
+                                                            : 2.35f);
 
     if (desc.Finish) desc.Finish(root, desc);
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "content/Battlefield.h"
-#include "content/GameplayCameras.h"
 #include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
+#include "content/GameplayCameras.h"
 #include "content/UnitTemplates.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"

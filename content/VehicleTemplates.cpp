@@ -117,7 +117,8 @@ struct WheelSet {
 // matches the driving speed; a WheelRotater switches them with the driving.
 void AddWheels(GameObject& model, const WheelSet& set, const Paint& paint, Transform* out[4]) {
     auto* rotater = model.AddComponent<WheelRotater>();
-    const float spin = set.MoveSpeed / set.Radius * 57.29578f;  // degrees/s of rolling
+    // Rolling at the template's speed; WheelDriveSignal matches it to the handed-over speed.
+    const float spin = set.MoveSpeed / set.Radius * 57.29578f;  // degrees/s
     const float d = 2.0f * set.Radius;
     int i = 0;
     for (float z : {set.Axle, -set.Axle}) {
@@ -155,7 +156,7 @@ void AddCarPhysics(GameObject& root, Transform* wheels[4], float radius) {
     setup->RightRearWheel = wheels[3];
     setup->WheelRadius = radius;
     setup->CreateWheelColliders();
-    root.AddComponent<WheelDriveSignal>();
+    root.AddComponent<WheelDriveSignal>()->WheelRadius = radius;
 }
 
 // --- shared finishing ---------------------------------------------------------------------------
@@ -500,7 +501,7 @@ void FinishCommandTruck(GameObject& root, const UnitTemplateDesc& desc) {
     GameObject* model = root.transform()->Find("Model")->gameObject();
     Transform* wheels[4] = {};
     AddWheels(*model, {1.15f, 2.1f, 0.5f, desc.MoveSpeed}, paint, wheels);
-    root.AddComponent<WheelDriveSignal>();
+    root.AddComponent<WheelDriveSignal>()->WheelRadius = 0.5f;
     FitCollider(root, 2, 1.15f, 6.4f, {0.0f, 1.3f, 0.0f});
     PlaceChild(root, "HitPoint", {0.0f, 1.5f, 1.0f});
     PlaceChild(root, "DamageNumbers", {0.0f, 3.6f, 0.0f});
@@ -549,14 +550,56 @@ const char* VehicleName(VehicleKind kind) {
     return "";
 }
 
+void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
+    u.ShowBloodOnGround = false;
+    u.AgentAcceleration = 14.0f;
+    u.AgentAngularSpeed = 240.0f;
+    u.AgentStoppingDistance = 0.5f;
+    switch (kind) {
+        case VehicleKind::PatrolCar:
+            u.AgentRadius = 1.2f;
+            u.RetreatPointOffset = 15.0f;  // backs off 15 units
+            u.BadgeHeight = 2.5f;
+            u.BuildModel = PatrolCarModel;
+            u.Finish = FinishPatrolCar;
+            break;
+        case VehicleKind::ArmoredVan:
+            u.AgentRadius = 1.4f;
+            u.lookAtSpeed = 8.0f;  // a heavy turret swings round slowly
+            u.RetreatPointOffset = 10.0f;
+            u.BadgeHeight = 3.4f;
+            u.BuildModel = ArmoredVanModel;
+            u.Finish = FinishArmoredVan;
+            break;
+        case VehicleKind::Gunship:
+            u.AgentRadius = 1.5f;
+            u.MinDelay = 0.4f;  // the minigun's own bursts
+            u.MaxDelay = 1.2f;
+            u.BadgeHeight = 2.6f;
+            u.BuildModel = GunshipModel;
+            u.Finish = FinishGunship;
+            break;
+        case VehicleKind::CommandTruck:
+            u.AgentRadius = 1.2f;
+            u.BadgeHeight = 3.8f;
+            u.BuildModel = CommandTruckModel;
+            u.Finish = FinishCommandTruck;
+            break;
+        case VehicleKind::PatrolDrone:
+            u.AgentRadius = 0.3f;
+            u.AgentStoppingDistance = 0.05f;  // right over its pad
+            u.BadgeHeight = 1.4f;
+            u.BuildModel = PatrolDroneModel;
+            u.Finish = FinishPatrolDrone;
+            break;
+    }
+}
+
 UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
     UnitTemplateDesc d;
     d.Look = look;
     d.Role = UnitRole::Shooter;
     d.Weapon = NPCWeapons::PROJECTILE;
-    d.ShowBloodOnGround = false;
-    d.AgentAcceleration = 14.0f;
-    d.AgentAngularSpeed = 240.0f;
     switch (kind) {
         case VehicleKind::PatrolCar:
             d.Type = NPCTypes::Cars;
@@ -566,10 +609,6 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 300.0f;  // about 12 units
             d.AttackDelay = 12.0f;
             d.MoveSpeed = 6.5f;
-            d.AgentRadius = 1.2f;
-            d.RetreatPointOffset = 15.0f;  // backs off 15 units
-            d.BuildModel = PatrolCarModel;
-            d.Finish = FinishPatrolCar;
             break;
         case VehicleKind::ArmoredVan:
             d.Type = NPCTypes::Cars;
@@ -579,11 +618,6 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 400.0f;  // about 14 units
             d.AttackDelay = 18.0f;
             d.MoveSpeed = 4.0f;
-            d.AgentRadius = 1.4f;
-            d.lookAtSpeed = 8.0f;  // a heavy turret swings round slowly
-            d.RetreatPointOffset = 10.0f;
-            d.BuildModel = ArmoredVanModel;
-            d.Finish = FinishArmoredVan;
             break;
         case VehicleKind::Gunship:
             d.Type = NPCTypes::AirWithStaticFire;
@@ -594,12 +628,7 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 900.0f;  // about 21 units, height included
             d.AttackDelay = 10.0f;
             d.MoveSpeed = 5.0f;
-            d.AgentRadius = 1.5f;
             d.DontShoot = false;  // the minigun also bursts on its own while it has a target
-            d.MinDelay = 0.4f;
-            d.MaxDelay = 1.2f;
-            d.BuildModel = GunshipModel;
-            d.Finish = FinishGunship;
             break;
         case VehicleKind::CommandTruck:
             d.Type = NPCTypes::Ships;
@@ -609,9 +638,6 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 500.0f;  // about 16 units
             d.AttackDelay = 20.0f;
             d.MoveSpeed = 3.0f;
-            d.AgentRadius = 1.2f;
-            d.BuildModel = CommandTruckModel;
-            d.Finish = FinishCommandTruck;
             break;
         case VehicleKind::PatrolDrone:
             d.Type = NPCTypes::AirWithContinueFire;
@@ -621,24 +647,10 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 200.0f;  // 10 units, height included
             d.AttackDelay = 8.0f;
             d.MoveSpeed = 6.0f;
-            d.AgentRadius = 0.3f;
-            d.AgentStoppingDistance = 0.05f;  // right over its pad
-            d.BuildModel = PatrolDroneModel;
-            d.Finish = FinishPatrolDrone;
             break;
     }
+    UseVehicleBody(d, kind);
     return d;
-}
-
-void RegisterVehicleTemplates() {
-    for (VehicleKind kind : {VehicleKind::PatrolCar, VehicleKind::ArmoredVan, VehicleKind::Gunship,
-                             VehicleKind::CommandTruck, VehicleKind::PatrolDrone}) {
-        for (bool police : {true, false}) {
-            UnitTemplateDesc desc = VehicleDesc(kind, police ? PoliceLook() : MobLook());
-            desc.Name = std::string(police ? "police_" : "mob_") + VehicleName(kind);
-            RegisterUnitTemplate(desc);
-        }
-    }
 }
 
 }  // namespace game

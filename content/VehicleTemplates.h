@@ -16,10 +16,10 @@
 //                  (StayInAir) and fight on.
 //
 // Heights, take-off and landing are the agents' base offsets moved by FlightHeight; the drones
-// sit on their pads as children of the truck until their first take-off. Every number a designer
-// tunes per character (health, damage, speed, range, delay) is only the template's default: the
-// catalogue's hand-over overwrites it. The drones are not catalogue characters: their stats are
-// the template's, and they fight for the truck's team (CarrierHandOver).
+// sit on their pads as children of the truck until their first take-off. The four characters are
+// rows of the character table (content/CharacterTemplates.h), which takes their stats from the
+// catalogue; the drones are no catalogue characters: their stats are their template's, and they
+// fight for the truck's team (CarrierHandOver).
 #pragma once
 
 #include <string>
@@ -33,13 +33,13 @@ enum class VehicleKind { PatrolCar, ArmoredVan, Gunship, CommandTruck, PatrolDro
 // Name part of the templates ("patrol_car" -> "police_patrol_car", "mob_patrol_car").
 const char* VehicleName(VehicleKind kind);
 
-// The full description of a vehicle (kind, weapon, death, default stats, navigation, and the
-// model and finishing steps for BuildUnit) in the given look.
-UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);
+// Makes `u` a vehicle of `kind`: its model in place of the soldier's, its navigation feel, badge
+// height and the finishing step (colliders, wheels, turret, flight, weapon muzzles, pads and
+// drones). Leaves the kind, weapon, death and stats to the caller (the character table).
+void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind);
 
-// Registers "police_<name>" and "mob_<name>" for the four vehicle characters and the drone.
-// Needs the pooled combat templates (RegisterCombatTemplates) for shots and effects. Safe to call
-// again.
-void RegisterVehicleTemplates();
+// A whole vehicle description with template stats of its own (the drones, which are no catalogue
+// characters, and test fixtures): kind, weapon, death, stats, then UseVehicleBody.
+UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);
 
 }  // namespace game

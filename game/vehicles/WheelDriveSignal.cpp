@@ -1,15 +1,26 @@
 #include "game/vehicles/WheelDriveSignal.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "game/units/NPCMovement.h"
+#include "game/vehicles/ObjectRotator.h"
 #include "game/vehicles/WheelRotater.h"
 
 namespace game {
 
 void WheelDriveSignal::OnStart() {
     agent_ = gameObject()->GetComponent<engine::NavMeshAgent>();
-    wheels_ = gameObject()->GetComponentInChildren<WheelRotater>();
-    if (WheelRotater* wheels = wheels_.Get()) wheels->EndMovement();
+    wheels_ = gameObject()->GetComponentInChildren<WheelRotater>(true);
+    WheelRotater* wheels = wheels_.Get();
+    if (!wheels) return;
+    const NPCMovement* mover = gameObject()->GetComponent<NPCMovement>();
+    if (mover && WheelRadius > 0.0f) {
+        const float spin = mover->MoveSpeed / WheelRadius * engine::Mathf::Rad2Deg;
+        for (const auto& wheel : wheels->Wheel)
+            if (ObjectRotator* r = wheel.Get()) r->RotarSpeed = spin;
+    }
+    wheels->EndMovement();
 }
 
 void WheelDriveSignal::OnUpdate() {

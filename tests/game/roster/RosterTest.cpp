@@ -139,10 +139,12 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
                                                            : engine::Layers::kTeamB);
                 EXPECT_EQ(unit->NPC_BehaviourType->Era, d.Era);
                 EXPECT_EQ(unit->NPC_BehaviourType->DeadEffect, d.Death);
-                // Exactly one rank variant is left, the one of its level.
+                // Exactly one rank variant is left, the one of its level (units it carries, the
+                // truck's drones, have their own).
                 int variants = 0;
                 unit->gameObject()->VisitHierarchy(true, [&](const engine::GameObject& go) {
-                    if (go.name.size() == 1 && go.name[0] >= '0' && go.name[0] <= '3') {
+                    if (go.name.size() == 1 && go.name[0] >= '0' && go.name[0] <= '3' &&
+                        go.GetComponentInParent<NPCBehaviour>() == unit) {
                         ++variants;
                         EXPECT_EQ(go.name, std::to_string(level));
                     }

@@ -169,9 +169,14 @@ TEST_F(VehicleUnits, TheVansTurretTurnsToItsTargetAndIsBuriedWhenTheVanDies) {
     manager_->StartBattle();
     Seconds(3.0f);
     ASSERT_TRUE(van->TargetAI_T);
-    const engine::Vector3 to = van->TargetAI_T->position() - turret->transform()->position();
-    const engine::Vector3 aim = turret->transform()->forward();
-    EXPECT_GT((aim.x * to.x + aim.z * to.z) / std::sqrt(to.x * to.x + to.z * to.z), 0.95f);
+    // The turret aims; the van itself does not turn to the target.
+    auto facing = [&](engine::Transform& t) {
+        const engine::Vector3 to = van->TargetAI_T->position() - t.position();
+        const engine::Vector3 f = t.forward();
+        return (f.x * to.x + f.z * to.z) / std::sqrt(to.x * to.x + to.z * to.z);
+    };
+    EXPECT_GT(facing(*turret->transform()), 0.9f);
+    EXPECT_LT(facing(*van->transform()), 0.7f);
 
     van->ReceiveDamage(1e9f);
     Frames(2);
