@@ -171,22 +171,9 @@ engine::GameObject* NPCManager::CreateRetreatMarker(engine::Transform* parent) {
     return marker;
 }
 
-void NPCManager::StartBattle() {
-    // Copies: a state machine's start may not change the registry, but these lists must not be
-    // walked while something else edits them.
-    const auto teamA = TeamA_NPCManager;
-    const auto teamB = TeamB_NPCManager;
-    for (const auto& machine : teamA)
-        if (machine) machine->StartBattle();
-    for (const auto& machine : teamB)
-        if (machine) machine->StartBattle();
-    GameManager::Instance().BattleStarted = true;
-}
-
-void NPCManager::EndBattle(NPCBehaviour* /*unit*/) {}
-
 void NPCManager::OnFixedUpdate() {
     if (!GameManager::Instance().BattleStarted) return;
+    if (engine::Time::time >= nextSample_) Sample();
     // By count, as the registry reads it; an entry whose unit lost its mover (it is dying this
     // frame) is skipped.
     for (int i = 0; i < TeamACount && i < static_cast<int>(TeamA_NPC.size()); ++i) {

@@ -1,7 +1,14 @@
-// NPCManager: the battle manager of a battle scene. This half holds the two team registries (every
+// NPCManager: the battle manager of a battle scene. It holds the two team registries (every
 // living unit, in registration order, with its state machine in a parallel list), the live counts,
 // the nearest-enemy search every unit uses to pick its target, and the per-physics-step driver that
-// advances every registered unit's movement while the battle runs.
+// advances every registered unit's movement while the battle runs (NPCManager.cpp); and the battle's
+// start and end: the grids and the enemy army on first activation, the fight button, the live
+// counters, the outcome report, the result panels and the slow-motion last kill
+// (NPCManagerBattleFlow.cpp).
+//
+// The end of a battle is decided again at every death (a later death refreshes the counters and
+// the panels), but each outcome is reported to the game state at most once per battle, and a
+// sandbox battle pays its gems once: repeated deaths cannot farm rewards.
 //
 // Invariants (checked by Validate() in debug builds): for each team, entry i of the NPCs list and
 // entry i of the state-machine list are the same unit; both lists and the team's count have the
@@ -18,15 +25,34 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Template.h"
+#include "game/placement/PlacementGrid.h"
+#include "game/placement/PopUpInfo.h"
 #include "game/units/NPCEnums.h"
 #include "game/units/NPCs.h"
 #include "game/units/UnitLinks.h"
 
+namespace engine {
+class AudioSource;
+class CanvasGroup;
+class Material;
+class Text;
+}  // namespace engine
+
 namespace game {
 
+class ActiveDeactiveBattleStarted;
+class CameraMovement;
 class NPCBehaviour;
 class NPCStateManager;
+
+// Living units per team at one moment of the battle (the result panels' chart).
+struct BattleSample {
+    float Seconds = 0.0f;  // game time since the battle started
+    int TeamA = 0;
+    int TeamB = 0;
+};
 
 class NPCManager : public engine::Behaviour {
 public:
@@ -46,6 +72,45 @@ public:
 
     engine::Template offsetPoint;              // retreat marker placed by retreating units
     std::vector<engine::Template> BloodSplat;  // ground splats of survived hits
+
+    // --- battle start and end (configured in the scene) ---
+    bool forMainMenu = false;  // runs the main menu's background fight
+    engine::Ref<engine::GameObject> GridA, GridB;      // cells of each side, walked by placement
+    engine::Ref<engine::GameObject> ParentA, ParentB;  // receive the generated cells
+    std::shared_ptr<engine::Material> TeamAM1, TeamAM2;
+    float Rows = 0.0f;
+    float Columns = 0.0f;
+    float CellOffset = 2.0f;
+    float CellOffsetZ = 2.0f;
+    engine::Template Cell;
+    // Cells are made inactive when the player places on one plane instead of per cell; the
+    // placement controller sets this from its mode.
+    bool DeactivateCells = false;
+    engine::Ref<ActiveDeactiveBattleStarted> Reference;
+    engine::Ref<engine::GameObject> BattleCompleted, BattleLoose;  // result panels
+    engine::Ref<engine::GameObject> camm;                          // action camera rig
+    engine::Ref<engine::GameObject> Pause;                         // pause button
+    int TeamATotal = 0, TeamBTotal = 0;  // counts when the battle started
+    engine::Ref<engine::Text> CompleteGameTotalTeamA, CompleteGameKilledTeamA,
+        CompleteGameDeadTeamA, CompleteGameTotalTeamB, CompleteGameKilledTeamB,
+        CompleteGameDeadTeamB;
+    engine::Ref<engine::Text> FailGameTotalTeamA, FailGameKilledTeamA, FailGameDeadTeamA,
+        FailGameTotalTeamB, FailGameKilledTeamB, FailGameDeadTeamB;
+    engine::Ref<engine::Text> TeamANameEnd, TeamBNameEnd, TeamANameEndFail, TeamBNameEndFail;
+    engine::Ref<engine::Text> SandBoxWinText;
+    engine::Ref<engine::AudioSource> NormalGameplay, FightGameplay;
+    engine::Ref<engine::Text> CurrentTeamA, CurrentTeamB;
+    PopUpInfo info;                // shown when Fight is pressed with an empty army
+    PopUpInfo SpecificationInOut;  // sliding unit specification panel
+    PopUpInfo Locked;              // shown for a locked epic character
+    engine::Ref<engine::GameObject> HudSystem;  // placement interface
+    engine::Ref<engine::Behaviour> Cam;         // placement camera controller
+    engine::Ref<engine::CanvasGroup> CamPanel;  // its on-screen controls
+    engine::Ref<CameraMovement> CamMove;        // battle camera controller
+
+    // Living units per team, sampled while the battle runs and at every death.
+    std::vector<BattleSample> History;
+    static constexpr float kHistoryInterval = 0.5f;  // s of game time between samples
 
     static bool IsPlayerNPC(NPCTeams team) { return team == NPCTeams::TeamA; }
 
@@ -69,22 +134,43 @@ public:
     // "RetreatPoint" with a DestroyObject when the template is missing, logged once per manager).
     engine::GameObject* CreateRetreatMarker(engine::Transform* parent);
 
-    // Starts every registered state machine (team A, then team B) and sets BattleStarted.
-    // The rest of the battle start (counters, music, panels, cameras) comes with the battle flow.
-    void StartBattle();
+    GridSettings Settings() const { return {Rows, Columns, CellOffset, CellOffsetZ}; }
+    int GenerateGrid(engine::GameObject* ParentObj, const std::shared_ptr<engine::Material>& M1,
+                     const std::shared_ptr<engine::Material>& M2);
 
-    // Called by every death, after the unit left its registry. The battle's end (counters,
-    // outcome report, result panels) comes with the battle flow; until then a death ends nothing
-    // and the outcome is read from TeamACount / TeamBCount.
+    // The fight button. With an empty army on either side it only shows the `info` pop-up;
+    // otherwise it starts every registered state machine (team A, then team B), sets
+    // BattleStarted, switches music, grids, panels and cameras, and takes the totals.
+    void StartBattle();
+    // The main menu's background fight: only the state machines start.
+    void StartBattleForMainMenu();
+
+    // Called by every death, after the unit left its registry: refreshes the counters and, when a
+    // side is gone, reports the outcome (once per battle), plays the last kill in slow motion and
+    // shows the result panel with its numbers.
     void EndBattle(NPCBehaviour* unit);
+
+    void ActivateActionCam(engine::Transform* target);
+    engine::Routine FadeActive(engine::GameObject* object, float seconds);
+    void MoveOut() { info.MoveOut(); }
+    void MoveIn() { info.MoveIn(); }
+    void SpecificationMoveOut() { SpecificationInOut.MoveOut(); }
+    void SpecificationMoveIn() { SpecificationInOut.MoveIn(); }
 
     // Asserts the registry invariants (debug builds).
     void Validate() const;
 
     void OnCreate() override;
+    void OnStart() override;
     void OnFixedUpdate() override;
 
 private:
+    void WriteCounters();
+    void FillPanel(bool completed);
+    void Sample();
+    void WriteFactionNames();
+    void WriteWinnerLine();
+
     // Packed copy of one registry's positions for the target search: every unit searches every
     // frame, while positions change only in the physics steps (one frame in six at 300 frames per
     // second). Valid while no transform moved (Transform::PositionEpoch) and the list is the same;
@@ -102,6 +188,10 @@ private:
 
     static inline engine::Ref<NPCManager> instance_;
     bool warnedNoMarker_ = false;
+    // Once-per-battle reports (see the top of this file).
+    bool completeReported_ = false, looseReported_ = false;
+    bool completedShown_ = false, looseShown_ = false;
+    float battleStartTime_ = 0.0f, nextSample_ = 0.0f;
     uint64_t listVersion_ = 1;  // bumped by every registry change
     PositionCache cacheA_, cacheB_;
 };

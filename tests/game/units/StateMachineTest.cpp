@@ -139,7 +139,8 @@ TEST(StateMachine, AGiantMeleeUnitAnimatesFasterFromBattleStart) {
     NPCBehaviour* giant = world.Spawn("test_melee", NPCTeams::TeamA, {0, 0, 0});
     giant->NPC_BehaviourType->Era = NPCEra::Giant;
     giant->NPC_BehaviourType->GiantAnimationSpeed = 2.5f;
-    world.Manager()->StartBattle();
+    // A lone army: the fight button would refuse it, the menu's starter starts its machines.
+    world.Manager()->StartBattleForMainMenu();
     ASSERT_TRUE(giant->NPC_Anim->Anim);
     EXPECT_FLOAT_EQ(giant->NPC_Anim->Anim->speed, 2.5f);
 }

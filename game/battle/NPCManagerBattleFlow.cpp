@@ -1,0 +1,237 @@
+// NPCManager, second half: first activation (grids, enemy army, team names), battle start, and the
+// end of the battle after each death (counters, outcome report, result panels, last kill).
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/battle/ActiveDeactiveBattleStarted.h"
+#include "game/battle/NPCManager.h"
+#include "game/cameras/ActionCamera.h"
+#include "game/cameras/CameraMovement.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/placement/LevelManager.h"
+#include "game/units/NPCBehaviour.h"
+#include "game/units/NPCStateManager.h"
+
+namespace game {
+
+namespace {
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.Get()) t->text = text;
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.Get()) go->SetActive(shown);
+}
+
+constexpr int kSandboxGems = 10;
+
+}  // namespace
+
+int NPCManager::GenerateGrid(engine::GameObject* ParentObj,
+                             const std::shared_ptr<engine::Material>& M1,
+                             const std::shared_ptr<engine::Material>& M2) {
+    return GenerateGridCells(Settings(), Cell, ParentObj, M1, M2, DeactivateCells, "NPCManager");
+}
+
+void NPCManager::OnStart() {
+    GameManager& gm = GameManager::Instance();
+    if (!forMainMenu) {
+        gm.BattleStarted = false;
+        if (GridA && GridB) {
+            GenerateGrid(ParentA.Get(), TeamAM1, TeamAM2);
+            GenerateGrid(ParentB.Get(), TeamAM1, TeamAM2);
+        }
+        if (!gm.Sandbox) {
+            SetShown(GridB, false);  // the enemy side cannot be clicked
+            if (LevelManager* layout = LevelManager::Instance()) layout->InstantiateLevel();
+        }
+    }
+    WriteFactionNames();
+}
+
+void NPCManager::WriteFactionNames() {
+    if (!SaveData::Instance) return;
+    const TeamType type = SaveData::Instance->Type;
+    if (type != TeamType::USPolice && type != TeamType::Mob) return;
+    const std::string own = type == TeamType::USPolice ? "USPolice" : "MOB";
+    const std::string enemy = type == TeamType::USPolice ? "MOB" : "USPolice";
+    SetText(TeamANameEnd, own);
+    SetText(TeamANameEndFail, own);
+    SetText(TeamBNameEnd, enemy);
+    SetText(TeamBNameEndFail, enemy);
+}
+
+void NPCManager::WriteCounters() {
+    SetText(CurrentTeamA, std::to_string(TeamACount));
+    SetText(CurrentTeamB, std::to_string(TeamBCount));
+}
+
+void NPCManager::Sample() {
+    History.push_back({engine::Time::time - battleStartTime_, TeamACount, TeamBCount});
+    nextSample_ = engine::Time::time + kHistoryInterval;
+}
+
+void NPCManager::StartBattle() {
+    if (TeamA_NPCManager.empty() || TeamB_NPCManager.empty()) {
+        info.ScaleUp(2.0f);
+        return;
+    }
+    WriteCounters();
+    // Copies: a state machine's start may not change the registry, but these lists must not be
+    // walked while something else edits them.
+    const auto teamA = TeamA_NPCManager;
+    const auto teamB = TeamB_NPCManager;
+    for (const auto& machine : teamA)
+        if (machine) machine->StartBattle();
+    for (const auto& machine : teamB)
+        if (machine) machine->StartBattle();
+    GameManager& gm = GameManager::Instance();
+    gm.BattleStarted = true;
+    if (engine::AudioSource* calm = NormalGameplay.Get()) calm->Stop();
+    if (engine::AudioSource* fight = FightGameplay.Get()) fight->Play();
+    SetShown(GridA, false);
+    SetShown(GridB, false);
+    SetShown(Pause, true);
+    if (ActiveDeactiveBattleStarted* panels = Reference.Get()) panels->HideBattlePanel(true);
+    if (engine::Behaviour* placementCamera = Cam.Get()) placementCamera->SetEnabled(false);
+    if (CameraMovement* battleCamera = CamMove.Get()) battleCamera->SetEnabled(true);
+    ActiveDeactiveBattleStarted::SetShown(CamPanel.Get(), false);
+    TeamATotal = TeamACount;
+    TeamBTotal = TeamBCount;
+    gm.isPlacing = false;
+    SetShown(HudSystem, false);
+    gm.MetaOfPlayer.reset();
+    // A new battle: its outcome has not been reported yet.
+    completeReported_ = looseReported_ = completedShown_ = looseShown_ = false;
+    History.clear();
+    battleStartTime_ = engine::Time::time;
+    Sample();
+}
+
+void NPCManager::StartBattleForMainMenu() {
+    const auto teamA = TeamA_NPCManager;
+    const auto teamB = TeamB_NPCManager;
+    for (const auto& machine : teamA)
+        if (machine) machine->StartBattle();
+    for (const auto& machine : teamB)
+        if (machine) machine->StartBattle();
+}
+
+void NPCManager::FillPanel(bool completed) {
+    const int a = TeamACount, b = TeamBCount;
+    const std::string totalA = std::to_string(TeamATotal), totalB = std::to_string(TeamBTotal);
+    const std::string killedByA = std::to_string(TeamBTotal - b);
+    const std::string lostByA = std::to_string(TeamATotal - a);
+    if (completed) {
+        SetText(CompleteGameTotalTeamA, totalA);
+        SetText(CompleteGameKilledTeamA, killedByA);
+        SetText(CompleteGameDeadTeamA, lostByA);
+        SetText(CompleteGameTotalTeamB, totalB);
+        SetText(CompleteGameKilledTeamB, lostByA);
+        SetText(CompleteGameDeadTeamB, killedByA);
+    } else {
+        SetText(FailGameTotalTeamA, totalA);
+        SetText(FailGameKilledTeamA, killedByA);
+        SetText(FailGameDeadTeamA, lostByA);
+        SetText(FailGameTotalTeamB, totalB);
+        SetText(FailGameKilledTeamB, lostByA);
+        SetText(FailGameDeadTeamB, killedByA);
+    }
+}
+
+void NPCManager::EndBattle(NPCBehaviour* unit) {
+    WriteCounters();
+    if (GameManager::Instance().BattleStarted) Sample();
+    GameManager& gm = GameManager::Instance();
+    engine::Transform* dying = unit ? unit->transform() : nullptr;
+    if (gm.Sandbox) {
+        if (TeamACount > 0 && TeamBCount > 0) return;
+        gm.Template_to_Instantiate = {};
+        if (!completeReported_) {
+            completeReported_ = true;
+            // Gems first and saved: the report below may end this step in a scene without a level
+            // controller.
+            if (SaveData::Instance) {
+                SaveData::Instance->Gems += kSandboxGems;
+                Tarn_SaveLoad::SaveProgress();
+            }
+            ActivateActionCam(dying);
+            if (!completedShown_) {
+                completedShown_ = true;
+                StartRoutine(FadeActive(BattleCompleted.Get(), 1.0f));
+            }
+            FillPanel(true);
+            WriteWinnerLine();
+            (void)gm.TaskComplete();
+            return;
+        }
+        FillPanel(true);
+        WriteWinnerLine();
+        return;
+    }
+    if (TeamBCount <= 0) {
+        gm.Template_to_Instantiate = {};
+        const bool first = !completeReported_;
+        completeReported_ = true;
+        if (first && unit && unit->Team == NPCTeams::TeamB) ActivateActionCam(dying);
+        if (!completedShown_) {
+            completedShown_ = true;
+            StartRoutine(FadeActive(BattleCompleted.Get(), 1.0f));
+        }
+        FillPanel(true);
+        if (first) (void)gm.TaskComplete();
+    } else if (TeamACount <= 0) {
+        gm.Template_to_Instantiate = {};
+        const bool first = !looseReported_;
+        looseReported_ = true;
+        if (first && unit && unit->Team == NPCTeams::TeamA) ActivateActionCam(dying);
+        if (!looseShown_) {
+            looseShown_ = true;
+            StartRoutine(FadeActive(BattleLoose.Get(), 1.0f));
+        }
+        FillPanel(false);
+        if (first) (void)gm.GameLoose(1);
+    }
+}
+
+void NPCManager::WriteWinnerLine() {
+    // The winner is named by its faction as the panels show it.
+    std::string line;
+    if (TeamACount <= 0 && TeamBCount <= 0) {
+        engine::Debug::Log("DRAW");
+        line = "DRAW";
+    } else if (TeamACount <= 0) {
+        engine::Debug::Log("TeamBWin");
+        line = (TeamBNameEnd ? TeamBNameEnd->text : std::string("TeamB")) + " Wins";
+    } else {
+        engine::Debug::Log("TEAmAwin");
+        line = (TeamANameEnd ? TeamANameEnd->text : std::string("TeamA")) + " Wins";
+    }
+    SetText(SandBoxWinText, line);
+}
+
+void NPCManager::ActivateActionCam(engine::Transform* target) {
+    engine::GameObject* rig = camm.Get();
+    if (!rig || !target) return;
+    rig->SetActive(true);
+    rig->transform()->SetPosition(target->position());
+    auto* camera = rig->GetComponent<ActionCamera>();
+    if (!camera) camera = rig->GetComponentInChildren<ActionCamera>(true);
+    if (camera) camera->SetTarget(target);
+}
+
+engine::Routine NPCManager::FadeActive(engine::GameObject* object, float seconds) {
+    engine::Ref<engine::GameObject> ref = object;
+    co_await engine::WaitForSeconds(seconds);
+    if (engine::GameObject* go = ref.Get()) go->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,267 @@
+#include "game/placement/LevelData.h"
+
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Json.h"
+#include "engine/data/Resources.h"
+
+namespace game {
+
+namespace {
+
+using engine::Json;
+
+// Reads typed fields out of one JSON object, noting every field of the wrong kind.
+class Reader {
+public:
+    Reader(const Json& object, std::string where, std::vector<std::string>& problems)
+        : o_(object), where_(std::move(where)), problems_(problems) {}
+
+    bool Has(const char* key) const { return o_.is_object() && o_.contains(key); }
+
+    void Int(const char* key, int& out, bool required = false) {
+        const Json* v = Find(key, required);
+        if (!v) return;
+        if (v->is_number_integer() || (v->is_number_float() && std::floor(v->get<double>()) ==
+                                                                   v->get<double>())) {
+            const double d = v->get<double>();
+            if (d >= -2147483648.0 && d <= 2147483647.0) {
+                out = static_cast<int>(d);
+                return;
+            }
+        }
+        Bad(key, "a whole number");
+    }
+    void Float(const char* key, float& out) {
+        const Json* v = Find(key, false);
+        if (!v) return;
+        if (v->is_number() && std::isfinite(v->get<double>())) {
+            out = static_cast<float>(v->get<double>());
+            return;
+        }
+        Bad(key, "a number");
+    }
+    void Bool(const char* key, bool& out) {
+        const Json* v = Find(key, false);
+        if (!v) return;
+        if (v->is_boolean()) {
+            out = v->get<bool>();
+            return;
+        }
+        Bad(key, "true or false");
+    }
+    void String(const char* key, std::string& out) {
+        const Json* v = Find(key, false);
+        if (!v) return;
+        if (v->is_string()) {
+            out = v->get<std::string>();
+            return;
+        }
+        Bad(key, "a text");
+    }
+    void Strings(const char* key, std::vector<std::string>& out, bool required = false) {
+        const Json* v = Find(key, required);
+        if (!v) return;
+        if (!v->is_array()) return Bad(key, "a list of texts");
+        for (size_t i = 0; i < v->size(); ++i) {
+            if ((*v)[i].is_string())
+                out.push_back((*v)[i].get<std::string>());
+            else
+                problems_.push_back(where_ + ", " + key + " " + std::to_string(i + 1) +
+                                    ": must be a text");
+        }
+    }
+    // The list under `key` (empty when absent or not a list, the latter noted).
+    const Json* List(const char* key, bool required = false) {
+        const Json* v = Find(key, required);
+        if (v && !v->is_array()) {
+            Bad(key, "a list");
+            return nullptr;
+        }
+        return v;
+    }
+    const Json* Object(const char* key) {
+        const Json* v = Find(key, false);
+        if (v && !v->is_object()) {
+            Bad(key, "an object");
+            return nullptr;
+        }
+        return v;
+    }
+    const std::string& where() const { return where_; }
+
+private:
+    const Json* Find(const char* key, bool required) {
+        if (o_.is_object()) {
+            auto it = o_.find(key);
+            if (it != o_.end() && !it->is_null()) return &*it;
+        }
+        if (required) problems_.push_back(where_ + ": " + key + " is missing");
+        return nullptr;
+    }
+    void Bad(const char* key, const char* kind) {
+        problems_.push_back(where_ + ": " + key + " must be " + kind);
+    }
+
+    const Json& o_;
+    std::string where_;
+    std::vector<std::string>& problems_;
+};
+
+RewardTypes ParseRewardType(const Json& v, const std::string& where,
+                            std::vector<std::string>& problems) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s == "Coins") return RewardTypes::Coins;
+        if (s == "Other") return RewardTypes::Other;
+    } else if (v.is_number_integer()) {
+        const int n = v.get<int>();
+        if (n == 0 || n == 1) return static_cast<RewardTypes>(n);
+    }
+    problems.push_back(where + ": RewardType must be \"Coins\" or \"Other\"");
+    return RewardTypes::Other;
+}
+
+LevelRecord ReadLevel(const Json& j, int number, const std::string& source,
+                      std::vector<std::string>& problems) {
+    LevelRecord level;
+    level.Number = number;
+    const std::string where = source + ": level " + std::to_string(number);
+    if (!j.is_object()) {
+        problems.push_back(where + ": must be an object");
+        return level;
+    }
+    Reader r(j, where, problems);
+    r.String("LevelNo", level.LevelNo);
+    r.Strings("Layout", level.Layout, true);
+    r.Int("Cash", level.Cash, true);
+    r.Int("UnitLimit", level.UnitLimit, true);
+    r.Strings("Objectives", level.Objectives, true);
+    if (const Json* t = r.Object("TimeLimit")) {
+        level.isTimeBased = true;
+        Reader tr(*t, where + ", TimeLimit", problems);
+        tr.Int("Minutes", level.Minutes);
+        tr.Int("Seconds", level.Seconds);
+    }
+    r.Bool("GiveReward", level.GiveReward);
+    if (const Json* brackets = r.List("RewardLevels")) {
+        for (size_t b = 0; b < brackets->size(); ++b) {
+            const std::string bw = where + ", reward bracket " + std::to_string(b + 1);
+            Reward_Data data;
+            Reader br((*brackets)[b], bw, problems);
+            if (!(*brackets)[b].is_object()) {
+                problems.push_back(bw + ": must be an object");
+                continue;
+            }
+            br.Int("MinTime", data.MinTime, true);
+            br.Int("MaxTime", data.MaxTime, true);
+            if (const Json* infos = br.List("RewardInfo")) {
+                for (size_t k = 0; k < infos->size(); ++k) {
+                    const std::string iw = bw + ", reward " + std::to_string(k + 1);
+                    const Json& e = (*infos)[k];
+                    if (!e.is_object()) {
+                        problems.push_back(iw + ": must be an object");
+                        continue;
+                    }
+                    Reward_Info info;
+                    if (e.contains("RewardType"))
+                        info.RewardType = ParseRewardType(e["RewardType"], iw, problems);
+                    Reader(e, iw, problems).Int("RewardAmount", info.RewardAmount);
+                    data.RewardInfo.push_back(info);
+                }
+            }
+            level.RewardLevels.push_back(std::move(data));
+        }
+    }
+    return level;
+}
+
+std::shared_ptr<const LevelsData>& CurrentSlot() {
+    static std::shared_ptr<const LevelsData> data;
+    return data;
+}
+bool& CurrentTried() {
+    static bool tried = false;
+    return tried;
+}
+
+}  // namespace
+
+const LevelRecord* LevelsData::Level(int number) const {
+    if (number < 1 || number > static_cast<int>(Levels.size())) return nullptr;
+    return &Levels[static_cast<size_t>(number - 1)];
+}
+
+LevelsLoad LevelDataLoader::LoadText(const std::string& text, const std::string& source) {
+    LevelsLoad result;
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        result.Problems.push_back(source + ": not valid JSON");
+        return result;
+    }
+    if (!root.is_object()) {
+        result.Problems.push_back(source + ": must hold one JSON object with a \"Levels\" list");
+        return result;
+    }
+    auto data = std::make_shared<LevelsData>();
+    data->Source = source;
+    std::vector<std::string>& problems = result.Problems;
+    Reader r(root, source, problems);
+    r.Int("PlayableLevels", data->PlayableLevels, true);
+    r.String("DelimiterChars", data->DelimiterChars);
+    if (data->DelimiterChars.empty())
+        problems.push_back(source + ": DelimiterChars must hold at least one character");
+    r.String("Waiting", data->Waiting);
+    if (const Json* g = r.Object("Grid")) {
+        Reader gr(*g, source + ", Grid", problems);
+        gr.Float("Rows", data->Grid.Rows);
+        gr.Float("Columns", data->Grid.Columns);
+        gr.Float("CellOffset", data->Grid.CellOffset);
+        gr.Float("CellOffsetZ", data->Grid.CellOffsetZ);
+        gr.Float("Gap", data->GridGap);
+    } else {
+        problems.push_back(source + ": Grid is missing");
+    }
+    if (const Json* levels = r.List("Levels", true)) {
+        for (size_t i = 0; i < levels->size(); ++i)
+            data->Levels.push_back(
+                ReadLevel((*levels)[i], static_cast<int>(i) + 1, source, problems));
+    }
+    result.Data = std::move(data);
+    return result;
+}
+
+LevelsLoad LevelDataLoader::LoadFile(const std::string& path) {
+    const std::optional<std::string> text = engine::Files::ReadAllText(path);
+    if (!text) {
+        LevelsLoad result;
+        result.Problems.push_back(path + ": cannot be read (missing or unreadable)");
+        return result;
+    }
+    return LoadText(*text, path);
+}
+
+std::shared_ptr<const LevelsData> LevelDataLoader::Current() {
+    if (CurrentSlot() || CurrentTried()) return CurrentSlot();
+    CurrentTried() = true;
+    const std::filesystem::path path = engine::Resources::Find(kResourceName);
+    LevelsLoad load;
+    if (path.empty()) {
+        load.Problems.push_back(std::string("assets/") + kResourceName +
+                                ".json: not found in the assets folders; no level can be played");
+    } else {
+        load = LoadFile(path.string());
+    }
+    for (const std::string& p : load.Problems) engine::Debug::LogError(p);
+    CurrentSlot() = load.Data;
+    return CurrentSlot();
+}
+
+void LevelDataLoader::SetCurrent(std::shared_ptr<const LevelsData> data) {
+    CurrentSlot() = std::move(data);
+    CurrentTried() = CurrentSlot() != nullptr;
+}
+
+}  // namespace game
