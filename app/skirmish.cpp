@@ -16,6 +16,8 @@
 #include "content/AppServices.h"
 #include "content/BattleCommand.h"
 #include "content/DemoScene.h"
+#include "content/GamePlayScene.h"
+#include "content/LevelsCommand.h"
 #include "content/ScriptPlayer.h"
 #include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
@@ -29,6 +31,9 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
+#include "game/placement/LevelData.h"
 #include "game/services/StatsCommand.h"
 #include "game/tools/CommandLine.h"
 
@@ -48,6 +53,8 @@ struct PlayOptions {
     std::string script;  // steps to play (--script); empty: none
     bool listWidgets = false;
     bool offline = false;
+    std::optional<int> level;  // GamePlay: the level to open
+    bool sandbox = false;      // GamePlay: both armies placed by hand
 };
 
 bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
@@ -125,6 +132,42 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
         "DIR", "folder for saved progress (default: $XDG_DATA_HOME/skirmish)");
     app.add_flag("--offline", o.offline,
                  "play as if there were no internet: no leaderboard log-in, no score reports");
+    AddChecked(
+        app, "--level",
+        [&o](const std::string& v) {
+            long long n = 0;
+            if (!ParseInt(v, 1, 1000000, n))
+                throw CLI::ValidationError("--level", "needs a level number from 1");
+            o.level = static_cast<int>(n);
+        },
+        "N", "with --scene GamePlay: the level to open (default: 1)");
+    app.add_flag("--sandbox", o.sandbox,
+                 "with --scene GamePlay: sandbox mode, both armies placed by hand");
+}
+
+// The level and mode of the gameplay scene, checked against the level data before any window
+// opens. Returns an exit code on failure.
+std::optional<int> PrepareGamePlay(const PlayOptions& o) {
+    const bool gamePlay = o.scene == game::kGamePlaySceneName;
+    if (!gamePlay && (o.level || o.sandbox)) {
+        std::fprintf(stderr, "skirmish: --level and --sandbox apply to --scene GamePlay\n");
+        return game::kUsageExitCode;
+    }
+    if (!gamePlay) return std::nullopt;
+    const int level = o.level.value_or(1);
+    const std::shared_ptr<const game::LevelsData> data = game::LevelDataLoader::Current();
+    if (!data) {
+        std::fprintf(stderr, "skirmish: the level data (assets/levels.json) cannot be read\n");
+        return 1;
+    }
+    if (!data->Level(level)) {
+        std::fprintf(stderr, "skirmish: level %d has no data in %s (levels 1 to %zu)\n", level,
+                     data->Source.c_str(), data->Levels.size());
+        return game::kUsageExitCode;
+    }
+    game::GameManager::Instance().CurrentLevel = level;
+    game::GameManager::Instance().Sandbox = o.sandbox;
+    return std::nullopt;
 }
 
 // --script FILE and --list-widgets: a scripted player drives the game, or the widgets a script can
@@ -169,6 +212,7 @@ int RunPlay(const PlayOptions& o) {
     // opens.
     game::RegisterDemoScene();
     game::RegisterUnitsDemoScene();
+    game::RegisterGamePlayScene();
     if (!engine::SceneManager::Exists(o.scene)) {
         std::string names;
         for (const std::string& n : engine::SceneManager::Names())
@@ -177,6 +221,7 @@ int RunPlay(const PlayOptions& o) {
                      names.c_str());
         return 2;
     }
+    if (const std::optional<int> code = PrepareGamePlay(o)) return *code;
 
     std::optional<game::Script> script;
     if (!o.script.empty() && !(script = LoadScript(o.script))) return game::kUsageExitCode;
@@ -237,6 +282,13 @@ int RunPlay(const PlayOptions& o) {
             if (engine::GameObject* root = engine::GameObject::Find("Demo"))
                 if (auto* d = root->GetComponent<game::DemoDirector>())
                     std::printf("%s\n", d->Summary().c_str());
+        if (o.scene == game::kGamePlaySceneName)
+            if (const game::NPCManager* m = game::NPCManager::Instance())
+                std::printf(
+                    "Level %d%s: team A %d units, team B %d units, battle %s.\n",
+                    game::GameManager::Instance().CurrentLevel, o.sandbox ? " (sandbox)" : "",
+                    m->TeamACount, m->TeamBCount,
+                    game::GameManager::Instance().BattleStarted ? "running" : "not started");
     }
     engine::Application::Shutdown();
     return code;
@@ -257,6 +309,7 @@ int main(int argc, char** argv) {
     const std::vector<game::Subcommand> subcommands = {
         game::AddBattleCommand(app),
         game::AddStatsCommand(app),
+        game::AddLevelsCommand(app),
     };
     if (const std::optional<int> code =
             game::ParseCommandLine(app, argc, argv, std::cout, std::cerr))

@@ -74,7 +74,9 @@ engine::Transform* NPCManager::FindNearestNPC(NPCTeams team, engine::Transform* 
 }
 
 const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& list) {
-    PositionCache* cache = &list == &TeamA_NPC ? &cacheA_ : &list == &TeamB_NPC ? &cacheB_ : nullptr;
+    PositionCache* cache = &list == &TeamA_NPC   ? &cacheA_
+                           : &list == &TeamB_NPC ? &cacheB_
+                                                 : nullptr;
     if (!cache) return nullptr;  // a list of the caller's own: read it directly
     const uint64_t epoch = engine::Transform::PositionEpoch();
     if (cache->epoch == epoch && cache->listVersion == listVersion_ && cache->data == list.data() &&

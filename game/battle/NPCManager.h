@@ -1,9 +1,9 @@
 // NPCManager: the battle manager of a battle scene. It holds the two team registries (every
 // living unit, in registration order, with its state machine in a parallel list), the live counts,
 // the nearest-enemy search every unit uses to pick its target, and the per-physics-step driver that
-// advances every registered unit's movement while the battle runs (NPCManager.cpp); and the battle's
-// start and end: the grids and the enemy army on first activation, the fight button, the live
-// counters, the outcome report, the result panels and the slow-motion last kill
+// advances every registered unit's movement while the battle runs (NPCManager.cpp); and the
+// battle's start and end: the grids and the enemy army on first activation, the fight button, the
+// live counters, the outcome report, the result panels and the slow-motion last kill
 // (NPCManagerBattleFlow.cpp).
 //
 // The end of a battle is decided again at every death (a later death refreshes the counters and
@@ -46,6 +46,7 @@ class ActiveDeactiveBattleStarted;
 class CameraMovement;
 class NPCBehaviour;
 class NPCStateManager;
+class PlacementCamera;
 
 // Living units per team at one moment of the battle (the result panels' chart).
 struct BattleSample {
@@ -74,7 +75,7 @@ public:
     std::vector<engine::Template> BloodSplat;  // ground splats of survived hits
 
     // --- battle start and end (configured in the scene) ---
-    bool forMainMenu = false;  // runs the main menu's background fight
+    bool forMainMenu = false;                          // runs the main menu's background fight
     engine::Ref<engine::GameObject> GridA, GridB;      // cells of each side, walked by placement
     engine::Ref<engine::GameObject> ParentA, ParentB;  // receive the generated cells
     std::shared_ptr<engine::Material> TeamAM1, TeamAM2;
@@ -90,7 +91,7 @@ public:
     engine::Ref<engine::GameObject> BattleCompleted, BattleLoose;  // result panels
     engine::Ref<engine::GameObject> camm;                          // action camera rig
     engine::Ref<engine::GameObject> Pause;                         // pause button
-    int TeamATotal = 0, TeamBTotal = 0;  // counts when the battle started
+    int TeamATotal = 0, TeamBTotal = 0;                            // counts when the battle started
     engine::Ref<engine::Text> CompleteGameTotalTeamA, CompleteGameKilledTeamA,
         CompleteGameDeadTeamA, CompleteGameTotalTeamB, CompleteGameKilledTeamB,
         CompleteGameDeadTeamB;
@@ -100,12 +101,11 @@ public:
     engine::Ref<engine::Text> SandBoxWinText;
     engine::Ref<engine::AudioSource> NormalGameplay, FightGameplay;
     engine::Ref<engine::Text> CurrentTeamA, CurrentTeamB;
-    PopUpInfo info;                // shown when Fight is pressed with an empty army
-    PopUpInfo SpecificationInOut;  // sliding unit specification panel
-    PopUpInfo Locked;              // shown for a locked epic character
+    PopUpInfo info;                             // shown when Fight is pressed with an empty army
+    PopUpInfo SpecificationInOut;               // sliding unit specification panel
+    PopUpInfo Locked;                           // shown for a locked epic character
     engine::Ref<engine::GameObject> HudSystem;  // placement interface
-    engine::Ref<engine::Behaviour> Cam;         // placement camera controller
-    engine::Ref<engine::CanvasGroup> CamPanel;  // its on-screen controls
+    engine::Ref<PlacementCamera> Cam;           // placement camera controller
     engine::Ref<CameraMovement> CamMove;        // battle camera controller
 
     // Living units per team, sampled while the battle runs and at every death.

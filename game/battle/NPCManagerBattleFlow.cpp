@@ -12,6 +12,7 @@
 #include "game/battle/NPCManager.h"
 #include "game/cameras/ActionCamera.h"
 #include "game/cameras/CameraMovement.h"
+#include "game/cameras/PlacementCamera.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
@@ -101,9 +102,11 @@ void NPCManager::StartBattle() {
     SetShown(GridB, false);
     SetShown(Pause, true);
     if (ActiveDeactiveBattleStarted* panels = Reference.Get()) panels->HideBattlePanel(true);
-    if (engine::Behaviour* placementCamera = Cam.Get()) placementCamera->SetEnabled(false);
+    if (PlacementCamera* placementCamera = Cam.Get()) {
+        placementCamera->SetEnabled(false);
+        ActiveDeactiveBattleStarted::SetShown(placementCamera->Group.Get(), false);
+    }
     if (CameraMovement* battleCamera = CamMove.Get()) battleCamera->SetEnabled(true);
-    ActiveDeactiveBattleStarted::SetShown(CamPanel.Get(), false);
     TeamATotal = TeamACount;
     TeamBTotal = TeamBCount;
     gm.isPlacing = false;

@@ -24,8 +24,8 @@ public:
     void Int(const char* key, int& out, bool required = false) {
         const Json* v = Find(key, required);
         if (!v) return;
-        if (v->is_number_integer() || (v->is_number_float() && std::floor(v->get<double>()) ==
-                                                                   v->get<double>())) {
+        if (v->is_number_integer() ||
+            (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>())) {
             const double d = v->get<double>();
             if (d >= -2147483648.0 && d <= 2147483647.0) {
                 out = static_cast<int>(d);
@@ -135,6 +135,7 @@ LevelRecord ReadLevel(const Json& j, int number, const std::string& source,
     }
     Reader r(j, where, problems);
     r.String("LevelNo", level.LevelNo);
+    r.String("Battlefield", level.Battlefield);
     r.Strings("Layout", level.Layout, true);
     r.Int("Cash", level.Cash, true);
     r.Int("UnitLimit", level.UnitLimit, true);

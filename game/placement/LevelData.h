@@ -13,7 +13,8 @@
 //   { "PlayableLevels": 8, "DelimiterChars": ",",
 //     "Grid": { "Rows": 5, "Columns": 8, "CellOffset": 2, "CellOffsetZ": 2, "Gap": 10 },
 //     "Waiting": "free text: characters the layouts leave out until their templates exist",
-//     "Levels": [ { "LevelNo": "Level 1", "Layout": ["12,0,0", ...], "Cash": 400,
+//     "Levels": [ { "LevelNo": "Level 1", "Battlefield": "Street",
+//                   "Layout": ["12,0,0", ...], "Cash": 400,
 //                   "UnitLimit": 5, "Objectives": ["Defeat the Mob"],
 //                   "TimeLimit": { "Minutes": 1, "Seconds": 30 },          (optional)
 //                   "GiveReward": true,
@@ -45,11 +46,12 @@ struct Reward_Data {
 };
 
 struct LevelRecord {
-    int Number = 0;             // 1-based position in the file
-    std::string LevelNo;        // label; nothing reads it
-    std::vector<std::string> Layout;  // enemy entries, in creation order
-    int Cash = 0;               // the player's coins for placement [> 0]
-    int UnitLimit = 0;          // the player's units at most [> 0]
+    int Number = 0;                       // 1-based position in the file
+    std::string LevelNo;                  // label; nothing reads it
+    std::string Battlefield;              // "Street", "Park" or "Docks"; empty: by level number
+    std::vector<std::string> Layout;      // enemy entries, in creation order
+    int Cash = 0;                         // the player's coins for placement [> 0]
+    int UnitLimit = 0;                    // the player's units at most [> 0]
     std::vector<std::string> Objectives;  // one instruction per objective [>= 1]
     bool isTimeBased = false;
     int Minutes = 0, Seconds = 0;  // time limit when isTimeBased

@@ -30,8 +30,9 @@ int LevelManager::InstantiateLevel() {
         return 0;
     }
     if (!SaveData::Instance) {
-        engine::Debug::LogError(where + ": the saved progress is not loaded, so the player's "
-                                        "faction is unknown; no enemy army is made.");
+        engine::Debug::LogError(where +
+                                ": the saved progress is not loaded, so the player's "
+                                "faction is unknown; no enemy army is made.");
         return 0;
     }
     const TeamType faction = SaveData::Instance->Type;
@@ -60,7 +61,8 @@ int LevelManager::InstantiateLevel() {
                         " is not in the catalogue (" + std::to_string(catalogue.size()) +
                         " characters)");
         const GameMetaData& character = catalogue[static_cast<size_t>(e.CharacterId)];
-        if (e.UpgradeId < 0 || e.UpgradeId >= static_cast<int>(character.CharacterAttributes.size()))
+        if (e.UpgradeId < 0 ||
+            e.UpgradeId >= static_cast<int>(character.CharacterAttributes.size()))
             return stop("upgrade id " + std::to_string(e.UpgradeId) + " does not exist for " +
                         character.CharacterName);
         if (e.CellIndex < 0 || e.CellIndex >= cellCount)
@@ -72,11 +74,9 @@ int LevelManager::InstantiateLevel() {
         if (!unitTemplate)
             return stop(character.CharacterName + " has no unit template for the enemy faction");
         const engine::Vector3 at =
-            grid->GetChild(e.CellIndex)->position() +
-            engine::Vector3(0.0f, 2.0f, 0.0f);
+            grid->GetChild(e.CellIndex)->position() + engine::Vector3(0.0f, 2.0f, 0.0f);
         engine::GameObject* unit =
-            engine::Instantiate(unitTemplate, at, engine::Quat::Identity(),
-                                parent);
+            engine::Instantiate(unitTemplate, at, engine::Quat::Identity(), parent);
         if (!unit) return stop("the unit could not be made");
         AttributesSetter* setter = unit->GetComponent<AttributesSetter>();
         if (!setter) setter = unit->AddComponent<AttributesSetter>();

@@ -1,0 +1,252 @@
+// The gameplay scene's interface: the placement and battle panel groups, live counters, the fight
+// and pause buttons, both result panels with their numbers, the empty-army pop-up, and the level
+// controller's dialogs (complete, final, failed with its reason, pause menu), timer, instruction
+// line and loading screen. Canvas units on a 1280 x 720 reference.
+#include <functional>
+#include <string>
+
+#include "content/GamePlayScene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiFactory.h"
+#include "game/battle/ActiveDeactiveBattleStarted.h"
+#include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/Tarn_GameController.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::TextAnchor;
+using engine::UiFactory;
+using engine::UiPlace;
+using engine::Vector2;
+
+const Color kPanel{0.08f, 0.10f, 0.16f, 0.88f};
+const Color kDialog{0.10f, 0.13f, 0.22f, 0.95f};
+const Color kPolice{0.45f, 0.65f, 1.0f, 1.0f};
+const Color kMob{1.0f, 0.42f, 0.38f, 1.0f};
+const Color kGold{1.0f, 0.85f, 0.35f, 1.0f};
+
+engine::Transform* CanvasRoot(const GamePlayScene& scene) {
+    return scene.Canvas->transform();
+}
+
+engine::Text* Label(engine::Transform* parent, const char* name, const std::string& text, int size,
+                    UiPlace place, Color color = {1, 1, 1, 1},
+                    TextAnchor align = TextAnchor::MiddleCenter) {
+    engine::Text* t = UiFactory::CreateText(parent, name, text, size, place, align, color);
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* OpButton(engine::Transform* parent, const char* name, const char* label,
+                         UiPlace place, std::function<void()> action) {
+    engine::Button* b = UiFactory::CreateButton(parent, name, label, place);
+    b->onClick.AddListener(std::move(action));
+    return b;
+}
+
+// A box of `size` centred at `position` from the canvas centre, inactive when `hidden`.
+engine::GameObject* Box(engine::Transform* parent, const char* name, Vector2 position, Vector2 size,
+                        Color background, bool hidden = true) {
+    engine::CanvasGroup* g =
+        UiFactory::CreatePanel(parent, name, {position, size, {0.5f, 0.5f}}, background);
+    if (hidden) g->gameObject()->SetActive(false);
+    return g->gameObject();
+}
+
+// One result panel: the two team names over three rows of numbers (total, killed, dead).
+struct ResultLabels {
+    engine::Text *nameA, *nameB, *totalA, *killedA, *deadA, *totalB, *killedB, *deadB;
+};
+
+ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const char* nameSuffix) {
+    ResultLabels r{};
+    const std::string p = prefix;
+    const std::string s = nameSuffix;
+    r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "USPolice", 26, {{-120, 90}, {220, 36}},
+                    kPolice);
+    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{120, 90}, {220, 36}}, kMob);
+    const char* rows[] = {"Total", "Killed", "Dead"};
+    engine::Text** a[] = {&r.totalA, &r.killedA, &r.deadA};
+    engine::Text** b[] = {&r.totalB, &r.killedB, &r.deadB};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 45.0f - 40.0f * static_cast<float>(i);
+        Label(panel, (std::string(rows[i]) + "Row").c_str(), rows[i], 22, {{-300, y}, {120, 32}},
+              {0.8f, 0.8f, 0.85f, 1});
+        *a[i] = Label(panel, (p + rows[i] + "TeamA").c_str(), "0", 26, {{-120, y}, {120, 32}});
+        *b[i] = Label(panel, (p + rows[i] + "TeamB").c_str(), "0", 26, {{120, y}, {120, 32}});
+    }
+    return r;
+}
+
+}  // namespace
+
+void BuildGamePlayPanels(GamePlayScene& scene) {
+    scene.Canvas = UiFactory::CreateCanvas("GamePlayCanvas");
+    engine::Transform* root = CanvasRoot(scene);
+    NPCManager* m = scene.Manager;
+    engine::Ref<NPCManager> manager = m;
+
+    // Placement phase: the placement interface and the fight button.
+    engine::CanvasGroup* placing =
+        UiFactory::CreatePanel(root, "BattlePanel", {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
+    placing->blocksRaycasts = true;
+    scene.PlacementPanel = placing;
+    engine::GameObject* hud = engine::GameObject::Create("HudSystem", placing->transform());
+    m->HudSystem = hud;
+    OpButton(placing->transform(), "StartBattle", "FIGHT", {{-30, 30}, {220, 70}, {1, 0}},
+             [manager] {
+                 if (manager) manager->StartBattle();
+             });
+
+    // Battle phase: live counters and the pause button.
+    engine::CanvasGroup* fighting =
+        UiFactory::CreatePanel(root, "OtherPanel", {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
+    scene.BattleHud = fighting;
+    ActiveDeactiveBattleStarted::SetShown(fighting, false);
+    auto* switcher = scene.Canvas->gameObject()->AddComponent<ActiveDeactiveBattleStarted>();
+    switcher->BattlePanel = placing;
+    switcher->OtherPanel = fighting;
+    m->Reference = switcher;
+    m->CurrentTeamA = Label(fighting->transform(), "CurrentTeamA", "0", 34,
+                            {{40, -20}, {120, 50}, {0, 1}}, kPolice);
+    m->CurrentTeamB = Label(fighting->transform(), "CurrentTeamB", "0", 34,
+                            {{-140, -20}, {120, 50}, {1, 1}}, kMob);
+
+    // Result panels, shown a second after the last death.
+    engine::GameObject* complete = Box(root, "BattleCompleted", {0, 90}, {720, 300}, kPanel);
+    Label(complete->transform(), "BattleCompletedTitle", "VICTORY", 36, {{0, 125}, {400, 44}},
+          kGold);
+    ResultLabels c = ResultTable(complete->transform(), "CompleteGame", "");
+    m->TeamANameEnd = c.nameA;
+    m->TeamBNameEnd = c.nameB;
+    m->CompleteGameTotalTeamA = c.totalA;
+    m->CompleteGameKilledTeamA = c.killedA;
+    m->CompleteGameDeadTeamA = c.deadA;
+    m->CompleteGameTotalTeamB = c.totalB;
+    m->CompleteGameKilledTeamB = c.killedB;
+    m->CompleteGameDeadTeamB = c.deadB;
+    m->SandBoxWinText =
+        Label(complete->transform(), "SandBoxWinText", "", 28, {{0, -90}, {600, 40}}, kGold);
+    m->BattleCompleted = complete;
+
+    engine::GameObject* loose = Box(root, "BattleLoose", {0, 90}, {720, 300}, kPanel);
+    Label(loose->transform(), "BattleLooseTitle", "DEFEAT", 36, {{0, 125}, {400, 44}}, kMob);
+    ResultLabels f = ResultTable(loose->transform(), "FailGame", "Fail");
+    m->TeamANameEndFail = f.nameA;
+    m->TeamBNameEndFail = f.nameB;
+    m->FailGameTotalTeamA = f.totalA;
+    m->FailGameKilledTeamA = f.killedA;
+    m->FailGameDeadTeamA = f.deadA;
+    m->FailGameTotalTeamB = f.totalB;
+    m->FailGameKilledTeamB = f.killedB;
+    m->FailGameDeadTeamB = f.deadB;
+    m->BattleLoose = loose;
+
+    // The empty-army pop-up: grows in, shrinks after two seconds.
+    engine::GameObject* popUp = Box(root, "info", {0, 120}, {640, 80}, kDialog, false);
+    popUp->transform()->SetLocalScale(engine::Vector3(0.0f));
+    Label(popUp->transform(), "infoText", "", 26, {{0, 0}, {620, 70}});
+    m->info.PopUp = popUp;
+    m->info.Text = scene.Sandbox ? "Place units in both armies before the fight!"
+                                 : "Place your units on the grid before the fight!";
+}
+
+void BuildGamePlayDialogs(GamePlayScene& scene) {
+    engine::Transform* root = CanvasRoot(scene);
+    auto* controller =
+        engine::GameObject::Create("GameController")->AddComponent<Tarn_GameController>();
+    controller->gameObject()->tag = GameManager::kControllerTag;
+    scene.Controller = controller;
+    engine::Ref<Tarn_GameController> c = controller;
+    Game_Dialogues& d = controller->Game_Elements;
+    auto retry = [c] {
+        if (c) c->RetryLevel();
+    };
+    auto menu = [c] {
+        if (c) c->MainMenu();
+    };
+
+    engine::GameObject* complete = Box(root, "LevelComplete", {0, -175}, {720, 150}, kDialog);
+    controller->LevelCompleteTitle = Label(complete->transform(), "LevelCompleteTitle",
+                                           "LEVEL COMPLETE", 32, {{0, 40}, {600, 44}}, kGold)
+                                         ->gameObject();
+    controller->SandboxCompleteTitle = Label(complete->transform(), "SandboxCompleteTitle",
+                                             "BATTLE OVER", 32, {{0, 40}, {600, 44}}, kGold)
+                                           ->gameObject();
+    OpButton(complete->transform(), "NextLevel", "NEXT LEVEL", {{200, -30}, {200, 56}}, [c] {
+        if (c) c->NextLevel();
+    });
+    OpButton(complete->transform(), "RetryLevel", "RETRY", {{0, -30}, {180, 56}}, retry);
+    OpButton(complete->transform(), "MainMenu", "MAIN MENU", {{-200, -30}, {180, 56}}, menu);
+    d.LevelComplete = complete;
+
+    engine::GameObject* final = Box(root, "FinalComplete", {0, -175}, {720, 150}, kDialog);
+    Label(final->transform(), "FinalCompleteTitle", "ALL LEVELS COMPLETE", 32, {{0, 40}, {640, 44}},
+          kGold);
+    OpButton(final->transform(), "RetryLevel", "RETRY", {{100, -30}, {180, 56}}, retry);
+    OpButton(final->transform(), "MainMenu", "MAIN MENU", {{-100, -30}, {180, 56}}, menu);
+    d.FinalComplete = final;
+
+    engine::GameObject* failed = Box(root, "LevelFailed", {0, -175}, {720, 150}, kDialog);
+    Label(failed->transform(), "LevelFailedTitle", "LEVEL FAILED", 32, {{0, 45}, {600, 40}}, kMob);
+    engine::GameObject* reason =
+        Box(failed->transform(), "ReasonObject", {0, 5}, {600, 36}, {0, 0, 0, 0});
+    d.GameOverLogo =
+        UiFactory::CreateImage(reason->transform(), "GameOverLogo", kMob, {{-270, 0}, {30, 30}});
+    d.GameOverText = Label(reason->transform(), "GameOverText", "", 22, {{20, 0}, {520, 32}});
+    d.ReasonObject = reason;
+    OpButton(failed->transform(), "RetryLevel", "RETRY", {{100, -42}, {180, 50}}, retry);
+    OpButton(failed->transform(), "MainMenu", "MAIN MENU", {{-100, -42}, {180, 50}}, menu);
+    d.LevelFailed = failed;
+
+    engine::GameObject* pause = Box(root, "PauseMenu", {0, 0}, {420, 300}, kDialog);
+    Label(pause->transform(), "PauseTitle", "PAUSED", 34, {{0, 105}, {300, 44}});
+    engine::Ref<engine::GameObject> pauseRef = pause;
+    OpButton(pause->transform(), "ResumeGame", "RESUME", {{0, 30}, {240, 56}}, [c, pauseRef] {
+        if (pauseRef) pauseRef->SetActive(false);
+        if (c) c->ResumeGame();
+    });
+    OpButton(pause->transform(), "RetryLevel", "RETRY", {{0, -40}, {240, 56}}, retry);
+    OpButton(pause->transform(), "MainMenu", "MAIN MENU", {{0, -110}, {240, 56}}, menu);
+    d.PauseMenu = pause;
+    // The pause button sits on the battle panel and appears once the battle runs.
+    engine::Button* pauseButton = OpButton(scene.BattleHud->transform(), "PauseGame", "II",
+                                           {{0, -20}, {70, 56}, {0.5f, 1}}, [c, pauseRef] {
+                                               if (pauseRef) pauseRef->SetActive(true);
+                                               if (c) c->PauseGame();
+                                           });
+    pauseButton->gameObject()->SetActive(false);
+    scene.Manager->Pause = pauseButton->gameObject();
+
+    d.GameExit = Box(root, "GameExit", {0, 0}, {420, 200}, kDialog);
+    d.HelpScreen = Box(root, "HelpScreen", {0, 0}, {720, 400}, kDialog);
+
+    engine::GameObject* timer = Box(root, "Timer", {0, 320}, {180, 56}, kPanel);
+    d.Timer_txt = Label(timer->transform(), "Timer_txt", "00:00", 34, {{0, 0}, {170, 50}});
+    d.Timer = timer;
+    engine::GameObject* countDown =
+        Label(root, "CountDown", "HURRY!", 30, {{0, 270}, {300, 40}}, kMob)->gameObject();
+    countDown->SetActive(false);
+    controller->SFX_Elements.CountDown = countDown;
+    d.InstructionText =
+        Label(root, "InstructionText", "", 24, {{0, -20}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
+
+    engine::GameObject* loading =
+        Box(root, "LoadingScreen", {0, 0}, {1280, 720}, {0.04f, 0.05f, 0.08f, 1.0f});
+    Label(loading->transform(), "LoadingText", "LOADING...", 36, {{0, 40}, {400, 50}});
+    UiFactory::CreateImage(loading->transform(), "FillBarBack", {0.2f, 0.2f, 0.25f, 1},
+                           {{0, -30}, {600, 24}});
+    engine::Image* fill =
+        UiFactory::CreateImage(loading->transform(), "FillBar", kGold, {{0, -30}, {600, 24}});
+    fill->type = engine::ImageType::Filled;
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->SetFillAmount(0.0f);
+    d.FillBar = fill;
+    d.LoadingScreen = loading;
+}
+
+}  // namespace game

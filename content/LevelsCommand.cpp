@@ -1,0 +1,92 @@
+#include "content/LevelsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "content/Battlefield.h"
+#include "content/GamePlayScene.h"
+#include "engine/core/Debug.h"
+#include "engine/data/Resources.h"
+#include "game/catalogue/GameMeta.h"
+#include "game/placement/LevelCheck.h"
+
+namespace game {
+
+namespace {
+
+// The battlefields are content: their check joins the table from here.
+void AddBattlefieldRule() {
+    std::vector<NamedLevelRule>& rules = LevelRules();
+    for (const NamedLevelRule& r : rules)
+        if (std::string(r.Name) == "battlefield") return;
+    rules.push_back({"battlefield", [](const LevelCheckContext& ctx, const LevelRecord& level,
+                                       std::vector<std::string>& out) {
+                         if (level.Battlefield.empty() || BattlefieldFromName(level.Battlefield))
+                             return;
+                         out.push_back(ctx.Data.Source + ": level " + std::to_string(level.Number) +
+                                       ": Battlefield \"" + level.Battlefield +
+                                       "\" is none of Street, Park, Docks");
+                     }});
+}
+
+}  // namespace
+
+int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::string path = file;
+    if (path.empty()) {
+        path = engine::Resources::Find(LevelDataLoader::kResourceName).string();
+        if (path.empty()) {
+            err << "skirmish levels: assets/levels.json not found in the assets folders\n";
+            return kUsageExitCode;
+        }
+    }
+    // The catalogue names unit templates: register them first. Its own load messages (characters
+    // whose templates are still to come) are not level problems; they stay off the console.
+    RegisterGamePlayContent();
+    AddBattlefieldRule();
+    engine::Debug::SetConsoleEnabled(false);
+    const std::vector<GameMetaData>& catalogue = GameMeta::GetMetaList();
+    engine::Debug::SetConsoleEnabled(true);
+
+    LevelsLoad load = LevelDataLoader::LoadFile(path);
+    std::vector<std::string> problems = load.Problems;
+    LevelCheckResult checked;
+    if (catalogue.empty())
+        problems.push_back("the character catalogue (GameMeta) cannot be loaded");
+    if (load.Data) {
+        checked = CheckLevels(*load.Data, catalogue);
+        problems.insert(problems.end(), checked.Problems.begin(), checked.Problems.end());
+    }
+    for (const std::string& p : problems) out << p << "\n";
+    if (!problems.empty()) {
+        err << "skirmish levels: " << problems.size() << " problem"
+            << (problems.size() == 1 ? "" : "s") << " in " << path << "\n";
+        return kUsageExitCode;
+    }
+    out << path << ": " << checked.Levels << " levels, " << checked.Entries
+        << " enemy entries, no problems\n";
+    return 0;
+}
+
+Subcommand AddLevelsCommand(CLI::App& app) {
+    struct Options {
+        bool Check = false;
+        std::string File;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand("levels", "work with the level data");
+    command->add_flag("--check", options->Check,
+                      "validate every level against the catalogue and the grid");
+    command->add_option("FILE", options->File, "levels file (default: assets/levels.json)");
+    return {command, [options, command] {
+                if (!options->Check) {
+                    std::cerr << "skirmish levels: nothing to do; use --check [FILE]\n"
+                              << command->help();
+                    return kUsageExitCode;
+                }
+                return RunLevelsCheck(options->File, std::cout, std::cerr);
+            }};
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+// skirmish levels --check [FILE]: validates a levels file (default: the shipped
+// assets/levels.json) against the catalogue and the grid. Prints one line per problem, naming
+// file, level and entry, and exits 2 on any; otherwise one summary line and exit 0.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "game/tools/CommandLine.h"
+
+namespace CLI {
+class App;
+}
+
+namespace game {
+
+// Checks `file` ("" = the shipped file). Returns the exit code.
+int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err);
+
+// Adds `levels` to the game's command line.
+Subcommand AddLevelsCommand(CLI::App& app);
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/frontend/ProgressEvents.h"
+
+#include "engine/core/Debug.h"
+
+namespace game {
+
+namespace {
+ProgressEvents::Sink& Current() {
+    static ProgressEvents::Sink sink;
+    return sink;
+}
+}  // namespace
+
+void ProgressEvents::Report(const std::string& name) {
+    if (Current())
+        Current()(name);
+    else
+        engine::Debug::Log("Progression: " + name);
+}
+
+void ProgressEvents::SetSink(Sink sink) {
+    Current() = std::move(sink);
+}
+
+}  // namespace game

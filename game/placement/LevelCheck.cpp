@@ -1,0 +1,147 @@
+#include "game/placement/LevelCheck.h"
+
+#include <algorithm>
+
+#include "engine/core/Template.h"
+#include "game/placement/LayoutEntry.h"
+
+namespace game {
+
+namespace {
+
+std::string Where(const LevelCheckContext& ctx, const LevelRecord& level) {
+    return ctx.Data.Source + ": level " + std::to_string(level.Number);
+}
+
+std::string EntryWhere(const LevelCheckContext& ctx, const LevelRecord& level, size_t i) {
+    return Where(ctx, level) + ", entry " + std::to_string(i + 1) + " \"" + level.Layout[i] + "\"";
+}
+
+void CheckEntries(const LevelCheckContext& ctx, const LevelRecord& level,
+                  std::vector<std::string>& out) {
+    if (level.Layout.empty()) out.push_back(Where(ctx, level) + ": the enemy layout is empty");
+    std::vector<size_t> usedBy(static_cast<size_t>(std::max(ctx.GridCells, 0)), 0);
+    for (size_t i = 0; i < level.Layout.size(); ++i) {
+        const std::string where = EntryWhere(ctx, level, i);
+        LayoutEntry e;
+        std::string error;
+        if (!ParseLayoutEntry(level.Layout[i], ctx.Data.DelimiterChars, e, error)) {
+            out.push_back(where + ": " + error);
+            continue;
+        }
+        const int characters = static_cast<int>(ctx.Catalogue.size());
+        if (e.CharacterId < 0 || e.CharacterId >= characters) {
+            out.push_back(where + ": character id " + std::to_string(e.CharacterId) +
+                          " is not in the catalogue (ids 0 to " + std::to_string(characters - 1) +
+                          ")");
+        } else {
+            const GameMetaData& c = ctx.Catalogue[static_cast<size_t>(e.CharacterId)];
+            const int upgrades = static_cast<int>(c.CharacterAttributes.size());
+            if (e.UpgradeId < 0 || e.UpgradeId >= upgrades)
+                out.push_back(where + ": upgrade id " + std::to_string(e.UpgradeId) +
+                              " does not exist for " + c.CharacterName + " (ids 0 to " +
+                              std::to_string(upgrades - 1) + ")");
+            if (!c.TemplateTeamA || !c.TemplateTeamB)
+                out.push_back(where + ": " + c.CharacterName +
+                              " has no unit template for both factions yet");
+        }
+        if (e.CellIndex < 0 || e.CellIndex >= ctx.GridCells) {
+            out.push_back(where + ": cell index " + std::to_string(e.CellIndex) +
+                          " is outside the enemy grid (cells 0 to " +
+                          std::to_string(ctx.GridCells - 1) + ")");
+        } else if (usedBy[static_cast<size_t>(e.CellIndex)]) {
+            out.push_back(where + ": cell " + std::to_string(e.CellIndex) +
+                          " is already taken by entry " +
+                          std::to_string(usedBy[static_cast<size_t>(e.CellIndex)]));
+        } else {
+            usedBy[static_cast<size_t>(e.CellIndex)] = i + 1;
+        }
+    }
+}
+
+void CheckBudget(const LevelCheckContext& ctx, const LevelRecord& level,
+                 std::vector<std::string>& out) {
+    if (level.Cash <= 0)
+        out.push_back(Where(ctx, level) + ": Cash must be above 0 (it is " +
+                      std::to_string(level.Cash) + ")");
+    else if (ctx.CheapestRegular >= 0 && level.Cash < ctx.CheapestRegular)
+        out.push_back(Where(ctx, level) + ": Cash " + std::to_string(level.Cash) +
+                      " cannot buy the cheapest regular character (" +
+                      std::to_string(ctx.CheapestRegular) + " coins)");
+    if (level.UnitLimit <= 0)
+        out.push_back(Where(ctx, level) + ": UnitLimit must be above 0 (it is " +
+                      std::to_string(level.UnitLimit) + ")");
+}
+
+void CheckObjectives(const LevelCheckContext& ctx, const LevelRecord& level,
+                     std::vector<std::string>& out) {
+    if (level.Objectives.empty())
+        out.push_back(Where(ctx, level) + ": needs at least one objective");
+    for (size_t i = 0; i < level.Objectives.size(); ++i)
+        if (level.Objectives[i].empty())
+            out.push_back(Where(ctx, level) + ", objective " + std::to_string(i + 1) +
+                          ": the instruction is empty");
+}
+
+void CheckTimer(const LevelCheckContext& ctx, const LevelRecord& level,
+                std::vector<std::string>& out) {
+    if (!level.isTimeBased) return;
+    if (level.Minutes < 0 || level.Seconds < 0 || level.Seconds > 59 ||
+        level.Minutes * 60 + level.Seconds <= 0)
+        out.push_back(Where(ctx, level) +
+                      ": TimeLimit needs Minutes >= 0 and Seconds 0 to 59, above 0 in all");
+}
+
+void CheckRewards(const LevelCheckContext& ctx, const LevelRecord& level,
+                  std::vector<std::string>& out) {
+    if (level.GiveReward && level.RewardLevels.empty())
+        out.push_back(Where(ctx, level) + ": GiveReward is set but there is no reward bracket");
+    for (size_t b = 0; b < level.RewardLevels.size(); ++b) {
+        const Reward_Data& r = level.RewardLevels[b];
+        if (r.MinTime < 0 || r.MaxTime > 100 || r.MinTime > r.MaxTime)
+            out.push_back(Where(ctx, level) + ", reward bracket " + std::to_string(b + 1) + ": " +
+                          std::to_string(r.MinTime) + "-" + std::to_string(r.MaxTime) +
+                          " must lie within 0-100 with MinTime <= MaxTime");
+    }
+}
+
+}  // namespace
+
+std::vector<NamedLevelRule>& LevelRules() {
+    static std::vector<NamedLevelRule> rules = {
+        {"entries", CheckEntries}, {"budget", CheckBudget},   {"objectives", CheckObjectives},
+        {"timer", CheckTimer},     {"rewards", CheckRewards},
+    };
+    return rules;
+}
+
+LevelCheckResult CheckLevels(const LevelsData& data, const std::vector<GameMetaData>& catalogue) {
+    LevelCheckResult result;
+    std::string gridProblem;
+    const GridShape shape = ShapeOf(data.Grid, &gridProblem);
+    if (!gridProblem.empty())
+        result.Problems.push_back(data.Source + ": Grid: " + gridProblem);
+    else if (shape.Cells() == 0)
+        result.Problems.push_back(data.Source + ": Grid makes no cell");
+    if (data.PlayableLevels < 1)
+        result.Problems.push_back(data.Source + ": PlayableLevels must be at least 1");
+    else if (data.PlayableLevels != static_cast<int>(data.Levels.size()))
+        result.Problems.push_back(data.Source + ": PlayableLevels is " +
+                                  std::to_string(data.PlayableLevels) + " but the file holds " +
+                                  std::to_string(data.Levels.size()) + " levels");
+    int cheapest = -1;
+    for (const GameMetaData& c : catalogue) {
+        if (c.CharacterType == CharacterTypes::Epic || c.CharacterAttributes.empty()) continue;
+        const int price = c.CharacterAttributes.front().CoinsPrice;
+        if (cheapest < 0 || price < cheapest) cheapest = price;
+    }
+    const LevelCheckContext ctx{data, catalogue, shape.Cells(), cheapest};
+    for (const LevelRecord& level : data.Levels) {
+        for (const NamedLevelRule& rule : LevelRules()) rule.Check(ctx, level, result.Problems);
+        result.Entries += static_cast<int>(level.Layout.size());
+    }
+    result.Levels = static_cast<int>(data.Levels.size());
+    return result;
+}
+
+}  // namespace game

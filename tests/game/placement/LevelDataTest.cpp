@@ -1,0 +1,103 @@
+// The levels file: reading (every problem named with file, level and field, safe defaults) and
+// the checker (every problem at once, one line each).
+#include <gtest/gtest.h>
+
+#include "game/placement/LevelCheck.h"
+#include "game/placement/LevelData.h"
+#include "tests/game/placement/PlacementFixture.h"
+
+using namespace game;
+
+namespace {
+
+// One good level in a 3 x 4 grid; `level` replaces the level's text.
+std::string File(const std::string& level) {
+    return R"({"PlayableLevels": 1, "DelimiterChars": ",",
+               "Grid": {"Rows": 3, "Columns": 4, "CellOffset": 2, "CellOffsetZ": 2},
+               "Levels": [)" +
+           level + "]}";
+}
+const char* kGoodLevel = R"({"Layout": ["0,1,0", "11,3,2"], "Cash": 200, "UnitLimit": 4,
+    "Objectives": ["Win"], "TimeLimit": {"Minutes": 1, "Seconds": 30},
+    "RewardLevels": [{"MinTime": 0, "MaxTime": 100,
+                      "RewardInfo": [{"RewardType": "Coins", "RewardAmount": 10}]}]})";
+
+std::vector<std::string> Check(const std::string& text) {
+    LevelsLoad load = LevelDataLoader::LoadText(text, "levels.json");
+    std::vector<std::string> problems = load.Problems;
+    if (load.Data) {
+        placement_test::RegisterFixtureTemplates();
+        const auto catalogue = placement_test::FixtureCatalogue();
+        const LevelCheckResult r = CheckLevels(*load.Data, catalogue->MetaData);
+        problems.insert(problems.end(), r.Problems.begin(), r.Problems.end());
+    }
+    return problems;
+}
+
+}  // namespace
+
+TEST(LevelData, AGoodFileReadsEveryField) {
+    LevelsLoad load = LevelDataLoader::LoadText(File(kGoodLevel), "levels.json");
+    ASSERT_TRUE(load.Data);
+    EXPECT_TRUE(load.Problems.empty());
+    const LevelRecord* level = load.Data->Level(1);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->Layout.size(), 2u);
+    EXPECT_EQ(level->Cash, 200);
+    EXPECT_TRUE(level->isTimeBased);
+    EXPECT_EQ(level->Minutes * 60 + level->Seconds, 90);
+    ASSERT_EQ(level->RewardLevels.size(), 1u);
+    EXPECT_EQ(level->RewardLevels[0].RewardInfo[0].RewardType, RewardTypes::Coins);
+    EXPECT_FALSE(load.Data->Level(2));
+    EXPECT_TRUE(Check(File(kGoodLevel)).empty());
+}
+
+TEST(LevelData, UnreadableFilesGiveNoDataAndOneProblem) {
+    EXPECT_EQ(LevelDataLoader::LoadText("{ not json", "levels.json").Problems,
+              std::vector<std::string>{"levels.json: not valid JSON"});
+    LevelsLoad missing = LevelDataLoader::LoadFile("/nonexistent/levels.json");
+    EXPECT_FALSE(missing.Data);
+    EXPECT_EQ(missing.Problems,
+              std::vector<std::string>{
+                  "/nonexistent/levels.json: cannot be read (missing or unreadable)"});
+}
+
+TEST(LevelData, TheCheckerNamesEveryProblemWithLevelAndEntry) {
+    const std::string bad = R"({"Layout": ["0,1,0", "0,2,0", "12,1,0", "1,9,0", "2,1,5", "3,x"],
+        "Cash": 20, "UnitLimit": 0, "Objectives": [],
+        "RewardLevels": [{"MinTime": 50, "MaxTime": 120}]})";
+    const std::vector<std::string> want = {
+        "levels.json: PlayableLevels is 1 but the file holds 2 levels",
+        "levels.json: level 2, entry 2 \"0,2,0\": cell 0 is already taken by entry 1",
+        "levels.json: level 2, entry 3 \"12,1,0\": cell index 12 is outside the enemy grid (cells "
+        "0 to 11)",
+        "levels.json: level 2, entry 4 \"1,9,0\": character id 9 is not in the catalogue (ids 0 "
+        "to 3)",
+        "levels.json: level 2, entry 5 \"2,1,5\": upgrade id 5 does not exist for Character 1 "
+        "(ids 0 to 2)",
+        "levels.json: level 2, entry 6 \"3,x\": needs three fields (cell, character, upgrade) "
+        "separated by one of \",\"",
+        "levels.json: level 2: Cash 20 cannot buy the cheapest regular character (50 coins)",
+        "levels.json: level 2: UnitLimit must be above 0 (it is 0)",
+        "levels.json: level 2: needs at least one objective",
+        "levels.json: level 2, reward bracket 1: 50-120 must lie within 0-100 with MinTime <= "
+        "MaxTime",
+    };
+    EXPECT_EQ(Check(File(std::string(kGoodLevel) + "," + bad)), want);
+}
+
+TEST(LevelData, FieldsOfTheWrongKindAreNamedAndDefaulted) {
+    const std::string text = File(R"({"Layout": "0,1,0", "Cash": "lots", "UnitLimit": 2.5,
+                                       "Objectives": ["Win", 3]})");
+    LevelsLoad load = LevelDataLoader::LoadText(text, "levels.json");
+    ASSERT_TRUE(load.Data);
+    const std::vector<std::string> want = {
+        "levels.json: level 1: Layout must be a list of texts",
+        "levels.json: level 1: Cash must be a whole number",
+        "levels.json: level 1: UnitLimit must be a whole number",
+        "levels.json: level 1, Objectives 2: must be a text",
+    };
+    EXPECT_EQ(load.Problems, want);
+    EXPECT_EQ(load.Data->Levels[0].Cash, 0);
+    EXPECT_EQ(load.Data->Levels[0].Objectives.size(), 1u);
+}
