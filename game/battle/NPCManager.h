@@ -170,6 +170,7 @@ private:
     void Sample();
     void WriteFactionNames();
     void WriteWinnerLine();
+    static bool HasLevelController();
 
     // Packed copy of one registry's positions for the target search: every unit searches every
     // frame, while positions change only in the physics steps (one frame in six at 300 frames per

@@ -14,6 +14,7 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/PlacementCamera.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/LevelController.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelManager.h"
@@ -150,58 +151,64 @@ void NPCManager::FillPanel(bool completed) {
     }
 }
 
+bool NPCManager::HasLevelController() {
+    engine::GameObject* go = engine::GameObject::FindWithTag(GameManager::kControllerTag);
+    return go && go->GetComponent<LevelController>();
+}
+
 void NPCManager::EndBattle(NPCBehaviour* unit) {
     WriteCounters();
-    if (GameManager::Instance().BattleStarted) Sample();
     GameManager& gm = GameManager::Instance();
+    if (gm.BattleStarted) Sample();
+    const bool sideGone = TeamACount <= 0 || TeamBCount <= 0;
+    if (!sideGone) return;
+    // The outcome goes to the level controller. A scene without one (the main menu's background
+    // fight, a bare battlefield) has no result to report or show: the end stops at the counters,
+    // as a failed report would stop it, without an error line for every such fight.
+    if (!HasLevelController()) return;
     engine::Transform* dying = unit ? unit->transform() : nullptr;
+    gm.Template_to_Instantiate = {};
     if (gm.Sandbox) {
-        if (TeamACount > 0 && TeamBCount > 0) return;
-        gm.Template_to_Instantiate = {};
         if (!completeReported_) {
             completeReported_ = true;
-            // Gems first and saved: the report below may end this step in a scene without a level
-            // controller.
+            if (!gm.TaskComplete()) return;
             if (SaveData::Instance) {
                 SaveData::Instance->Gems += kSandboxGems;
                 Tarn_SaveLoad::SaveProgress();
             }
             ActivateActionCam(dying);
-            if (!completedShown_) {
-                completedShown_ = true;
-                StartRoutine(FadeActive(BattleCompleted.Get(), 1.0f));
-            }
-            FillPanel(true);
-            WriteWinnerLine();
-            (void)gm.TaskComplete();
-            return;
+        }
+        if (!completedShown_) {
+            completedShown_ = true;
+            StartRoutine(FadeActive(BattleCompleted.Get(), 1.0f));
         }
         FillPanel(true);
         WriteWinnerLine();
         return;
     }
     if (TeamBCount <= 0) {
-        gm.Template_to_Instantiate = {};
-        const bool first = !completeReported_;
-        completeReported_ = true;
-        if (first && unit && unit->Team == NPCTeams::TeamB) ActivateActionCam(dying);
+        // Won (also when the last units of both sides fell together).
+        if (!completeReported_) {
+            completeReported_ = true;
+            if (!gm.TaskComplete()) return;
+            if (unit && unit->Team == NPCTeams::TeamB) ActivateActionCam(dying);
+        }
         if (!completedShown_) {
             completedShown_ = true;
             StartRoutine(FadeActive(BattleCompleted.Get(), 1.0f));
         }
         FillPanel(true);
-        if (first) (void)gm.TaskComplete();
-    } else if (TeamACount <= 0) {
-        gm.Template_to_Instantiate = {};
-        const bool first = !looseReported_;
-        looseReported_ = true;
-        if (first && unit && unit->Team == NPCTeams::TeamA) ActivateActionCam(dying);
+    } else {
+        if (!looseReported_) {
+            looseReported_ = true;
+            if (!gm.GameLoose(1)) return;
+            if (unit && unit->Team == NPCTeams::TeamA) ActivateActionCam(dying);
+        }
         if (!looseShown_) {
             looseShown_ = true;
             StartRoutine(FadeActive(BattleLoose.Get(), 1.0f));
         }
         FillPanel(false);
-        if (first) (void)gm.GameLoose(1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "game/frontend/GameManager.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
@@ -243,7 +244,10 @@ TEST(AirAndVehicles, APatrollingAircraftThatCannotFinishItsRetreatOrLandingGives
             pad->transform()->SetPosition({50, 0, 50});  // toward + on both axes: never over it
             plane->NPC_BehaviourType->LandingPoint = pad->transform();
         }
-        world.Manager()->StartBattle();  // airborne: the state is left as it is
+        // A lone aircraft: the fight button refuses an empty enemy army, so its machine is
+        // started as the menu's background fight starts them, and the battle flagged as running.
+        world.Manager()->StartBattleForMainMenu();  // airborne: the state is left as it is
+        GameManager::Instance().BattleStarted = true;
         plane->NPC_State->ChangeNPCState(c.startState);
         const std::string warning = "Aircraft \"" + plane->gameObject()->name + "\" " + c.warning;
 
