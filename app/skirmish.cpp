@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/AppServices.h"
+#include "content/BalanceCommand.h"
 #include "content/BattleCommand.h"
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"
@@ -308,6 +309,7 @@ int main(int argc, char** argv) {
     // One line per subcommand; each registers its own options.
     const std::vector<game::Subcommand> subcommands = {
         game::AddBattleCommand(app),
+        game::AddBalanceCommand(app),
         game::AddStatsCommand(app),
         game::AddLevelsCommand(app),
     };

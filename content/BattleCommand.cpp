@@ -93,8 +93,9 @@ std::string NameKey(const std::string& name) {
 
 std::string KnownNames() {
     std::string names;
+    const std::vector<int> playable = PlayableCharacters();  // registers content, then loads
     const auto& list = GameMeta::GetMetaList();
-    for (int id : PlayableCharacters()) {
+    for (int id : playable) {
         if (!names.empty()) names += ", ";
         names += list[id].CharacterName;
     }

@@ -1,0 +1,412 @@
+#include "content/BalanceCommand.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "content/BattleCommand.h"
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/render/Texture.h"
+#include "game/catalogue/GameMeta.h"
+
+namespace game {
+
+namespace {
+
+// One battle of the report: character `A` on team A against `B` on team B.
+struct Fight {
+    int A = 0, B = 0;  // indices into the report's character list
+    uint32_t Seed = 1;
+};
+
+// What a battle reports back; a plain record so a worker process can send it through a pipe.
+struct Outcome {
+    char Winner = '?';  // 'A', 'B', 'D' (draw), 'N' (time ran out), '?' (no result)
+};
+
+Outcome RunFight(const Fight& f, const BalanceReport& report, const BalanceOptions& options) {
+    BattleOptions b;
+    b.ArmyA = {{report.Characters[f.A], options.Level - 1, report.Counts[f.A]}};
+    b.ArmyB = {{report.Characters[f.B], options.Level - 1, report.Counts[f.B]}};
+    b.Seed = f.Seed;
+    b.MaxSeconds = options.MaxSeconds;
+    const BattleResult r = RunBattle(b);
+    Outcome o;
+    o.Winner = r.Winner == "TeamA"   ? 'A'
+               : r.Winner == "TeamB" ? 'B'
+               : r.Winner == "Draw"  ? 'D'
+                                     : 'N';
+    return o;
+}
+
+// Runs the battle in a child process: the engine and everything it holds is one per process, so
+// parallel battles need processes of their own. The child starts as a copy of this process,
+// which touches no engine state while battles run, so every child starts from the same state.
+Outcome RunFightInChild(const Fight& f, const BalanceReport& report,
+                        const BalanceOptions& options) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const Outcome o = RunFight(f, report, options);
+        const ssize_t written = ::write(fds[1], &o, sizeof o);
+        ::close(fds[1]);
+        // No exit handlers, no stream flushing: the parent owns those.
+        ::_exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    Outcome o;
+    size_t got = 0;
+    char* bytes = reinterpret_cast<char*>(&o);
+    while (got < sizeof o) {
+        const ssize_t n = ::read(fds[0], bytes + got, sizeof o - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool ok = got == sizeof o && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? o : Outcome{};
+}
+
+bool ParseWhole(const std::string& text, long long lo, long long hi, long long& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    return !text.empty() && ec == std::errc() && ptr == last && value >= lo && value <= hi;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::vector<int> RegularPlayable() {
+    std::vector<int> ids;
+    const std::vector<int> playable = PlayableCharacters();  // registers content, then loads
+    const auto& list = GameMeta::GetMetaList();
+    for (int id : playable)
+        if (list[id].CharacterType != CharacterTypes::Epic) ids.push_back(id);
+    return ids;
+}
+
+// Red (0) through yellow (1/2) to green (1).
+engine::Color Heat(double v) {
+    const float t = static_cast<float>(std::clamp(v, 0.0, 1.0));
+    if (t < 0.5f) return {0.85f, 0.15f + 1.4f * t, 0.15f, 1.0f};
+    return {0.85f - 1.4f * (t - 0.5f), 0.85f, 0.15f, 1.0f};
+}
+
+}  // namespace
+
+bool ParseCharacterList(const std::string& text, std::vector<int>& out, std::string& error) {
+    out.clear();
+    const std::vector<int> regular = RegularPlayable();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        item = Trim(item);
+        const int id = FindPlayableCharacter(item);
+        if (id < 0 || std::find(regular.begin(), regular.end(), id) == regular.end()) {
+            error = "\"" + item + "\" is not a regular playable character (skirmish battle --list)";
+            return false;
+        }
+        if (std::find(out.begin(), out.end(), id) != out.end()) {
+            error = "\"" + item + "\" is named twice";
+            return false;
+        }
+        out.push_back(id);
+    }
+    if (out.size() < 2) {
+        error = "the report needs at least two characters";
+        return false;
+    }
+    return true;
+}
+
+BalanceReport RunBalance(const BalanceOptions& options) {
+    BalanceReport report;
+    report.Characters = options.Characters.empty() ? RegularPlayable() : options.Characters;
+    const auto& list = GameMeta::GetMetaList();
+    for (int id : report.Characters) {
+        report.Names.push_back(list[id].CharacterName);
+        const auto meta = GameMeta::GetCharacterMeta(id, options.Level - 1);
+        const int price = meta ? std::max(1, meta->CharacterAttributes->CoinsPrice) : 1;
+        report.Counts.push_back(std::max(1, options.Budget / price));
+    }
+    const int n = static_cast<int>(report.Characters.size());
+
+    std::vector<Fight> fights;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b)
+                for (int s = 1; s <= options.Seeds; ++s)
+                    fights.push_back({a, b, static_cast<uint32_t>(s)});
+    std::vector<Outcome> outcomes(fights.size());
+
+    const bool console = engine::Debug::IsConsoleEnabled();
+    engine::Debug::SetConsoleEnabled(false);
+    const auto start = std::chrono::steady_clock::now();
+    const int workers = options.Workers > 0 ? options.Workers : tbb::info::default_concurrency();
+    if (workers <= 1) {
+        for (size_t i = 0; i < fights.size(); ++i)
+            outcomes[i] = RunFight(fights[i], report, options);
+    } else {
+        // Whatever the parent has buffered must not be copied into every child.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        tbb::task_arena arena(workers);
+        arena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, fights.size(), 1),
+                              [&](const tbb::blocked_range<size_t>& r) {
+                                  for (size_t i = r.begin(); i != r.end(); ++i)
+                                      outcomes[i] = RunFightInChild(fights[i], report, options);
+                              });
+        });
+    }
+    report.WallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine::Debug::SetConsoleEnabled(console);
+
+    // Scores in fight order: the same sums for any number of workers.
+    std::vector<std::vector<double>> score(n, std::vector<double>(n, 0.0));
+    std::vector<std::vector<int>> played(n, std::vector<int>(n, 0));
+    for (size_t i = 0; i < fights.size(); ++i) {
+        const Fight& f = fights[i];
+        const char w = outcomes[i].Winner;
+        if (w == '?') {
+            ++report.Failed;
+            continue;
+        }
+        const double a = w == 'A' ? 1.0 : w == 'B' ? 0.0 : 0.5;
+        score[f.A][f.B] += a;
+        score[f.B][f.A] += 1.0 - a;
+        ++played[f.A][f.B];
+        ++played[f.B][f.A];
+    }
+    report.Battles = static_cast<int>(fights.size());
+    report.WinRate.assign(n, std::vector<double>(n, 0.5));
+    report.Value.assign(n, 0.0);
+    for (int a = 0; a < n; ++a) {
+        double sum = 0.0;
+        for (int b = 0; b < n; ++b) {
+            if (a == b) continue;
+            report.WinRate[a][b] = played[a][b] ? score[a][b] / played[a][b] : 0.5;
+            sum += report.WinRate[a][b];
+        }
+        report.Value[a] = n > 1 ? sum / (n - 1) : 0.5;
+    }
+    return report;
+}
+
+void PrintBalance(const BalanceReport& report, std::ostream& out) {
+    const int n = static_cast<int>(report.Characters.size());
+    char cell[64];
+    out << "Win rate (%) of the row against the column, at equal coins; units per side in ():\n";
+    std::snprintf(cell, sizeof cell, "%-22s", "");
+    out << cell;
+    for (int b = 0; b < n; ++b) {
+        std::snprintf(cell, sizeof cell, " %4d", report.Characters[b]);
+        out << cell;
+    }
+    out << "  value\n";
+    for (int a = 0; a < n; ++a) {
+        const std::string label = std::to_string(report.Characters[a]) + " " + report.Names[a] +
+                                  " (" + std::to_string(report.Counts[a]) + ")";
+        std::snprintf(cell, sizeof cell, "%-22.22s", label.c_str());
+        out << cell;
+        for (int b = 0; b < n; ++b) {
+            if (a == b)
+                std::snprintf(cell, sizeof cell, " %4s", "-");
+            else
+                std::snprintf(cell, sizeof cell, " %4.0f", 100.0 * report.WinRate[a][b]);
+            out << cell;
+        }
+        std::snprintf(cell, sizeof cell, "  %5.1f\n", 100.0 * report.Value[a]);
+        out << cell;
+    }
+}
+
+std::string BalanceCsv(const BalanceReport& report) {
+    const int n = static_cast<int>(report.Characters.size());
+    std::ostringstream csv;
+    csv << "id,character,units,value";
+    for (int b = 0; b < n; ++b) csv << ",vs " << report.Names[b];
+    csv << "\n";
+    char number[32];
+    for (int a = 0; a < n; ++a) {
+        std::snprintf(number, sizeof number, "%.4f", report.Value[a]);
+        csv << report.Characters[a] << "," << report.Names[a] << "," << report.Counts[a] << ","
+            << number;
+        for (int b = 0; b < n; ++b) {
+            std::snprintf(number, sizeof number, "%.4f", report.WinRate[a][b]);
+            csv << "," << (a == b ? "" : number);
+        }
+        csv << "\n";
+    }
+    return csv.str();
+}
+
+bool WriteBalanceHeatmap(const BalanceReport& report, const std::string& path) {
+    const int n = static_cast<int>(report.Characters.size());
+    constexpr int kCell = 24, kGap = 2;
+    const int width = (n + 1) * kCell + kGap * 3, height = n * kCell + kGap * 2;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+    auto fill = [&](int x0, int yTop, const engine::Color& c) {
+        for (int y = yTop; y < yTop + kCell - 1; ++y)
+            for (int x = x0; x < x0 + kCell - 1; ++x) {
+                // Our rows run bottom to top: row 0 of the matrix is drawn at the top.
+                uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                p[0] = static_cast<uint8_t>(c.r * 255.0f);
+                p[1] = static_cast<uint8_t>(c.g * 255.0f);
+                p[2] = static_cast<uint8_t>(c.b * 255.0f);
+                p[3] = 255;
+            }
+    };
+    for (int a = 0; a < n; ++a) {
+        const int y = kGap + a * kCell;
+        for (int b = 0; b < n; ++b)
+            fill(kGap + b * kCell, y,
+                 a == b ? engine::Color{0.6f, 0.6f, 0.6f, 1.0f} : Heat(report.WinRate[a][b]));
+        fill(2 * kGap + n * kCell, y, Heat(report.Value[a]));
+    }
+    return engine::Texture(width, height, std::move(rgba)).WritePng(path);
+}
+
+void AddBalanceOptions(CLI::App& command, BalanceOptions& options) {
+    command.description(
+        "every regular character against every other at equal coins: win-rate matrix, values, "
+        "balance.csv and balance.png");
+    BalanceOptions* o = &options;
+    auto whole = [&command](const char* name, int* target, long long lo, long long hi,
+                            const char* type, const std::string& help) {
+        command
+            .add_option_function<std::string>(
+                name,
+                [=](const std::string& v) {
+                    long long value = 0;
+                    if (!ParseWhole(Trim(v), lo, hi, value))
+                        throw CLI::ValidationError(
+                            name, "needs a whole number from " + std::to_string(lo) + " to " +
+                                      std::to_string(hi) + ", not \"" + v + "\"");
+                    *target = static_cast<int>(value);
+                },
+                help)
+            ->type_name(type);
+    };
+    whole("--seeds", &o->Seeds, 1, 1000, "K", "battles per ordered pair (default: 5)");
+    whole("--budget", &o->Budget, 1, 1000000, "COINS", "coins per side (default: 500)");
+    whole("--level", &o->Level, 1, 4, "L", "upgrade level of every unit, 1-4 (default: 1)");
+    whole("--threads", &o->Workers, 1, 1024, "N",
+          "workers, one battle each at a time (default: every core)");
+    command
+        .add_option_function<std::string>(
+            "--characters",
+            [o](const std::string& v) {
+                std::string why;
+                if (!ParseCharacterList(v, o->Characters, why))
+                    throw CLI::ValidationError("--characters", why);
+            },
+            "names or ids of the characters to compare (default: every regular one)")
+        ->type_name("LIST");
+    command
+        .add_option_function<std::string>(
+            "--out",
+            [o](const std::string& v) {
+                if (Trim(v).empty()) throw CLI::ValidationError("--out", "needs a folder");
+                o->OutDir = v;
+            },
+            "folder for balance.csv and balance.png (default: the current folder)")
+        ->type_name("DIR");
+    command
+        .add_option_function<std::string>(
+            "--max-seconds",
+            [o](const std::string& v) {
+                char* end = nullptr;
+                const double s = std::strtod(v.c_str(), &end);
+                if (v.empty() || *end != '\0' || !(s > 0.0) || s > 3600.0)
+                    throw CLI::ValidationError(
+                        "--max-seconds",
+                        "needs seconds above 0 and at most 3600, not \"" + v + "\"");
+                o->MaxSeconds = static_cast<float>(s);
+            },
+            "game time after which a battle counts as undecided (default: 180)")
+        ->type_name("S");
+}
+
+Subcommand AddBalanceCommand(CLI::App& app) {
+    auto options = std::make_shared<BalanceOptions>();
+    CLI::App* command = app.add_subcommand("balance");
+    AddBalanceOptions(*command, *options);
+    return {command, [options] { return RunBalanceCommand(*options, std::cout, std::cerr); }};
+}
+
+int RunBalanceCommand(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
+    const BalanceReport report = RunBalance(options);
+    PrintBalance(report, out);
+    const int workers = options.Workers > 0 ? options.Workers : tbb::info::default_concurrency();
+    char line[160];
+    std::snprintf(line, sizeof line, "%d battles on %d worker%s in %.1f s\n", report.Battles,
+                  workers, workers == 1 ? "" : "s", report.WallSeconds);
+    out << line;
+    int code = 0;
+    if (report.Failed > 0) {
+        err << "skirmish balance: " << report.Failed
+            << " battles gave no result; their pairs' rates use the others\n";
+        code = 1;
+    }
+    std::error_code ec;
+    const std::filesystem::path dir(options.OutDir);
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path csv = dir / "balance.csv", png = dir / "balance.png";
+    if (!engine::Files::WriteAllText(csv, BalanceCsv(report))) {
+        err << "skirmish balance: cannot write " << csv.string() << "\n";
+        code = 1;
+    }
+    if (!WriteBalanceHeatmap(report, png.string())) {
+        err << "skirmish balance: cannot write " << png.string() << "\n";
+        code = 1;
+    }
+    if (code == 0) out << "wrote " << csv.string() << " and " << png.string() << "\n";
+    return code;
+}
+
+int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App command{"", "skirmish balance"};
+    BalanceOptions options;
+    AddBalanceOptions(command, options);
+    if (const std::optional<int> code = ParseCommandLine(command, args, out, err)) return *code;
+    return RunBalanceCommand(options, out, err);
+}
+
+}  // namespace game
