@@ -17,6 +17,7 @@
 #include "game/battle/ProjectileWeapon.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/placement/AttributesSetter.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
@@ -494,6 +495,8 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
     UnitTemplateDesc unitDesc = UnitDescFor(d, look, police);
     unitDesc.Name = CharacterTemplateName(d, faction);
     BuildUnit(root, unitDesc);
+    // Every unit takes its stats through the hand-over: the template has none of its own.
+    root.AddComponent<AttributesSetter>();
     auto* unit = root.GetComponent<NPCBehaviour>();
     auto* kind = root.GetComponent<NPCBehaviourType>();
     auto* weapon = root.GetComponent<NPCWeapon>();
@@ -575,26 +578,6 @@ void RegisterCharacterTemplates() {
 
 // --- creating a unit ------------------------------------------------------------------------
 
-namespace {
-
-// Writes the catalogue's stats into a unit that has not initialised yet.
-void HandOverStats(GameObject& go, const CharacterAttribute& stats, int charID, int upgradeID,
-                   NPCTeams team) {
-    auto* unit = go.GetComponent<NPCBehaviour>();
-    auto* mover = go.GetComponent<NPCMovement>();
-    if (!unit || !mover) return;
-    unit->Health = stats.Health;
-    unit->Damage = stats.Damage;
-    unit->AttackRange = stats.AttackRange;
-    unit->AttackDelay = stats.AttackDelay;
-    mover->MoveSpeed = stats.Speed;
-    unit->CharacterId = charID;
-    unit->UpgradeId = upgradeID;
-    unit->Team = team;
-}
-
-}  // namespace
-
 GameObject* SpawnCharacter(int charID, int upgradeID, NPCTeams team, TeamType faction,
                            const Vector3& position, Transform* parent) {
     const std::shared_ptr<CharacterMeta> meta = GameMeta::GetCharacterMeta(charID, upgradeID);
@@ -615,7 +598,14 @@ GameObject* SpawnCharacter(int charID, int upgradeID, NPCTeams team, TeamType fa
     }
     GameObject* go = engine::Instantiate(t, position, engine::Quat::Identity(), parent);
     if (!go) return nullptr;
-    HandOverStats(*go, *meta->CharacterAttributes, charID, upgradeID, team);
+    // The unit takes its team, ids and the catalogue's stats on its first activation, before it
+    // initialises, as a unit of a level layout does.
+    AttributesSetter* setter = go->GetComponent<AttributesSetter>();
+    if (!setter) setter = go->AddComponent<AttributesSetter>();
+    setter->AlreadyPlaced = true;
+    setter->Team = team;
+    setter->characterID = charID;
+    setter->upgradeID = upgradeID;
     return go;
 }
 
