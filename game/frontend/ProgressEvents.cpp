@@ -1,6 +1,6 @@
 #include "game/frontend/ProgressEvents.h"
 
-#include "engine/core/Debug.h"
+#include "game/services/ProgressionEvents.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void ProgressEvents::Report(const std::string& name) {
     if (Current())
         Current()(name);
     else
-        engine::Debug::Log("Progression: " + name);
+        ProgressionEvents::Report(engine::ProgressionStatus::Start, name);
 }
 
 void ProgressEvents::SetSink(Sink sink) {

@@ -1,6 +1,7 @@
-// Progression events of the level flow ("GamePlay : Level 3", "GamePlay : Level Complete", ...).
-// The analytics service plugs its client in with SetSink; until then, and whenever no sink is
-// set, every event goes to the debug log as "Progression: <name>", so nothing is lost.
+// Progression events of the level flow ("GamePlay : Level 3", "GamePlay : Level Complete", ...),
+// all of status start. They go to the process's analytics service (game/services
+// ProgressionEvents, which holds the whole event table); a sink set with SetSink takes them
+// instead (tests that only want the names).
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ class ProgressEvents {
 public:
     using Sink = std::function<void(const std::string& name)>;
     static void Report(const std::string& name);
-    // Replaces the sink; an empty one restores the debug log.
+    // Replaces the sink; an empty one restores the analytics service.
     static void SetSink(Sink sink);
 };
 
