@@ -7,6 +7,7 @@
 
 #include "content/GamePlayScene.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/UiFactory.h"
 #include "game/battle/ActiveDeactiveBattleStarted.h"
 #include "game/battle/NPCManager.h"
@@ -66,20 +67,26 @@ ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const cha
     ResultLabels r{};
     const std::string p = prefix;
     const std::string s = nameSuffix;
-    r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "USPolice", 26, {{-120, 90}, {220, 36}},
+    r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "USPolice", 26, {{-150, 90}, {180, 36}},
                     kPolice);
-    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{120, 90}, {220, 36}}, kMob);
+    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{0, 90}, {180, 36}}, kMob);
     const char* rows[] = {"Total", "Killed", "Dead"};
     engine::Text** a[] = {&r.totalA, &r.killedA, &r.deadA};
     engine::Text** b[] = {&r.totalB, &r.killedB, &r.deadB};
     for (int i = 0; i < 3; ++i) {
         const float y = 45.0f - 40.0f * static_cast<float>(i);
-        Label(panel, (std::string(rows[i]) + "Row").c_str(), rows[i], 22, {{-300, y}, {120, 32}},
+        Label(panel, (std::string(rows[i]) + "Row").c_str(), rows[i], 22, {{-290, y}, {120, 32}},
               {0.8f, 0.8f, 0.85f, 1});
-        *a[i] = Label(panel, (p + rows[i] + "TeamA").c_str(), "0", 26, {{-120, y}, {120, 32}});
-        *b[i] = Label(panel, (p + rows[i] + "TeamB").c_str(), "0", 26, {{120, y}, {120, 32}});
+        *a[i] = Label(panel, (p + rows[i] + "TeamA").c_str(), "0", 26, {{-150, y}, {120, 32}});
+        *b[i] = Label(panel, (p + rows[i] + "TeamB").c_str(), "0", 26, {{0, y}, {120, 32}});
     }
     return r;
+}
+
+// Living units per team over the battle, at the right of a result panel.
+engine::LineChart* Chart(engine::Transform* panel, const char* name) {
+    engine::RectTransform* rect = UiFactory::CreateRect(panel, name, {{245, 5}, {190, 120}});
+    return rect->gameObject()->AddComponent<engine::LineChart>();
 }
 
 }  // namespace
@@ -131,6 +138,7 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->CompleteGameDeadTeamB = c.deadB;
     m->SandBoxWinText =
         Label(complete->transform(), "SandBoxWinText", "", 28, {{0, -90}, {600, 40}}, kGold);
+    m->CompleteGameChart = Chart(complete->transform(), "CompleteGameChart");
     m->BattleCompleted = complete;
 
     engine::GameObject* loose = Box(root, "BattleLoose", {0, 90}, {720, 300}, kPanel);
@@ -144,6 +152,7 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->FailGameTotalTeamB = f.totalB;
     m->FailGameKilledTeamB = f.killedB;
     m->FailGameDeadTeamB = f.deadB;
+    m->FailGameChart = Chart(loose->transform(), "FailGameChart");
     m->BattleLoose = loose;
 
     // The empty-army pop-up: grows in, shrinks after two seconds.

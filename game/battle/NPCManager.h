@@ -36,6 +36,7 @@
 namespace engine {
 class AudioSource;
 class CanvasGroup;
+class LineChart;
 class Material;
 class Text;
 }  // namespace engine
@@ -99,6 +100,8 @@ public:
         FailGameTotalTeamB, FailGameKilledTeamB, FailGameDeadTeamB;
     engine::Ref<engine::Text> TeamANameEnd, TeamBNameEnd, TeamANameEndFail, TeamBNameEndFail;
     engine::Ref<engine::Text> SandBoxWinText;
+    // Living units per team over the battle's time, on each result panel.
+    engine::Ref<engine::LineChart> CompleteGameChart, FailGameChart;
     engine::Ref<engine::AudioSource> NormalGameplay, FightGameplay;
     engine::Ref<engine::Text> CurrentTeamA, CurrentTeamB;
     PopUpInfo info;                             // shown when Fight is pressed with an empty army
@@ -167,6 +170,7 @@ public:
 private:
     void WriteCounters();
     void FillPanel(bool completed);
+    void FillChart(engine::LineChart* chart) const;
     void Sample();
     void WriteFactionNames();
     void WriteWinnerLine();

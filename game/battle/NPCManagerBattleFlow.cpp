@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/Text.h"
 #include "game/battle/ActiveDeactiveBattleStarted.h"
 #include "game/battle/NPCManager.h"
@@ -129,7 +130,19 @@ void NPCManager::StartBattleForMainMenu() {
         if (machine) machine->StartBattle();
 }
 
+void NPCManager::FillChart(engine::LineChart* chart) const {
+    if (!chart) return;
+    chart->series.assign(2, {});
+    chart->series[0].color = engine::Color{0.45f, 0.65f, 1.0f, 1.0f};  // team A
+    chart->series[1].color = engine::Color{1.0f, 0.42f, 0.38f, 1.0f};  // team B
+    for (const BattleSample& s : History) {
+        chart->series[0].points.push_back({s.Seconds, static_cast<float>(s.TeamA)});
+        chart->series[1].points.push_back({s.Seconds, static_cast<float>(s.TeamB)});
+    }
+}
+
 void NPCManager::FillPanel(bool completed) {
+    FillChart(completed ? CompleteGameChart.Get() : FailGameChart.Get());
     const int a = TeamACount, b = TeamBCount;
     const std::string totalA = std::to_string(TeamATotal), totalB = std::to_string(TeamBTotal);
     const std::string killedByA = std::to_string(TeamBTotal - b);

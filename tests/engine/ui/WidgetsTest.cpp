@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/UiDrawSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
@@ -407,4 +408,17 @@ TEST_F(UiTest, AMarkerMovedUnderAnotherWidgetStaysWhereItWasPut) {
     UiSystem::Get().Layout();
     EXPECT_NEAR(glm::distance(marker->transform()->position(), b->transform()->position()), 0.0f,
                 1e-3);
+}
+
+// The chart scales to its data: the largest x and y reach the rectangle's far edges.
+TEST(LineChart, PointsScaleToTheDataExtent) {
+    engine::LineChart chart;
+    chart.series = {{{1, 0, 0, 1}, {{0, 10}, {30, 4}}}, {{0, 0, 1, 1}, {{0, 8}, {60, 0}}}};
+    const engine::UiRect rect{100, 50, 200, 100};
+    EXPECT_EQ(chart.Extent(), (engine::Vector2{60, 10}));
+    EXPECT_EQ(chart.Plot(rect, {0, 0}), (engine::Vector2{100, 50}));
+    EXPECT_EQ(chart.Plot(rect, {60, 10}), (engine::Vector2{300, 150}));
+    EXPECT_EQ(chart.Plot(rect, {30, 5}), (engine::Vector2{200, 100}));
+    chart.series.clear();
+    EXPECT_EQ(chart.Extent(), (engine::Vector2{1, 1}));  // an empty chart still has a scale
 }

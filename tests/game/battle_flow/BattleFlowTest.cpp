@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/ActionCamera.h"
 #include "game/frontend/GameManager.h"
@@ -48,6 +49,8 @@ protected:
               &m_->FailGameKilledTeamB, &m_->FailGameDeadTeamB, &m_->TeamANameEnd,
               &m_->TeamBNameEnd, &m_->TeamANameEndFail, &m_->TeamBNameEndFail, &m_->SandBoxWinText})
             *label = engine::GameObject::Create("Label")->AddComponent<engine::Text>();
+        m_->CompleteGameChart =
+            engine::GameObject::Create("Chart")->AddComponent<engine::LineChart>();
         for (engine::Ref<engine::GameObject>* panel : {&m_->BattleCompleted, &m_->BattleLoose}) {
             *panel = engine::GameObject::Create("Panel");
             (*panel)->SetActive(false);
@@ -125,6 +128,13 @@ TEST_F(BattleFlowTest, SandboxFiveAgainstFiveFillsThePanelAndPaysItsGemsOnce) {
     EXPECT_EQ(Text(m_->CurrentTeamB), "0");
     EXPECT_EQ(Panel(true), (std::vector<std::string>{"5", "5", "3", "5", "3", "5"}));
     EXPECT_EQ(Text(m_->SandBoxWinText), "USPolice Wins");
+    // The chart follows the living units from the start to the last death.
+    ASSERT_TRUE(m_->CompleteGameChart);
+    const auto& series = m_->CompleteGameChart->series;
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].points.front().y, 5.0f);
+    EXPECT_EQ(series[0].points.back().y, 2.0f);
+    EXPECT_EQ(series[1].points.back().y, 0.0f);
     EXPECT_TRUE(log_.Contains("TEAmAwin", engine::LogLevel::Info));
     EXPECT_EQ(SaveData::Instance->Gems, 10);
     EXPECT_EQ(spy_->Checks, std::vector<int>{0});

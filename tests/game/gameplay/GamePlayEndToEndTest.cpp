@@ -1,0 +1,133 @@
+// Level 1 from end to end, headless: the gameplay scene opens with both grids and the level's
+// enemy army, team A units are placed in code on the player grid, Fight is pressed, the battle
+// runs to its result, and the save file on disk shows the next level unlocked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "content/CharacterTemplates.h"
+#include "content/GamePlayScene.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/Files.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_GameController.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/placement/LevelManager.h"
+
+using namespace game;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 300.0f;
+
+class GamePlayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skirmish-e2e-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        engine::DataFolder::SetPath(folder_);
+        engine::Engine::Reset();
+        engine::Random::InitState(7);
+        GameManager::ResetForTests();
+        NPCManager::ResetInstanceForTests();
+        LevelManager::ResetInstanceForTests();
+        SaveData::Instance.reset();
+        RegisterGamePlayScene();
+        engine::NavMesh::Current();  // scene services exist before a scene is built
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Time::timeScale = 1.0f;
+        SaveData::Instance.reset();
+        engine::DataFolder::ResetPath();
+        std::filesystem::remove_all(folder_);
+    }
+    void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
+
+    std::filesystem::path folder_;
+};
+
+engine::GameObject* Find(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    return go;
+}
+
+}  // namespace
+
+TEST_F(GamePlayEndToEnd, LevelOneIsPlayedToTheWinAndUnlocksLevelTwo) {
+    GameManager::Instance().CurrentLevel = 1;
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
+    Frames(2);
+    NPCManager* manager = NPCManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(SaveData::Instance);
+    const std::shared_ptr<const LevelsData> data = LevelDataLoader::Current();
+    ASSERT_TRUE(data);
+    const GridShape shape = ShapeOf(data->Grid);
+    EXPECT_EQ(manager->GridA->transform()->childCount(), shape.Cells());
+    EXPECT_EQ(manager->GridB->transform()->childCount(), shape.Cells());
+    EXPECT_FALSE(manager->GridB->activeSelf());
+    EXPECT_EQ(manager->TeamBCount, static_cast<int>(data->Level(1)->Layout.size()));
+
+    // Five brawlers of the player's faction on the front row of the player grid.
+    const TeamType faction = SaveData::Instance->Type;
+    engine::Transform* gridA = manager->GridA->transform();
+    for (int i = 0; i < 5; ++i) {
+        const engine::Vector3 cell = gridA->GetChild(2 + i)->position();
+        ASSERT_NE(SpawnCharacter(4, 0, NPCTeams::TeamA, faction, cell), nullptr);
+    }
+    Frames(1);
+    EXPECT_EQ(manager->TeamACount, 5);
+
+    engine::GameObject* fight = Find("StartBattle");
+    ASSERT_TRUE(fight);
+    fight->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(GameManager::Instance().BattleStarted);
+    EXPECT_EQ(Find("CurrentTeamA")->GetComponent<engine::Text>()->text, "5");
+
+    Tarn_GameController* controller = engine::GameObject::FindWithTag(GameManager::kControllerTag)
+                                          ->GetComponent<Tarn_GameController>();
+    ASSERT_NE(controller, nullptr);
+    for (int frame = 0; frame < 180 * 300; frame += 300) {
+        Frames(300);
+        if (controller->WinHandled() || controller->LossHandled()) break;
+    }
+    ASSERT_TRUE(controller->WinHandled()) << manager->TeamACount << " v " << manager->TeamBCount;
+    EXPECT_EQ(manager->TeamBCount, 0);
+    // The result panel a second of slowed game time later, the dialog after its delay.
+    Frames(10 * 300);
+    EXPECT_TRUE(manager->BattleCompleted->activeSelf());
+    EXPECT_TRUE(controller->Game_Elements.LevelComplete->activeSelf());
+    EXPECT_EQ(manager->CompleteGameKilledTeamA->text,
+              std::to_string(data->Level(1)->Layout.size()));
+
+    SaveData onDisk;
+    const auto text = engine::Files::ReadAllText(Tarn_SaveLoad::GetSavePath());
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(engine::OverwriteFromText(*text, onDisk, "save file"));
+    EXPECT_EQ(onDisk.Level, 2);
+    EXPECT_EQ(onDisk.Gems, 10);
+}
+
+TEST_F(GamePlayEndToEnd, ALevelWithoutDataOpensTheLastLevelWithAnError) {
+    engine::LogCapture log;
+    GameManager::Instance().CurrentLevel = 99;
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
+    Frames(2);
+    const int last = static_cast<int>(LevelDataLoader::Current()->Levels.size());
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, last);
+    EXPECT_GT(NPCManager::Instance()->TeamBCount, 0);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+}
