@@ -7,6 +7,8 @@
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
 #include "content/VehicleTemplates.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
@@ -38,6 +40,7 @@
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
+#include "game/vehicles/ExploisonSound.h"
 
 namespace game {
 
@@ -172,6 +175,13 @@ void RegisterCombatEffectTemplates() {
         Shape(*root.transform(), "Fireball", PrimitiveType::Sphere, {}, {2.0f, 2.0f, 2.0f},
               Color{1.0f, 0.55f, 0.1f, 0.9f}, engine::BlendMode::Additive);
         AddExplosionFire(root);
+        // Its bang plays again every time the pool hands it out.
+        auto* bang = root.AddComponent<engine::AudioSource>();
+        bang->playOnAwake = false;
+        // Silent where the game's sounds are not made (the headless battle command).
+        if (engine::AudioClip::Exists("Explosion"))
+            bang->clip = engine::AudioClip::Find("Explosion");
+        root.AddComponent<game::ExploisonSound>();
         // The projectile hands back only its latest explosion; this returns any other one.
         root.AddComponent<game::DespawnItself>();
     });
