@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "content/BattleCommand.h"
+#include "content/CharacterTemplates.h"
 #include "content/UnitFieldBuilder.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/catalogue/CatalogueAssets.h"
+#include "game/catalogue/GameMeta.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCStateManager.h"
 #include "game/vehicles/ObjectRotator.h"
@@ -202,6 +205,33 @@ TEST_F(VehicleUnits, TheGunshipClimbsToItsHeightAndComesDownWhenShotDown) {
     EXPECT_LT(airframe->transform()->position().y, 1.0f);   // crashed
     EXPECT_GT(airframe->transform()->position().y, -1.0f);  // on the ground, not through it
     EXPECT_EQ(manager_->TeamACount, 0);
+}
+
+// The catalogue's Command Truck, created as placement and levels create units: its drones take
+// the truck's side and level through the truck's hand-over, whichever side it is on.
+TEST_F(VehicleUnits, TheCataloguesTruckBringsDronesOfItsOwnSideAndLevel) {
+    CatalogueAssets::Clear();
+    GameMeta::SetInstance(nullptr);
+    RegisterCharacterTemplates();
+    for (NPCTeams team : {NPCTeams::TeamA, NPCTeams::TeamB}) {
+        engine::GameObject* go = SpawnCharacter(
+            17, 2, team, team == NPCTeams::TeamA ? TeamType::USPolice : TeamType::Mob,
+            {team == NPCTeams::TeamA ? -20.0f : 20.0f, 0, 0});
+        ASSERT_NE(go, nullptr);
+        Frames(1);
+        NPCBehaviour* truck = go->GetComponent<NPCBehaviour>();
+        EXPECT_EQ(truck->Team, team);
+        const std::vector<NPCBehaviour*> drones = DronesOf(truck);
+        ASSERT_EQ(drones.size(), 2u);
+        for (NPCBehaviour* d : drones) {
+            EXPECT_EQ(d->Team, team);
+            EXPECT_EQ(d->UpgradeId, 2);
+            EXPECT_EQ(d->gameObject()->layer(), truck->gameObject()->layer());
+        }
+    }
+    EXPECT_EQ(manager_->TeamACount + manager_->TeamBCount, 6);
+    GameMeta::SetInstance(nullptr);
+    CatalogueAssets::Clear();
 }
 
 // One battle per vehicle character against a ground army: it must end with a winner, and the
