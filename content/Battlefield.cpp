@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -98,8 +101,15 @@ std::shared_ptr<Texture> WindowTexture(const Color& wall, uint32_t seed) {
     return tex;
 }
 
+// Plain materials are shared by name and colour, so the many cars, lamps and containers of a
+// field draw in a handful of instanced batches instead of one batch per prop. Kept for the
+// process: a few dozen small records.
 std::shared_ptr<Material> Mat(const Color& c, const char* name) {
-    return Material::Create(c, name);
+    static std::map<std::tuple<std::string, float, float, float, float>, std::shared_ptr<Material>>
+        cache;
+    auto& slot = cache[{name, c.r, c.g, c.b, c.a}];
+    if (!slot) slot = Material::Create(c, name);
+    return slot;
 }
 
 std::shared_ptr<Material> TexturedMat(std::shared_ptr<Texture> tex, Vector2 repeats,
