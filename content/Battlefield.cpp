@@ -159,6 +159,9 @@ struct Layout {
 // Height of the cover in the middle of the lane: units walk around it, and shots (which cross
 // the middle at 0.6 to 0.8 units) fly over it.
 constexpr float kLowCoverHeight = 0.6f;
+// The walkable, solid ground: 100 x 120 units round the origin.
+constexpr float kGroundHalfWidth = 50.0f;
+constexpr float kGroundHalfLength = 60.0f;
 
 // --- shared prop recipes -------------------------------------------------------------------
 
@@ -610,6 +613,15 @@ const std::vector<BattlefieldObstacle>& BattlefieldObstacles(BattlefieldKind kin
 }
 
 bool BattlefieldBlocks(BattlefieldKind kind, const Vector3& point, float clearance) {
+    return BattlefieldObstacleAt(kind, point, clearance) != nullptr;
+}
+
+bool BattlefieldHasGround(const Vector3& point) {
+    return std::abs(point.x) <= kGroundHalfWidth && std::abs(point.z) <= kGroundHalfLength;
+}
+
+const BattlefieldObstacle* BattlefieldObstacleAt(BattlefieldKind kind, const Vector3& point,
+                                                 float clearance) {
     for (const BattlefieldObstacle& o : BattlefieldObstacles(kind)) {
         // Into the box's own frame (turned about +y), then a rectangle-circle test.
         const float rad = glm::radians(o.yaw);
@@ -618,9 +630,9 @@ bool BattlefieldBlocks(BattlefieldKind kind, const Vector3& point, float clearan
         const float lz = std::sin(rad) * dx + std::cos(rad) * dz;
         const float qx = std::max(std::abs(lx) - o.size.x * 0.5f, 0.0f);
         const float qz = std::max(std::abs(lz) - o.size.z * 0.5f, 0.0f);
-        if (qx * qx + qz * qz < clearance * clearance || (qx == 0.0f && qz == 0.0f)) return true;
+        if (qx * qx + qz * qz < clearance * clearance || (qx == 0.0f && qz == 0.0f)) return &o;
     }
-    return false;
+    return nullptr;
 }
 
 GameObject* BuildBattlefield(BattlefieldKind kind) {
@@ -649,7 +661,7 @@ GameObject* BuildBattlefield(BattlefieldKind kind) {
     surface->AddComponent<MeshRenderer>(groundMat)->castShadows = false;
     auto* floor = ground->AddComponent<BoxCollider>();
     floor->SetCenter({0.0f, -0.05f, 0.0f});
-    floor->SetSize({10.0f, 0.1f, 10.0f});
+    floor->SetSize({10.0f, 0.1f, 10.0f});  // scaled to 2 kGroundHalfWidth x 2 kGroundHalfLength
     auto* walkable = ground->AddComponent<NavMeshSource>();
     walkable->useBox = true;
     walkable->boxCenter = {0.0f, -0.05f, 0.0f};

@@ -53,8 +53,12 @@ struct BattlefieldObstacle {
 // Every solid prop of a battlefield, in building order (the same list the builder uses).
 const std::vector<BattlefieldObstacle>& BattlefieldObstacles(BattlefieldKind kind);
 
-// True when a unit of radius `clearance` standing at `point` would overlap a solid prop.
+// The first solid prop a unit of radius `clearance` standing at `point` would overlap, or nullptr.
+const BattlefieldObstacle* BattlefieldObstacleAt(BattlefieldKind kind, const engine::Vector3& point,
+                                                 float clearance);
 bool BattlefieldBlocks(BattlefieldKind kind, const engine::Vector3& point, float clearance);
+// True when `point` lies on the walkable ground of the battlefield (the baked area).
+bool BattlefieldHasGround(const engine::Vector3& point);
 
 // Builds the battlefield under a new root named "Environment" (active), sets the scene's ambient
 // light, fog and sky, and returns the root. Camera clear flags are the scene's business: a camera

@@ -60,24 +60,50 @@ void RegisterCellTemplate() {
 
 // A grid parent: rows run away from the centre line along its local x, columns across the field
 // along its local z, so both armies face each other across the gap.
-engine::GameObject* MakeGridParent(const char* name, const char* tag, bool enemySide,
-                                   const GridSettings& grid, float gap) {
-    engine::GameObject* parent = engine::GameObject::Create(name);
-    parent->tag = tag;
-    parent->SetLayer(kGridLayer);
+struct GridPose {
+    engine::Vector3 Position;
+    engine::Quaternion Rotation;
+};
+
+// Each grid's first row faces the centre line `gap` units away, centred across the field.
+GridPose GridParentPose(const GridSettings& grid, float gap, bool enemySide) {
     const GridShape shape = ShapeOf(grid);
     const float width = shape.ColumnsPerRow > 0
                             ? static_cast<float>(shape.ColumnsPerRow - 1) * grid.CellOffsetZ
                             : 0.0f;
     // Yaw -90 turns local x to world +z and local z to world -x; yaw 90 the reverse.
     const float yaw = enemySide ? -90.0f : 90.0f;
-    parent->transform()->SetRotation(engine::Quat::Euler(0.0f, yaw, 0.0f));
-    parent->transform()->SetPosition(
-        {enemySide ? 0.5f * width : -0.5f * width, 0.02f, enemySide ? gap : -gap});
+    return {{enemySide ? 0.5f * width : -0.5f * width, 0.02f, enemySide ? gap : -gap},
+            engine::Quat::Euler(0.0f, yaw, 0.0f)};
+}
+
+engine::GameObject* MakeGridParent(const char* name, const char* tag, bool enemySide,
+                                   const GridSettings& grid, float gap) {
+    engine::GameObject* parent = engine::GameObject::Create(name);
+    parent->tag = tag;
+    parent->SetLayer(kGridLayer);
+    const GridPose pose = GridParentPose(grid, gap, enemySide);
+    parent->transform()->SetRotation(pose.Rotation);
+    parent->transform()->SetPosition(pose.Position);
     return parent;
 }
 
 }  // namespace
+
+std::vector<engine::Vector3> GridCellPositions(const GridSettings& grid, float gap,
+                                               bool enemySide) {
+    const GridShape shape = ShapeOf(grid);
+    const GridPose pose = GridParentPose(grid, gap, enemySide);
+    std::vector<engine::Vector3> cells;
+    cells.reserve(static_cast<size_t>(shape.Cells()));
+    for (int r = 0; r < shape.RowCount; ++r)
+        for (int c = 0; c < shape.ColumnsPerRow; ++c) {
+            const engine::Vector3 local(static_cast<float>(r) * grid.CellOffset, 0.0f,
+                                        static_cast<float>(c) * grid.CellOffsetZ);
+            cells.push_back(pose.Position + pose.Rotation * local);
+        }
+    return cells;
+}
 
 int ResolvePlayableLevel(const LevelsData* data, int asked) {
     if (!data || data->Levels.empty()) return asked;

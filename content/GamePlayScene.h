@@ -18,7 +18,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "content/Battlefield.h"
 #include "content/GameplayCameras.h"
 #include "engine/core/GameObject.h"
 #include "game/placement/LevelData.h"
@@ -57,6 +59,14 @@ struct GamePlayScene {
 // The level that GameManager asks for, resolved against the data: its number (the last
 // playable one, logged, when the asked one has no data).
 int ResolvePlayableLevel(const LevelsData* data, int asked);
+
+// The battlefield a level is fought on: the one its data names, else by its number (the street
+// for levels 1-3, the park for 4-6, the docks after).
+BattlefieldKind GamePlayBattlefield(const LevelRecord* level, int levelNumber);
+
+// World positions of the cells of one side's grid, in child order, as this scene lays the grids
+// out (the level checker tests them against the battlefield's props).
+std::vector<engine::Vector3> GridCellPositions(const GridSettings& grid, float gap, bool enemySide);
 
 // Builds the scene into the current (empty) scene and returns its record.
 GamePlayScene BuildGamePlayScene();

@@ -15,6 +15,8 @@ namespace game {
 
 namespace {
 
+constexpr float kUnitClearance = 0.5f;  // world units: a soldier's radius
+
 // The battlefields are content: their check joins the table from here.
 void AddBattlefieldRule() {
     std::vector<NamedLevelRule>& rules = LevelRules();
@@ -28,6 +30,30 @@ void AddBattlefieldRule() {
                                        ": Battlefield \"" + level.Battlefield +
                                        "\" is none of Street, Park, Docks");
                      }});
+    // Every cell of both grids must be ground a unit can stand on: on the field, clear of
+    // every solid prop by a unit's radius.
+    rules.push_back(
+        {"grid on battlefield",
+         [](const LevelCheckContext& ctx, const LevelRecord& level, std::vector<std::string>& out) {
+             if (!level.Battlefield.empty() && !BattlefieldFromName(level.Battlefield))
+                 return;  // reported by the rule above
+             const BattlefieldKind kind = GamePlayBattlefield(&level, level.Number);
+             for (const bool enemy : {false, true}) {
+                 const std::vector<engine::Vector3> cells =
+                     GridCellPositions(ctx.Data.Grid, ctx.Data.GridGap, enemy);
+                 for (size_t i = 0; i < cells.size(); ++i) {
+                     const BattlefieldObstacle* o =
+                         BattlefieldObstacleAt(kind, cells[i], kUnitClearance);
+                     const bool ground = BattlefieldHasGround(cells[i]);
+                     if (!o && ground) continue;
+                     out.push_back(ctx.Data.Source + ": level " + std::to_string(level.Number) +
+                                   ": cell " + std::to_string(i) + " of grid " +
+                                   (enemy ? "B" : "A") + " lies " +
+                                   (ground ? "on the " + o->name : "off the ground") + " of the " +
+                                   BattlefieldName(kind) + "; units cannot stand there");
+                 }
+             }
+         }});
 }
 
 }  // namespace

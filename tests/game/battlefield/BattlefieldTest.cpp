@@ -2,12 +2,20 @@
 // around solid props, and a real battle fought on each field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "content/Battlefield.h"
+#include "content/LevelsCommand.h"
 #include "engine/core/Debug.h"
+#include "engine/data/Resources.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/render/RenderSettings.h"
+#include "game/placement/LevelData.h"
 #include "tests/game/combat/CombatFixture.h"
 
 namespace {
@@ -54,6 +62,34 @@ TEST(BattlefieldObstacles, TurnedFootprintsAndClearance) {
     EXPECT_TRUE(game::BattlefieldBlocks(s, {4.0f, 0, 0.4f}, 0.8f));    // too close for a unit
     EXPECT_FALSE(game::BattlefieldBlocks(s, {6.8f, 0, -0.6f}, 0.5f));  // past its end
     EXPECT_TRUE(game::BattlefieldBlocks(s, {25.0f, 0, 0.0f}, 0.0f));   // inside a shop
+}
+
+// The level checker refuses grids that stand on scenery or off the ground: the shipped levels with
+// their grids pulled onto the middle cover, or pushed past the end of the field.
+TEST(BattlefieldLevelCheck, GridCellsOnPropsOrOffTheGroundAreRefused) {
+    const std::string shipped =
+        engine::Resources::Find(game::LevelDataLoader::kResourceName).string();
+    ASSERT_FALSE(shipped.empty());
+    std::stringstream text;
+    text << std::ifstream(shipped).rdbuf();
+    struct Case {
+        const char* Gap;
+        int Exit;
+        const char* Expect;  // in the report
+    };
+    for (const Case& c :
+         {Case{"9", 0, "no problems"}, Case{"0", 2, "of grid A lies on the Barrier"},
+          Case{"0", 2, "of grid B lies on the Fountain of the Park"},
+          Case{"55", 2, "lies off the ground of the Street"}}) {
+        const std::string edited = std::regex_replace(text.str(), std::regex("\"Gap\": *[0-9.]+"),
+                                                      std::string("\"Gap\": ") + c.Gap);
+        const auto path = std::filesystem::temp_directory_path() / "skirmish_levels_gap.json";
+        std::ofstream(path) << edited;
+        std::ostringstream out, err;
+        EXPECT_EQ(game::RunLevelsCheck(path.string(), out, err), c.Exit) << c.Gap;
+        EXPECT_NE(out.str().find(c.Expect), std::string::npos) << c.Gap << "\n" << out.str();
+        std::filesystem::remove(path);
+    }
 }
 
 class BattlefieldWorld : public combat_test::CombatTest {
