@@ -1,0 +1,31 @@
+// ShowSpecificationOfArmyMan: the specification panel of the roster. Showing a character's
+// specification is also the act of choosing it: the panel's four numbers are filled and the game
+// state learns which template, catalogue entry, id, upgrade and price the next placement uses.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class ShowSpecificationOfArmyMan : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> damage, speed, health, damageRate;
+    engine::Template template_to_Instantiate;  // chosen by the last selection
+
+    static constexpr const char* kUnlockFirst = "Unlock First";
+
+    // Fills the panel from the catalogue entry and makes it the character to place. A lookup
+    // outside the catalogue is logged and changes nothing.
+    void ShowSpecification(int characterid, int upgradeid);
+    // A locked epic character was touched: the choice stays as it was.
+    void ShowSpecification();
+
+    // A float as the panel shows it: the shortest text that reads back as the same number.
+    static std::string FormatNumber(float value);
+};
+
+}  // namespace game
