@@ -244,6 +244,9 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
     spawner->offset = desc.UnitOffset;
     spawner->sandboxNumberTeamA = desc.SandboxUnitsPerTeam;
     spawner->sandboxNumberTeamB = desc.SandboxUnitsPerTeam;
+    // The battle manager hides its cells in the one-plane mode, where nothing touches them.
+    if (desc.Manager)
+        desc.Manager->DeactivateCells = spawner->Placing == NPCSpawner::PlacingType::OnePlane;
     spawner->TeamAObjects = GameObject::Create("TeamAObjects");
     spawner->TeamBObjects = GameObject::Create("TeamBObjects");
 

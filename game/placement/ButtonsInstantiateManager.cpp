@@ -1,11 +1,11 @@
 #include "game/placement/ButtonsInstantiateManager.h"
 
 #include "engine/core/Debug.h"
+#include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/SaveData.h"
 #include "game/placement/ClassContainer.h"
 #include "game/placement/InstantiateButtons.h"
-#include "game/placement/RosterIcons.h"
 #include "game/placement/ShowImageOnButtons.h"
 
 namespace game {
@@ -76,7 +76,7 @@ bool ButtonsInstantiateManager::FillTab(InstantiateButtons& tab) {
             button->UpgradeId = c;
         }
         button->pictureName = IconName(*save, b, button->pictureName);
-        button->picture = RosterIcons::Find(button->pictureName);
+        button->picture = CatalogueAssets::FindIcon(button->pictureName);
         button->characterId = b;
         button->specification = specification;
     }

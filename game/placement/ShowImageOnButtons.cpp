@@ -35,7 +35,10 @@ void SlideSpecificationIn() {
 }  // namespace
 
 void ShowImageOnButtons::OnStart() {
-    if (img && picture) img->sprite = picture;
+    if (img && picture) {
+        img->sprite = picture;
+        img->color = engine::Color{1, 1, 1, 1};  // the card colour would tint the icon
+    }
     if (NameTextBox)
         if (std::shared_ptr<CharacterMeta> meta = GameMeta::GetCharacterMeta(characterId, 0))
             NameTextBox->text = meta->CharacterName;

@@ -19,7 +19,7 @@ class ShowSpecificationOfArmyMan;
 
 class ShowImageOnButtons : public engine::Behaviour {
 public:
-    std::shared_ptr<engine::Sprite> picture;  // set by the filler; null: a plain card
+    std::shared_ptr<engine::Sprite> picture;  // set by the filler; null: a plain card with the name
     std::string pictureName;                  // the catalogue's icon name behind `picture`
     engine::Ref<engine::Image> img;
     int characterId = 0;
