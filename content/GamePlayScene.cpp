@@ -6,6 +6,7 @@
 #include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
 #include "content/GameplayCameras.h"
+#include "content/PlacementUi.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -235,6 +236,7 @@ GamePlayScene BuildGamePlayScene() {
     BuildGamePlayEnvironment(scene);
     BuildGamePlayBattle(scene);
     BuildGamePlayPanels(scene);
+    BuildGamePlayPlacement(scene);
     BuildGamePlayDialogs(scene);
     BuildGamePlayController(scene);
     BuildGamePlayMusic(scene);
@@ -245,6 +247,7 @@ GamePlayScene BuildGamePlayScene() {
 void RegisterGamePlayContent() {
     RegisterCharacterTemplates();
     RegisterCellTemplate();
+    RegisterPlacementUiTemplates();
 }
 
 void RegisterGamePlayScene() {

@@ -80,6 +80,7 @@ void PrepareGamePlayState(GamePlayScene& scene);
 void BuildGamePlayEnvironment(GamePlayScene& scene);
 void BuildGamePlayBattle(GamePlayScene& scene);
 void BuildGamePlayPanels(GamePlayScene& scene);
+void BuildGamePlayPlacement(GamePlayScene& scene);  // controller, roster (GamePlayPlacement.cpp)
 void BuildGamePlayDialogs(GamePlayScene& scene);
 void BuildGamePlayController(GamePlayScene& scene);
 void BuildGamePlayMusic(GamePlayScene& scene);

@@ -169,7 +169,7 @@ ShowSpecificationOfArmyMan* BuildSpecification(Transform* root,
 ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyMan* spec,
                                        GameObject*& rosterPanel) {
     engine::CanvasGroup* group =
-        UiFactory::CreatePanel(root, "Roster", {{10, 10}, {940, 160}, {0.0f, 0.0f}}, kPanelColour);
+        UiFactory::CreatePanel(root, "Roster", {{10, 10}, {800, 160}, {0.0f, 0.0f}}, kPanelColour);
     rosterPanel = group->gameObject();
     Transform* panel = rosterPanel->transform();
     auto* selection = rosterPanel->AddComponent<ArmySelection>();
@@ -191,7 +191,7 @@ ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyM
     bool first = true;
     for (const TypeName& tab : kTabs) {
         GameObject* row = UiFactory::CreateRect(panel, std::string("Row_") + tab.Name,
-                                                {{0, 8}, {930, kCardSize + 8}, {0.5f, 0.0f}})
+                                                {{0, 8}, {790, kCardSize + 8}, {0.5f, 0.0f}})
                               ->gameObject();
         auto* buttons = row->AddComponent<InstantiateButtons>();
         buttons->type = tab.Type;
@@ -202,8 +202,8 @@ ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyM
         if (!first) row->SetActive(false);
 
         engine::Button* tabButton = UiFactory::CreateButton(
-            panel, std::string("Tab_") + tab.Name, tab.Name, {{x, -6}, {118, 34}, {0.0f, 1.0f}});
-        x += 126.0f;
+            panel, std::string("Tab_") + tab.Name, tab.Name, {{x, -6}, {104, 34}, {0.0f, 1.0f}});
+        x += 112.0f;
         engine::Ref<ArmySelection> sel = selection;
         engine::Ref<GameObject> rowRef = row;
         tabButton->onClick.AddListener([sel, rowRef] {
@@ -213,7 +213,7 @@ ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyM
         });
         if (first) {
             highlight = UiFactory::CreateImage(tabButton->transform(), "HighlightedImage", kGold,
-                                               {{0, 0}, {118, 4}, {0.5f, 0.0f}});
+                                               {{0, 0}, {104, 4}, {0.5f, 0.0f}});
             highlight->raycastTarget = false;
             selection->HighlightedImage = highlight->gameObject();
         }
@@ -303,18 +303,18 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
     // Place/remove icon, take-back button, and the pair that hides and shows the roster.
     engine::Ref<NPCSpawner> sp = spawner;
     engine::Button* toggle =
-        OpButton(root, "ToggleAdd", "+/-", {{-250, 30}, {70, 70}, {1, 0}}, [sp] {
+        OpButton(root, "ToggleAdd", "+/-", {{-260, 30}, {70, 70}, {1, 0}}, [sp] {
             if (sp) sp->ToggleAdd();
         });
     spawner->AddRemoveButton = toggle->GetComponent<engine::Image>();
-    OpButton(root, "RemoveAll", "CLEAR", {{-330, 30}, {110, 70}, {1, 0}}, [sp] {
+    OpButton(root, "RemoveAll", "CLEAR", {{-340, 30}, {110, 70}, {1, 0}}, [sp] {
         if (sp) sp->RemoveAll();
     });
     engine::Ref<GameObject> rosterRef = rosterPanel;
     engine::Button* hideRoster =
-        OpButton(root, "HideRoster", "v", {{955, 10}, {40, 40}, {0, 0}}, {});
+        OpButton(root, "HideRoster", "v", {{816, 130}, {40, 40}, {0, 0}}, {});
     engine::Button* showRoster =
-        OpButton(root, "ShowRoster", "^", {{955, 10}, {40, 40}, {0, 0}}, {});
+        OpButton(root, "ShowRoster", "^", {{10, 10}, {40, 40}, {0, 0}}, {});
     engine::Ref<GameObject> hideObj = hideRoster->gameObject(), showObj = showRoster->gameObject();
     hideRoster->onClick.AddListener([rosterRef, hideObj, showObj] {
         if (rosterRef) rosterRef->SetActive(false);

@@ -323,9 +323,13 @@ void NPCSpawner::AssignCharacterProperties(engine::GameObject* unit, NPCTeams Te
     unit->name = meta.CharacterName;
     auto* setter = unit->GetComponent<AttributesSetter>();
     if (!setter) {
-        LogOnce("Template of \"" + meta.CharacterName +
-                "\" has no AttributesSetter; its placed units keep the template's stats.");
-        return;
+        // Every unit template should carry one; without it the unit would fight with the
+        // template's numbers instead of what the player paid for, so it gets one here.
+        if (logged_.insert("no setter " + meta.CharacterName).second)
+            engine::Debug::LogWarning(
+                "Template of \"" + meta.CharacterName +
+                "\" has no AttributesSetter; placement adds one to each unit.");
+        setter = unit->AddComponent<AttributesSetter>();
     }
     const CharacterAttribute& a = *meta.CharacterAttributes;
     setter->att.Health = a.Health;
