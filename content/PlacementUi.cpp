@@ -115,9 +115,8 @@ void BuildRosterButton(GameObject& root) {
 }
 
 // The specification panel, its slide markers and the two buttons that slide it.
-ShowSpecificationOfArmyMan* BuildSpecification(Transform* root,
-                                               const std::shared_ptr<PopUpInfo>& shared) {
-    PopUpInfo& slide = *shared;
+ShowSpecificationOfArmyMan* BuildSpecification(Transform* root, PopUpInfo& slide,
+                                               std::function<PopUpInfo*()> slideOf) {
     engine::CanvasGroup* panelGroup = UiFactory::CreatePanel(
         root, "SpecificationPanel", {{-300, 40}, {260, 210}, {0.0f, 0.5f}}, kPanelColour);
     GameObject* panel = panelGroup->gameObject();
@@ -140,7 +139,6 @@ ShowSpecificationOfArmyMan* BuildSpecification(Transform* root,
     panel->SetActive(false);
 
     // The pair of slide buttons: one shows while the panel is in, the other while it is out.
-    std::shared_ptr<PopUpInfo> s = shared;
     engine::Button* hide =
         OpButton(root, "HideSpecification", "<", {{280, 40}, {36, 60}, {0.0f, 0.5f}}, {});
     engine::Button* show =
@@ -149,14 +147,14 @@ ShowSpecificationOfArmyMan* BuildSpecification(Transform* root,
     slide.OutButton = show->gameObject();
     engine::Ref<GameObject> hideObj = hide->gameObject(), showObj = show->gameObject();
     engine::Ref<GameObject> panelRef = panel;
-    hide->onClick.AddListener([s, hideObj, showObj] {
-        s->MoveOut();
+    hide->onClick.AddListener([slideOf, hideObj, showObj] {
+        if (PopUpInfo* s = slideOf()) s->MoveOut();
         if (hideObj) hideObj->SetActive(false);
         if (showObj) showObj->SetActive(true);
     });
-    show->onClick.AddListener([s, hideObj, showObj, panelRef] {
+    show->onClick.AddListener([slideOf, hideObj, showObj, panelRef] {
         if (panelRef) panelRef->SetActive(true);
-        s->MoveIn();
+        if (PopUpInfo* s = slideOf()) s->MoveIn();
         if (showObj) showObj->SetActive(false);
         if (hideObj) hideObj->SetActive(true);
     });
@@ -282,9 +280,16 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
         Label(root, "InstructionForSandBox", "", 26, {{0, -100}, {600, 36}, {0.5f, 1.0f}}, kGold);
 
     // Roster and specification; the battle manager's pop-ups slide and grow these panels.
-    auto slide = std::make_shared<PopUpInfo>();
-    ui.Specification = BuildSpecification(root, slide);
-    if (desc.Manager) desc.Manager->SpecificationInOut = *slide;
+    // One record slides the panel, the battle manager's when there is one, so every slide request
+    // (buttons, roster, placement) knows what is already running.
+    auto own = std::make_shared<PopUpInfo>();
+    engine::Ref<NPCManager> manager = desc.Manager;
+    const bool managed = desc.Manager != nullptr;
+    PopUpInfo& slide = managed ? desc.Manager->SpecificationInOut : *own;
+    ui.Specification = BuildSpecification(root, slide, [manager, own, managed]() -> PopUpInfo* {
+        if (!managed) return own.get();
+        return manager ? &manager->SpecificationInOut : nullptr;
+    });
     GameObject* rosterPanel = nullptr;
     ui.Roster = BuildRoster(root, ui.Specification, rosterPanel);
 

@@ -6,17 +6,6 @@
 
 namespace game {
 
-namespace {
-
-void Slide(const PopUpInfo& p, const engine::Ref<engine::GameObject>& marker) {
-    if (!p.MovingPanel || !marker) return;
-    engine::Tweens::Move(p.MovingPanel->transform(), marker->transform()->position(),
-                         PopUpInfo::kMoveSeconds)
-        .SetEase(engine::Ease::InOutBack);
-}
-
-}  // namespace
-
 void PopUpInfo::ScaleUp(float time) {
     if (!PopUp) return;
     PopUp->SetActive(true);
@@ -39,12 +28,21 @@ void PopUpInfo::DeScale(float time) {
         .SetDelay(time > 0.0f ? time : 0.0f);
 }
 
+void PopUpInfo::Slide(const engine::Ref<engine::GameObject>& marker) {
+    if (!MovingPanel || !marker) return;
+    if (slide_.IsActive() && slideTo_ == marker) return;
+    slide_ = engine::Tweens::Move(MovingPanel->transform(), marker->transform()->position(),
+                                  kMoveSeconds);
+    slide_.SetEase(engine::Ease::InOutBack);
+    slideTo_ = marker;
+}
+
 void PopUpInfo::MoveOut() {
-    Slide(*this, Out);
+    Slide(Out);
 }
 
 void PopUpInfo::MoveIn() {
-    Slide(*this, In);
+    Slide(In);
 }
 
 }  // namespace game

@@ -5,13 +5,17 @@
 //
 // Every operation starts tweens and returns at once. No tween is cancelled by a later one: a
 // MoveOut() immediately followed by MoveIn() runs both on the same panel, and the one created last
-// writes last, so the panel ends at `In`. Missing references are skipped.
+// writes last, so the panel ends at `In`. A slide asked for again while the same slide is still
+// running does not start a second one: placement clears the screen on every cell of a drag, and
+// a fresh back-eased tween every frame would keep the panel in its backward swing, drifting it
+// across the screen. Missing references are skipped.
 #pragma once
 
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
 
 namespace game {
 
@@ -35,6 +39,11 @@ struct PopUpInfo {
     // Slides MovingPanel to the world position of Out / In over 0.25 s (ease in-out back).
     void MoveOut();
     void MoveIn();
+
+private:
+    void Slide(const engine::Ref<engine::GameObject>& marker);
+    engine::Tween slide_;                      // the last slide started
+    engine::Ref<engine::GameObject> slideTo_;  // its marker
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "ArmyFixture.h"
 #include "engine/core/Debug.h"
@@ -159,6 +160,34 @@ TEST(Roster, ScaleUpGrowsStaysAndShrinks) {
         EXPECT_LE(ScaleOf(popUp), s.max + 1e-4f);
     }
     EXPECT_TRUE(popUp->activeInHierarchy());
+}
+
+// Placement clears the screen on every cell of a drag, so MoveOut comes every frame: the panel
+// must go out once, not be pushed on by a new back-eased slide each frame.
+TEST(Roster, SlideAskedForEveryFrameGoesOutOnce) {
+    Field f;
+    auto make = [](const char* name, float x) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetPosition({x, 0.0f, 0.0f});
+        return go;
+    };
+    game::PopUpInfo slide;
+    slide.MovingPanel = make("Panel", 0.0f);
+    slide.Out = make("OutMarker", -300.0f);
+    slide.In = make("InMarker", 0.0f);
+    float highest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        slide.MoveOut();
+        f.Frames(1);
+        highest = std::max(highest, slide.MovingPanel->transform()->position().x);
+    }
+    EXPECT_LT(highest, 40.0f) << "only the back curve's own overshoot";
+    EXPECT_NEAR(slide.MovingPanel->transform()->position().x, -300.0f, 0.01f);
+    // In right after Out still runs both: the later one wins.
+    slide.MoveOut();
+    slide.MoveIn();
+    f.Frames(30);
+    EXPECT_NEAR(slide.MovingPanel->transform()->position().x, 0.0f, 0.01f);
 }
 
 TEST(Roster, ShortSavedListsAndUnknownCharactersAreLoggedAndChangeNothing) {
