@@ -125,6 +125,41 @@ TEST(Placement, ReleasingOverNothingEndsTheGesture) {
     ASSERT_EQ(f.Play("cell A 0\nexpect TeamA_Members 0/5\n"), 0) << f.Errors();
 }
 
+// A finger is the left button; only the first finger on the screen is the primary pointer.
+TEST(Placement, TheFirstFingerPlacesAndASecondNeverStartsAGesture) {
+    Field f;
+    ASSERT_EQ(f.Play("click Tab_Melee\nclick Roster_SwordMan\n"), 0) << f.Errors();
+    using engine::InputEvent;
+    auto touch = [](InputEvent::Kind kind, int id, engine::Vector2 at) {
+        InputEvent e;
+        e.kind = kind;
+        e.id = id;
+        e.position = at;
+        engine::Input::QueueEvent(e);
+    };
+    touch(InputEvent::Kind::TouchBegin, 1, f.CellPoint('A', 0));
+    f.Frames(1);
+    touch(InputEvent::Kind::TouchMove, 1, f.CellPoint('A', 1));
+    f.Frames(1);
+    touch(InputEvent::Kind::TouchEnd, 1, f.CellPoint('A', 1));
+    f.Frames(1);
+    EXPECT_EQ(f.Spawner()->countA, 2) << "a finger drags like the mouse";
+
+    // First finger on empty ground, a second one on free cells: nothing is placed.
+    const engine::Vector2 sky{5.0f, 700.0f};
+    touch(InputEvent::Kind::TouchBegin, 1, sky);
+    f.Frames(1);
+    touch(InputEvent::Kind::TouchBegin, 2, f.CellPoint('A', 5));
+    f.Frames(1);
+    touch(InputEvent::Kind::TouchMove, 2, f.CellPoint('A', 6));
+    f.Frames(1);
+    touch(InputEvent::Kind::TouchEnd, 2, f.CellPoint('A', 6));
+    touch(InputEvent::Kind::TouchEnd, 1, sky);
+    f.Frames(2);
+    EXPECT_EQ(f.Spawner()->countA, 2);
+    EXPECT_EQ(f.LabelText("TeamA_Members"), "2/5");
+}
+
 TEST(Placement, RemoveAllRefundsThePlayersArmyAndLeavesTheEnemy) {
     Field f;
     // An enemy unit as a level layout would make it: registered with team B, not on a cell.

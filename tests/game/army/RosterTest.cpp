@@ -5,10 +5,12 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/placement/CellInfo.h"
+#include "game/placement/ClassContainer.h"
 #include "game/placement/PopUpInfo.h"
 #include "game/placement/ShowImageOnButtons.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
@@ -188,6 +190,23 @@ TEST(Roster, SlideAskedForEveryFrameGoesOutOnce) {
     slide.MoveIn();
     f.Frames(30);
     EXPECT_NEAR(slide.MovingPanel->transform()->position().x, 0.0f, 0.01f);
+}
+
+TEST(Roster, ClassButtonsShowTheSavedCharacterAsSavedWhenTheListenersWereSet) {
+    Field f;
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::Button* first = engine::UiFactory::CreateButton(canvas->transform(), "ClassButton0",
+                                                            "0", {{0, 0}, {80, 40}});
+    auto* container = canvas->AddComponent<game::ClassContainer>();
+    container->ClassButtons = {first};
+    container->specification = f.Ui().Specification;
+    game::SaveData::Instance->CharacterIDs[kRifle].UpgradeID = 1;
+    container->SetListener();
+    game::SaveData::Instance->CharacterIDs[kRifle].UpgradeID = 3;  // bought later
+    f.Frames(1);
+    ASSERT_EQ(f.Play("click ClassButton0\n"), 0) << f.Errors();
+    EXPECT_EQ(game::GameManager::Instance().UpgradeId, 1);
+    EXPECT_EQ(game::GameManager::Instance().PriceOfObjectToInstantiate, 45);
 }
 
 TEST(Roster, ShortSavedListsAndUnknownCharactersAreLoggedAndChangeNothing) {
