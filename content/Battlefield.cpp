@@ -444,8 +444,8 @@ Layout Docks() {
              0.85f,
              {35.0f, 60.0f, 0.0f},
              Color{0.62f, 0.66f, 0.72f, 1},
-             30.0f,
-             120.0f,
+             45.0f,
+             150.0f,
              Color{0.42f, 0.50f, 0.62f, 1},
              Color{0.70f, 0.74f, 0.80f, 1}};
     auto yellow = Mat(Color{0.90f, 0.74f, 0.12f, 1}, "SafetyLine");

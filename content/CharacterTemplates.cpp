@@ -1,5 +1,8 @@
 #include "content/CharacterTemplates.h"
 
+#include "content/CombatSounds.h"
+#include "content/Effects.h"
+
 #include "content/CombatTemplates.h"
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitParts.h"
@@ -430,6 +433,8 @@ void SetUpWeapon(CharacterBuild& b) {
         weapon.bombForce = 12.0f;
         weapon.bombOriginOffset = 10.0f;
     }
+    // Each class of weapon has its own voice.
+    weapon.AttackSound = ClipIfMade(StrikeSoundName(d.Held));
     if (d.ContactWeapon) {
         // The charge front: a trigger ahead of the mount that hurts the first enemy it touches
         // after each strike (the weapon arms it; NPCWeapon points it at the enemy team).
@@ -550,6 +555,8 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
             break;
     }
     if (d.Custom) d.Custom(b);
+    // A charging mount kicks up dust.
+    if (d.Mount != MountKind::None) AddRunDust(root);
     for (const auto& hook : Hooks()) hook(root);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "content/CombatSounds.h"
 #include "content/Effects.h"
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitParts.h"
@@ -178,6 +179,7 @@ void RegisterCombatEffectTemplates() {
         // Its bang plays again every time the pool hands it out.
         auto* bang = root.AddComponent<engine::AudioSource>();
         bang->playOnAwake = false;
+        MakeUnitSourceSpatial(*bang);
         // Silent where the game's sounds are not made (the headless battle command).
         if (engine::AudioClip::Exists("Explosion"))
             bang->clip = engine::AudioClip::Find("Explosion");

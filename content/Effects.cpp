@@ -1,6 +1,7 @@
 #include "content/Effects.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/DespawnItself.h"
@@ -53,6 +54,40 @@ void SpawnFollower::OnSpawned() {
     if (!Follower) return;
     engine::PoolManager::Pools(NPCProjectileBullet::kPoolName)
         .Spawn(Follower, transform()->position(), engine::Quat::Identity());
+}
+
+void RunDust::OnStart() {
+    last_ = transform()->position();
+}
+
+void RunDust::OnUpdate() {
+    ParticleSystem* dust = Dust.Get();
+    if (!dust) return;
+    const engine::Vector3 now = transform()->position();
+    const float dt = engine::Time::deltaTime;
+    const float speed =
+        dt > 0.0f ? glm::length(engine::Vector3(now.x - last_.x, 0.0f, now.z - last_.z)) / dt
+                  : 0.0f;
+    last_ = now;
+    dust->rate = speed > kStartSpeed ? (speed - kStartSpeed) * kPerUnitSpeed : 0.0f;
+}
+
+void AddRunDust(GameObject& root) {
+    ParticleSystem* p = Layer(root, "RunDust");
+    p->transform()->SetLocalPosition({0.0f, 0.15f, -0.6f});
+    p->transform()->SetLocalEulerAngles({-30.0f, 180.0f, 0.0f});  // back and up
+    p->burstCount = 0;
+    p->looping = true;
+    p->rate = 0.0f;
+    p->lifetime = 1.1f;
+    p->speed = 1.2f;
+    p->spreadAngle = 40.0f;
+    p->gravity = -0.02f;
+    p->startSize = 0.35f;
+    p->endSize = 1.2f;
+    p->startColor = Color{0.55f, 0.50f, 0.44f, 0.45f};
+    p->endColor = Color{0.60f, 0.56f, 0.50f, 0.0f};
+    root.AddComponent<RunDust>()->Dust = p;
 }
 
 void AddMuzzleSparks(GameObject& root) {

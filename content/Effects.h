@@ -6,11 +6,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Template.h"
 
 namespace engine {
 class GameObject;
-}
+class ParticleSystem;
+}  // namespace engine
 
 namespace game {
 
@@ -25,6 +28,21 @@ public:
     void OnSpawned() override;
 };
 
+// Dust kicked up behind a running mount or a driving vehicle: emission follows the object's own
+// ground speed, none below a walk. Cost: one distance per frame.
+class RunDust : public engine::Behaviour {
+public:
+    static constexpr float kStartSpeed = 3.0f;    // units/s before any dust rises
+    static constexpr float kPerUnitSpeed = 2.5f;  // particles/s per unit/s above that
+    engine::Ref<engine::ParticleSystem> Dust;
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    engine::Vector3 last_{0.0f};
+};
+
+void AddRunDust(engine::GameObject& root);
 void AddMuzzleSparks(engine::GameObject& root);
 void AddBloodSpray(engine::GameObject& root);
 void AddExplosionFire(engine::GameObject& root);

@@ -1,5 +1,7 @@
 #include "content/UnitTemplates.h"
 
+#include "content/CombatSounds.h"
+
 #include "content/UnitBadge.h"
 #include "content/UnitNavigation.h"
 #include "engine/audio/AudioSource.h"
@@ -23,6 +25,7 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     AddUnitNavigation(root, desc);
     auto* audio = root.AddComponent<engine::AudioSource>();
     audio->playOnAwake = false;
+    MakeUnitSourceSpatial(*audio);
     auto* body = root.AddComponent<engine::CapsuleCollider>();
     const bool rider = desc.Role == UnitRole::Rider;
     body->SetRadius(rider ? 0.6f : 0.4f);

@@ -1,5 +1,8 @@
 #include "content/VehicleTemplates.h"
 
+#include "content/CombatSounds.h"
+#include "content/Effects.h"
+
 #include <cmath>
 #include <string>
 
@@ -209,6 +212,7 @@ void Gun(GameObject& root, const char* bullet, float speed,
             weapon->SparkOrigin.emplace_back(m);
         }
     }
+    weapon->AttackSound = ClipIfMade(sequential ? "ShotSmg" : "ShotRifle");
     root.AddComponent<ProjectileWeapon>();
 }
 
@@ -225,6 +229,7 @@ GameObject* Wreck(GameObject& root, const char* name, const Vector3& size, bool 
         box->SetCenter({0.0f, size.y * 0.5f, 0.0f});
         box->SetSize(size);
     }
+    AddWreckSmoke(*wreck);
     wreck->SetActive(false);
     return wreck;
 }
@@ -284,6 +289,8 @@ void FinishCar(GameObject& root, const UnitTemplateDesc& desc, const Vector3& hu
     AddWheels(*model, {hullSize.x * 0.5f, hullSize.z * 0.32f, kCarWheelRadius, desc.MoveSpeed},
               paint, wheels);
     AddCarPhysics(root, wheels, kCarWheelRadius);
+    AddEngineHum(*model);
+    AddRunDust(root);
     FitCollider(root, 2, hullSize.x * 0.5f, hullSize.z, {0.0f, hullSize.y * 0.5f + 0.3f, 0.0f});
     PlaceChild(root, "HitPoint", {0.0f, hullSize.y * 0.6f, 0.0f});
     PlaceChild(root, "DamageNumbers", {0.0f, hullSize.y + 1.2f, 0.0f});
