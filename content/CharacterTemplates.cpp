@@ -386,6 +386,10 @@ const char* ShotTemplate(ShotKind shot) {
     return nullptr;
 }
 
+// Straight shots aim this far above their target's point: the middle of a soldier standing on it,
+// and still inside a flying target's hull around its hit point.
+constexpr float kAimLift = 0.6f;  // world units at size 1
+
 void SetUpWeapon(CharacterBuild& b) {
     const CharacterDesc& d = b.Desc;
     NPCWeapon& weapon = b.Weapon;
@@ -417,7 +421,9 @@ void SetUpWeapon(CharacterBuild& b) {
             weapon.BulletTemplate = shot;
             weapon.spark = flash;
         }
-        if (d.Shot == ShotKind::Rocket) weapon.OriginOffset = 0.05f;
+        // Straight shots aim at the body, not at the feet the unit's position marks; a rocket
+        // steers to its target's middle by itself.
+        weapon.OriginOffset = d.Shot == ShotKind::Rocket ? 0.05f : kAimLift * s;
         if (d.Shot == ShotKind::Beam) {
             // The beam leaves from the taser's prongs.
             GameObject* emitter = GameObject::Create("Emitter", b.Root.transform());
