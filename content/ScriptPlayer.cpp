@@ -319,6 +319,11 @@ void ScriptPlayer::BeforeFrame() {
             actions_.pop_front();
             continue;
         }
+        if (a.cell >= 0) {
+            engine::Vector2 at;
+            if (!current_ || !CellPoint(*current_, a.cell, at)) return;
+            for (engine::InputEvent& e : a.events) e.position = at;
+        }
         for (engine::InputEvent& e : a.events) engine::Input::QueueEvent(std::move(e));
         actions_.pop_front();
         return;
@@ -431,18 +436,19 @@ bool ScriptPlayer::Start(const ScriptStep& s) {
         }
         case Kind::Cell:
         case Kind::Drag: {
-            // Aim at every cell now: the camera holds still while the player places.
-            std::vector<engine::Vector2> points;
+            // Every cell must be there and in view now; each is aimed at again when reached.
             for (int index : s.cells) {
                 engine::Vector2 at;
                 if (!CellPoint(s, index, at)) return false;
-                points.push_back(at);
             }
+            const engine::Vector2 later{0, 0};  // filled in the frame the action is played
             actions_.push_back(
-                {{event(E::Kind::MouseMove, points[0]), event(E::Kind::MouseDown, points[0])}});
-            for (size_t i = 1; i < points.size(); ++i)
-                actions_.push_back({{event(E::Kind::MouseMove, points[i])}});
-            actions_.push_back({{event(E::Kind::MouseUp, points.back())}});
+                {{event(E::Kind::MouseMove, later), event(E::Kind::MouseDown, later)},
+                 0.0f,
+                 s.cells.front()});
+            for (size_t i = 1; i < s.cells.size(); ++i)
+                actions_.push_back({{event(E::Kind::MouseMove, later)}, 0.0f, s.cells[i]});
+            actions_.push_back({{event(E::Kind::MouseUp, later)}, 0.0f, s.cells.back()});
             return true;
         }
         case Kind::Key:

@@ -26,7 +26,9 @@
 //
 // Timing: every input step takes whole frames (a press in one frame, each move in the next, the
 // release in the one after), so a drag crosses one cell per frame and every cell it passes is
-// seen. Checks take no frame: a run of checks after an input step all look at the same frame.
+// seen. A cell is aimed at in the frame the finger gets there, so a camera still gliding moves
+// the aim with it, as a player's eye would. Checks take no frame: a run of checks after an input
+// step all look at the same frame.
 //
 // Safety: the script is outside input. It can only press, move and check; `screenshot` writes the
 // one file it names, and nothing in a script starts a command.
@@ -102,6 +104,7 @@ private:
     struct Action {
         std::vector<engine::InputEvent> events;
         float waitSeconds = 0.0f;  // unscaled; counted from when the action is reached
+        int cell = -1;  // >= 0: the events go to where this cell is on screen in their frame
     };
     void RunSteps();
     // False when the step failed (and the player finished).
