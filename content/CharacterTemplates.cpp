@@ -148,9 +148,15 @@ const std::vector<CharacterDesc>& CharacterTable() {
             d.Marks = kMarkRocketTube;
             d.ProjectileSpeed = 3.0f;  // a soft push out of the tube; the motor does the rest
         }
-        vehicle(16, "gunship", VehicleKind::Gunship, NPCTypes::AirWithStaticFire,
-                NPCWeapons::SEQUENCIAL, DeadType::ByThrowingChild)
-            .ShootsOnOwn = true;
+        {
+            CharacterDesc& d =
+                vehicle(16, "gunship", VehicleKind::Gunship, NPCTypes::AirWithStaticFire,
+                        NPCWeapons::SEQUENCIAL, DeadType::ByThrowingChild);
+            d.ShootsOnOwn = true;
+            // Its guns swing down under the nose: it also fires at units right below it, which
+            // would otherwise stand there out of its sight (and out of their reach) for good.
+            d.AttackerAngle = -0.3f;
+        }
         vehicle(17, "command_truck", VehicleKind::CommandTruck, NPCTypes::Ships,
                 NPCWeapons::PROJECTILE, DeadType::ByReplacingObject);
         {

@@ -635,7 +635,8 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 900.0f;  // about 21 units, height included
             d.AttackDelay = 10.0f;
             d.MoveSpeed = 5.0f;
-            d.DontShoot = false;  // the minigun also bursts on its own while it has a target
+            d.DontShoot = false;      // the minigun also bursts on its own while it has a target
+            d.AttackerAngle = -0.3f;  // the guns swing down under the nose
             break;
         case VehicleKind::CommandTruck:
             d.Type = NPCTypes::Ships;

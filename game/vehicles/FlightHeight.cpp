@@ -29,9 +29,19 @@ void FlightHeight::OnUpdate() {
     const float next =
         height_ < goal ? std::min(goal, height_ + step) : std::max(goal, height_ - step);
     if (next == height_ && applied_) return;
+    const float rise = next - height_;
     height_ = next;
     applied_ = true;
+    const bool carried = agent->isActiveAndEnabled() && agent->isOnNavMesh();
     agent->SetBaseOffset(height_);
+    // Standing (hovering while it shoots, resting, taking off from a pad) its agent is off and
+    // moves nothing: the aircraft climbs or sinks by itself, and the agent takes over at the same
+    // height when it moves again.
+    if (!carried) {
+        engine::Vector3 p = transform()->position();
+        p.y += rise;
+        transform()->SetPosition(p);
+    }
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 // FlightHeight: how high an aircraft flies, from its airborne flag. While the unit is airborne its
 // navigation agent carries it Cruise units above the mesh; once it lands (the flag clears in the
 // landing state) it sinks to Landed units, the height of its pad, so it meets the pad's trigger.
-// The height changes at ClimbRate, which is the take-off and landing motion.
+// The height changes at ClimbRate, which is the take-off and landing motion; while the agent is
+// off (the aircraft stands in the air to shoot, rests on a pad) the aircraft moves itself by the
+// same amount.
 //
 // A plane parked on a carrier (a child of a truck's pad) rides along with its agent off; at its
 // first take-off it leaves the carrier, keeping its place in the world, because from then on its

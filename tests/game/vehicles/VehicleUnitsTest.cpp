@@ -36,7 +36,7 @@ protected:
     // A target that takes every hit and never hurts anyone.
     NPCBehaviour* Dummy(NPCTeams team, const engine::Vector3& at) {
         NPCBehaviour* u = Unit("sword", team, at);
-        u->Health = 1e9f;
+        u->Health = 1e6f;  // still a float that a hit of a few points changes
         u->Damage = 0.0f;
         return u;
     }
@@ -188,6 +188,25 @@ TEST_F(VehicleUnits, TheVansTurretTurnsToItsTargetAndIsBuriedWhenTheVanDies) {
     ASSERT_TRUE(turret);
     EXPECT_FALSE(turret->GetComponent<engine::Collider>()->enabled());
     EXPECT_LT(turret->transform()->position().y, -1.0f);  // sinking through the ground
+}
+
+TEST_F(VehicleUnits, TheGunshipShootsAUnitStandingRightUnderIt) {
+    NPCBehaviour* gunship = Unit("gunship", NPCTeams::TeamA, {0, 0, 0});
+    // Only its strikes, which need the target in its sight: no bursts of its own.
+    gunship->StopAllRoutines();
+    // A melee unit cannot reach it up there and ends up below it.
+    NPCBehaviour* below = Dummy(NPCTeams::TeamB, {0, 0, 1});
+    manager_->StartBattle();
+    Seconds(3.0f);
+    const engine::Vector3 g = gunship->transform()->position();
+    const engine::Vector3 b = below->transform()->position();
+    // So steeply below that a unit's usual 60-degree cone (cosine 0.5) would never take it in.
+    const float across2 = (g.x - b.x) * (g.x - b.x) + (g.z - b.z) * (g.z - b.z);
+    const float down = g.y - b.y;
+    ASSERT_LT(across2 / (across2 + down * down), 0.25f);
+    const float health = below->Health;
+    Seconds(3.0f);
+    EXPECT_LT(below->Health, health);
 }
 
 TEST_F(VehicleUnits, TheGunshipClimbsToItsHeightAndComesDownWhenShotDown) {
