@@ -331,8 +331,10 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
         if (showObj) showObj->SetActive(false);
         if (hideObj) hideObj->SetActive(true);
     });
-    spawner->InButton = hideRoster->gameObject();
-    spawner->OutButton = showRoster->gameObject();
+    // Clearing the screen slides the specification out: the controller's pair is that panel's,
+    // seen from the other side (its "in" button brings the panel back).
+    spawner->InButton = slide.OutButton;
+    spawner->OutButton = slide.InButton;
     showRoster->gameObject()->SetActive(false);
     return ui;
 }

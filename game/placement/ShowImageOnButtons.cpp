@@ -25,10 +25,15 @@ std::optional<bool> EpicUnlocked(int x) {
     return save->EpicCharacters[static_cast<size_t>(x)].Unlock;
 }
 
+// The panel comes in; its pair of buttons shows the one that slides it out again (the mirror of
+// what clearing the screen does).
 void SlideSpecificationIn() {
     if (NPCManager* manager = NPCManager::Instance()) {
-        manager->SpecificationInOut.MoveOut();
-        manager->SpecificationInOut.MoveIn();
+        PopUpInfo& slide = manager->SpecificationInOut;
+        slide.MoveOut();
+        slide.MoveIn();
+        if (slide.InButton) slide.InButton->SetActive(true);
+        if (slide.OutButton) slide.OutButton->SetActive(false);
     }
 }
 

@@ -56,6 +56,20 @@ TEST(Placement, BudgetAndLimitFollowTheLabels) {
     EXPECT_EQ(unit->gameObject()->transform()->parent(), f.Spawner()->TeamAObjects->transform());
 }
 
+// Placing clears the screen: the specification slides out and its "show" button comes up; a
+// roster folded away stays folded, with its own button to bring it back.
+TEST(Placement, PlacingClearsTheScreenAndKeepsEveryPanelReachable) {
+    Field f;
+    ASSERT_EQ(f.Play("click Roster_RifleMan\nexpect-active HideSpecification\nclick HideRoster\n"
+                     "cell A 0\nwait 0.5\nexpect-active ShowSpecification\n"
+                     "expect-active ShowRoster\nclick ShowRoster\nexpect-active Roster_RifleMan\n"
+                     "click ShowSpecification\nexpect-active HideSpecification\n"),
+              0)
+        << f.Errors();
+    EXPECT_FALSE(engine::GameObject::Find("ShowSpecification"));
+    EXPECT_EQ(f.Spawner()->countA, 1);
+}
+
 TEST(Placement, NoMoneyRefusesEvenAFreeCharacter) {
     Field f({.LevelCash = {0}});
     EXPECT_EQ(f.Play("click Tab_Melee\nclick Roster_FreeGuy\ncell A 0\nexpect TeamA_Price 0\n"
