@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/placement/ActiveDeactiveObjects.h"
 #include "game/placement/ArmySelection.h"
@@ -253,7 +254,10 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
                                               {{10, -10}, {300, 70}, {0.0f, 1.0f}}, kPanelColour)
                            ->gameObject();
     spawner->FullPanel = full;
-    Label(full->transform(), "CashCaption", "CASH", 16, {{-95, 18}, {100, 24}});
+    // In sandbox mode the money label counts what the army costs instead of the cash left.
+    const bool sandbox = GameManager::Instance().Sandbox;
+    Label(full->transform(), "CashCaption", sandbox ? "ARMY COST" : "CASH", 16,
+          {{-95, 18}, {130, 24}});
     spawner->TeamA_Price =
         Label(full->transform(), "TeamA_Price", "0", 28, {{-95, -12}, {130, 34}}, kGold);
     Label(full->transform(), "UnitsCaption", "UNITS", 16, {{70, 18}, {120, 24}});
