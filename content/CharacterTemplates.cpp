@@ -584,6 +584,9 @@ void RegisterCharacterTemplates() {
         for (bool police : {true, false}) {
             const TeamType faction = police ? TeamType::USPolice : TeamType::Mob;
             CatalogueAssets::RegisterMaterial(CharacterMaterialName(d, faction));
+            // The icon's name now, so a catalogue loaded after this checks its icon names; its
+            // sprite is drawn from the model once a world runs (RegisterCharacterIcons).
+            CatalogueAssets::RegisterIcon(CharacterIconName(d, faction));
             const std::string name = CharacterTemplateName(d, faction);
             const int id = d.Id;
             engine::Templates::Register(name, [id, police](GameObject& root) {

@@ -149,7 +149,9 @@ std::string CharacterMaterialName(const CharacterDesc& desc, TeamType faction);
 void AddCharacterTemplateHook(std::function<void(engine::GameObject& root)> hook);
 
 // Registers both factions' templates of every row, the pooled effect templates they use, and the
-// material names of the catalogue (icons: content/CharacterIcons.h). Safe to call again.
+// material and icon names of the catalogue (the icons' sprites: content/CharacterIcons.h). Call
+// it before the catalogue loads, so the catalogue checks its names against real ones. Safe to
+// call again.
 void RegisterCharacterTemplates();
 
 // Creates a unit of catalogue character `charID` at upgrade `upgradeID` for `team`, from the
