@@ -5,6 +5,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -187,11 +188,15 @@ BalanceReport RunBalance(const BalanceOptions& options) {
         std::fflush(nullptr);
         tbb::task_arena arena(workers);
         arena.execute([&] {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, fights.size(), 1),
-                              [&](const tbb::blocked_range<size_t>& r) {
-                                  for (size_t i = r.begin(); i != r.end(); ++i)
-                                      outcomes[i] = RunFightInChild(fights[i], report, options);
-                              });
+            // One battle per task: battles differ in length by tens of times, so workers take
+            // the next one as they come free instead of owning a share fixed up front.
+            tbb::parallel_for(
+                tbb::blocked_range<size_t>(0, fights.size(), 1),
+                [&](const tbb::blocked_range<size_t>& r) {
+                    for (size_t i = r.begin(); i != r.end(); ++i)
+                        outcomes[i] = RunFightInChild(fights[i], report, options);
+                },
+                tbb::simple_partitioner());
         });
     }
     report.WallSeconds =
