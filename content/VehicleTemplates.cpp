@@ -127,6 +127,8 @@ void AddWheels(GameObject& model, const WheelSet& set, const Paint& paint, Trans
     for (float z : {set.Axle, -set.Axle}) {
         for (float x : {-set.HalfTrack, set.HalfTrack}) {
             GameObject* pivot = Pivot(*model.transform(), set.Names[i], {x, set.Radius, z});
+            // Its suspension ray looks for the ground only, not for the units it drives past.
+            pivot->SetLayer(kRagdollLayer);
             Piece(*pivot->transform(), "Tyre", PrimitiveType::Cylinder, {}, {d, 0.28f, d},
                   paint.Tyre)
                 ->transform()

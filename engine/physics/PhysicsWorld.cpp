@@ -231,7 +231,15 @@ struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
     uint32_t mask;
     ColliderRec* hitRec = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Side s = Describe(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // A lone collider's proxy carries its layer's bit: a layer the wheel does not meet is
+        // refused before any shape test (a wheel among a crowd of unit capsules would otherwise
+        // test every capsule it passes over). A body's children may lie on layers of their own;
+        // addSingleResult tests those one by one.
+        if (o->getUserIndex() == detail::kKindCollider &&
+            (proxy->m_collisionFilterGroup & mask) == 0)
+            return false;
+        const Side s = Describe(o);
         return s.ok && !s.trigger && (!own || s.body != own);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {

@@ -89,4 +89,34 @@ TEST_F(PhysicsTest, WheelCollidersAddedAtRunTimeCarryACarOnItsSuspension) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, AWheelLooksPastCollidersOnLayersItDoesNotMeetAndFindsTheGroundBelow) {
+    Ground();
+    // A standing unit's collider right under the wheel, on a layer the wheel's layer ignores;
+    // a crate on a layer it meets.
+    constexpr int kWheelLayer = 20, kUnitLayer = 21;
+    Physics::IgnoreLayerCollision(kWheelLayer, kUnitLayer);
+    Box("unit", {0, 0.25f, 0}, {1, 0.5f, 1}, kUnitLayer);
+    Box("crate", {5, 0.25f, 0}, {1, 0.5f, 1});
+    struct Case {
+        float x;
+        const char* expected;
+    };
+    for (const Case c : {Case{0.0f, "Ground"}, Case{5.0f, "crate"}}) {
+        GameObject* w = GameObject::Create("wheel");
+        w->SetLayer(kWheelLayer);
+        w->transform()->SetPosition({c.x, 1.0f, 0});
+        auto* wc = w->AddComponent<WheelCollider>();
+        wc->SetRadius(0.5f);
+        wc->SetSuspensionDistance(0.6f);
+        Steps(2);
+        WheelHit hit;
+        ASSERT_TRUE(wc->GetGroundHit(hit)) << c.expected;
+        EXPECT_EQ(hit.HitCollider->gameObject()->name, c.expected);
+        Destroy(w);
+        Steps(1);
+    }
+    Physics::ResetLayerCollisionMatrix();
+}
+
 }  // namespace phys_test
