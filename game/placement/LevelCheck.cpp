@@ -105,12 +105,57 @@ void CheckRewards(const LevelCheckContext& ctx, const LevelRecord& level,
     }
 }
 
+// The reference army must fit the player grid, the cash and the unit limit, and be buyable.
+void CheckWinningArmy(const LevelCheckContext& ctx, const LevelRecord& level,
+                      std::vector<std::string>& out) {
+    if (level.WinningArmy.empty()) {
+        out.push_back(Where(ctx, level) + ": WinningArmy is missing (an army that wins the level)");
+        return;
+    }
+    long long cost = 0;
+    std::vector<bool> used(static_cast<size_t>(std::max(ctx.GridCells, 0)), false);
+    for (size_t i = 0; i < level.WinningArmy.size(); ++i) {
+        const std::string where = Where(ctx, level) + ", winning army entry " +
+                                  std::to_string(i + 1) + " \"" + level.WinningArmy[i] + "\"";
+        LayoutEntry e;
+        std::string error;
+        if (!ParseLayoutEntry(level.WinningArmy[i], ctx.Data.DelimiterChars, e, error)) {
+            out.push_back(where + ": " + error);
+            continue;
+        }
+        const bool known = e.CharacterId >= 0 &&
+                           e.CharacterId < static_cast<int>(ctx.Catalogue.size()) &&
+                           e.UpgradeId >= 0;
+        const GameMetaData* c =
+            known ? &ctx.Catalogue[static_cast<size_t>(e.CharacterId)] : nullptr;
+        if (!c || e.UpgradeId >= static_cast<int>(c->CharacterAttributes.size()) ||
+            c->CharacterType == CharacterTypes::Epic) {
+            out.push_back(where + ": not a regular character and upgrade of the catalogue");
+            continue;
+        }
+        cost += c->CharacterAttributes[static_cast<size_t>(e.UpgradeId)].CoinsPrice;
+        if (e.CellIndex < 0 || e.CellIndex >= ctx.GridCells ||
+            used[static_cast<size_t>(e.CellIndex)])
+            out.push_back(where + ": cell " + std::to_string(e.CellIndex) +
+                          " is outside the player grid or taken");
+        else
+            used[static_cast<size_t>(e.CellIndex)] = true;
+    }
+    if (static_cast<int>(level.WinningArmy.size()) > level.UnitLimit)
+        out.push_back(Where(ctx, level) + ": WinningArmy has " +
+                      std::to_string(level.WinningArmy.size()) + " units, above UnitLimit " +
+                      std::to_string(level.UnitLimit));
+    if (cost > level.Cash)
+        out.push_back(Where(ctx, level) + ": WinningArmy costs " + std::to_string(cost) +
+                      " coins, above Cash " + std::to_string(level.Cash));
+}
+
 }  // namespace
 
 std::vector<NamedLevelRule>& LevelRules() {
     static std::vector<NamedLevelRule> rules = {
         {"entries", CheckEntries}, {"budget", CheckBudget},   {"objectives", CheckObjectives},
-        {"timer", CheckTimer},     {"rewards", CheckRewards},
+        {"timer", CheckTimer},     {"rewards", CheckRewards}, {"winning army", CheckWinningArmy},
     };
     return rules;
 }

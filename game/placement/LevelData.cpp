@@ -139,6 +139,7 @@ LevelRecord ReadLevel(const Json& j, int number, const std::string& source,
     r.Strings("Layout", level.Layout, true);
     r.Int("Cash", level.Cash, true);
     r.Int("UnitLimit", level.UnitLimit, true);
+    r.Strings("WinningArmy", level.WinningArmy);
     r.Strings("Objectives", level.Objectives, true);
     if (const Json* t = r.Object("TimeLimit")) {
         level.isTimeBased = true;

@@ -15,7 +15,8 @@
 //     "Waiting": "free text: characters the layouts leave out until their templates exist",
 //     "Levels": [ { "LevelNo": "Level 1", "Battlefield": "Street",
 //                   "Layout": ["12,0,0", ...], "Cash": 400,
-//                   "UnitLimit": 5, "Objectives": ["Defeat the Mob"],
+//                   "UnitLimit": 5, "WinningArmy": ["0,4,0", ...],
+//                   "Objectives": ["Defeat the Mob"],
 //                   "TimeLimit": { "Minutes": 1, "Seconds": 30 },          (optional)
 //                   "GiveReward": true,
 //                   "RewardLevels": [ { "MinTime": 0, "MaxTime": 100,
@@ -46,12 +47,15 @@ struct Reward_Data {
 };
 
 struct LevelRecord {
-    int Number = 0;                       // 1-based position in the file
-    std::string LevelNo;                  // label; nothing reads it
-    std::string Battlefield;              // "Street", "Park" or "Docks"; empty: by level number
-    std::vector<std::string> Layout;      // enemy entries, in creation order
-    int Cash = 0;                         // the player's coins for placement [> 0]
-    int UnitLimit = 0;                    // the player's units at most [> 0]
+    int Number = 0;                   // 1-based position in the file
+    std::string LevelNo;              // label; nothing reads it
+    std::string Battlefield;          // "Street", "Park" or "Docks"; empty: by level number
+    std::vector<std::string> Layout;  // enemy entries, in creation order
+    int Cash = 0;                     // the player's coins for placement [> 0]
+    int UnitLimit = 0;                // the player's units at most [> 0]
+    // A player army (entries on the player grid, upgrade level as bought) that beats the level
+    // within its cash and unit limit: the designer's proof that the level can be won.
+    std::vector<std::string> WinningArmy;
     std::vector<std::string> Objectives;  // one instruction per objective [>= 1]
     bool isTimeBased = false;
     int Minutes = 0, Seconds = 0;  // time limit when isTimeBased

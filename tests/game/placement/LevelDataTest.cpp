@@ -18,6 +18,7 @@ std::string File(const std::string& level) {
            level + "]}";
 }
 const char* kGoodLevel = R"({"Layout": ["0,1,0", "11,3,2"], "Cash": 200, "UnitLimit": 4,
+    "WinningArmy": ["0,0,0", "1,0,0"],
     "Objectives": ["Win"], "TimeLimit": {"Minutes": 1, "Seconds": 30},
     "RewardLevels": [{"MinTime": 0, "MaxTime": 100,
                       "RewardInfo": [{"RewardType": "Coins", "RewardAmount": 10}]}]})";
@@ -64,7 +65,7 @@ TEST(LevelData, UnreadableFilesGiveNoDataAndOneProblem) {
 
 TEST(LevelData, TheCheckerNamesEveryProblemWithLevelAndEntry) {
     const std::string bad = R"({"Layout": ["0,1,0", "0,2,0", "12,1,0", "1,9,0", "2,1,5", "3,x"],
-        "Cash": 20, "UnitLimit": 0, "Objectives": [],
+        "Cash": 20, "UnitLimit": 0, "Objectives": [], "WinningArmy": ["0,3,1", "0,1,0"],
         "RewardLevels": [{"MinTime": 50, "MaxTime": 120}]})";
     const std::vector<std::string> want = {
         "levels.json: PlayableLevels is 1 but the file holds 2 levels",
@@ -82,6 +83,10 @@ TEST(LevelData, TheCheckerNamesEveryProblemWithLevelAndEntry) {
         "levels.json: level 2: needs at least one objective",
         "levels.json: level 2, reward bracket 1: 50-120 must lie within 0-100 with MinTime <= "
         "MaxTime",
+        "levels.json: level 2, winning army entry 2 \"0,1,0\": cell 0 is outside the player grid "
+        "or taken",
+        "levels.json: level 2: WinningArmy has 2 units, above UnitLimit 0",
+        "levels.json: level 2: WinningArmy costs 140 coins, above Cash 20",
     };
     EXPECT_EQ(Check(File(std::string(kGoodLevel) + "," + bad)), want);
 }
