@@ -248,11 +248,16 @@ void AddRagdoll(GameObject& root, game::NPCBehaviourType& kind) {
         if (!bone) continue;
         // The limbs meet only the ground: shots and units pass them by.
         bone->SetLayer(kRagdollLayer);
+        // Bodies and boxes stay out of the physics world until the unit dies: a living unit
+        // needs only its own collider, and seven kinematic parts per unit that the animation
+        // moves every frame would cost the world a bounds update and a broadphase pass each.
         auto* body = bone->AddComponent<engine::Rigidbody>();
         body->SetMass(bone == torso ? 3.0f : 1.0f);
+        body->SetEnabled(false);
         auto* box = bone->AddComponent<engine::BoxCollider>();
         box->SetCenter(part.Center);
         box->SetSize(part.Size);
+        box->SetEnabled(false);
         if (bone == torso) {
             torsoBody = body;
             continue;

@@ -20,6 +20,12 @@ void DestroyRagdoll::OnCreate() {
 }
 
 void DestroyRagdoll::OnEnable() {
+    // Parts parked by the template join the world now, bodies first so the colliders attach to
+    // them rather than standing alone for a moment.
+    for (const auto& b : body)
+        if (engine::Rigidbody* rb = b.Get()) rb->SetEnabled(true);
+    for (const auto& c : coll)
+        if (engine::Collider* collider = c.Get()) collider->SetEnabled(true);
     MakeIsKinematic(false);
     // A template may keep the joints off while the bodies are kinematic (they hold nothing then
     // and would only cost solver time); the limp body needs them.
@@ -44,6 +50,9 @@ engine::Routine DestroyRagdoll::RemoveForce(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     for (const auto& c : coll)
         if (engine::Collider* collider = c.Get()) collider->SetEnabled(false);
+    // Below the ground by now; nobody sees it again.
+    co_await engine::WaitForSeconds(SinkTime);
+    gameObject()->SetActive(false);
 }
 
 engine::Routine DestroyRagdoll::RemoveForceOnObject(float seconds) {

@@ -8,6 +8,14 @@
 // Joints switched off in the template are switched on with the fall: while the bodies are
 // kinematic they hold nothing, so a template may spare the solver that work.
 //
+// The template may also keep the bodies and colliders switched off while the unit lives (the
+// living unit has a collider of its own); they are switched on with the fall, in the pose the
+// animation left them in.
+//
+// Once the colliders are off the body falls out of sight under the ground; SinkTime seconds later
+// the ragdoll's object is deactivated, which takes its bodies and joints out of the physics
+// world. Without that a battle's corpses would fall and be simulated for the rest of it.
+//
 // Enabling it again repeats the fall; by then the push component is gone and is skipped.
 #pragma once
 
@@ -30,6 +38,7 @@ public:
     engine::Ref<engine::ConstantForce> force;  // optional push while the body falls
     float DestroyTime = 1.0f;                  // tenths of the delay before the colliders go off
     float DestroyTimeForForce = 0.5f;          // tenths of the delay before `force` is removed
+    float SinkTime = 3.0f;  // s from the colliders going off to the body being put away [>= 0]
 
     std::vector<engine::Ref<engine::Collider>> coll;
     std::vector<engine::Ref<engine::Rigidbody>> body;

@@ -3,6 +3,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -59,6 +60,31 @@ TEST_F(PresentationTest, ARagdollFallsLosesItsPushAtFiveSecondsAndItsCollidersAt
     for (const auto& c : ragdoll->coll) EXPECT_TRUE(c->enabled());
     Seconds(0.2f);
     for (const auto& c : ragdoll->coll) EXPECT_FALSE(c->enabled());
+}
+
+// A living unit keeps its ragdoll out of the physics world; the fall brings it in, and the sunken
+// body leaves again so that a battle's dead are not simulated for the rest of it.
+TEST_F(PresentationTest, ARagdollIsInThePhysicsWorldOnlyFromTheDeathUntilItHasSunk) {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
+    const int bodiesBefore = world.BodyCount();
+    game::NPCBehaviour* rifle = Unit("rifleman", NPCTeams::TeamA, {0, 0, 0});
+    game::DestroyRagdoll* ragdoll = rifle->NPC_BehaviourType->RagDoll.Get();
+    Frames(5);
+    EXPECT_EQ(world.BodyCount(), bodiesBefore) << "a living unit's ragdoll is parked";
+    const engine::Vector3 torsoAlive = ragdoll->body[0]->transform()->position();
+
+    Kill(rifle);
+    Frames(1);
+    EXPECT_EQ(world.BodyCount(), bodiesBefore + 6);
+    // It starts where the animation left it and falls from there.
+    EXPECT_NEAR(ragdoll->body[0]->transform()->position().y, torsoAlive.y, 0.2f);
+    Seconds(10.1f);
+    EXPECT_LT(ragdoll->body[0]->transform()->position().y, torsoAlive.y - 1.0f)
+        << "colliders off: it sinks through the ground";
+    EXPECT_TRUE(ragdoll->gameObject()->activeSelf());
+    Seconds(ragdoll->SinkTime);
+    EXPECT_FALSE(ragdoll->gameObject()->activeSelf());
+    EXPECT_EQ(world.BodyCount(), bodiesBefore);
 }
 
 TEST_F(PresentationTest, ARagdollWithoutAPushStillFalls) {
