@@ -75,6 +75,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // Moved objects meet the trees once per step, in the broadphase's own pass, instead of one
+    // tree walk per moved object as it moves: a crowd of thousands of unit colliders moves every
+    // step. Pairs are reported sorted by id afterwards, so the order does not change what happens.
+    broadphase.m_deferedcollide = true;
     matrixVersion = Physics::LayerMatrixVersion();
 }
 
