@@ -241,7 +241,9 @@ void Engine::DestroyNow(GameObject* root) {
         list.erase(std::remove(list.begin(), list.end(), root->transform()), list.end());
         EngineAccess::SetParentRaw(root->transform(), nullptr);
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+        // Each object is a root at most once; the newest roots are the likeliest to go.
+        auto it = std::find(roots_.rbegin(), roots_.rend(), root);
+        if (it != roots_.rend()) roots_.erase(std::next(it).base());
     }
     delete root;
 }

@@ -195,13 +195,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
 
     Engine& engine = Engine::Get();
-    if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    } else {
-        auto& roots = engine.roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), gameObject()), roots.end());
-    }
+    // Searched from the back: a new object is made a root and then parented at once, so it is the
+    // last root. A whole-list scan here made building an army quadratic in its size.
+    auto eraseLast = [](auto& list, auto* item) {
+        auto it = std::find(list.rbegin(), list.rend(), item);
+        if (it != list.rend()) list.erase(std::next(it).base());
+    };
+    if (parent_)
+        eraseLast(parent_->children_, this);
+    else
+        eraseLast(engine.roots_, gameObject());
     parent_ = newParent;
     if (parent_)
         parent_->children_.push_back(this);
