@@ -106,6 +106,8 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
                                        ? std::to_string(npc->gameObject()->GetInstanceID())
                                        : std::string();
     const PositionCache* cache = CacheFor(Targets_POI);
+    ++SearchesMade;
+    EntriesScanned += static_cast<long long>(Targets_POI.size());
     // Index loop: AssignAttacker appends to the searcher's own list, never to a registry, but a
     // range-for would still be the wrong promise if a hook ever registered a unit mid-scan.
     for (size_t i = 0; i < Targets_POI.size(); ++i) {

@@ -71,6 +71,9 @@ public:
 
     std::vector<AudioClipRef> MeleeClips;
     bool debug = false;  // diagnostic lines of the target search
+    // Work of the target search so far (benchmarks compare it with a bare scan).
+    long long SearchesMade = 0;
+    long long EntriesScanned = 0;
 
     engine::Template offsetPoint;              // retreat marker placed by retreating units
     std::vector<engine::Template> BloodSplat;  // ground splats of survived hits
