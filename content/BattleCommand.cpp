@@ -386,6 +386,7 @@ bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::st
 BattleResult RunBattle(const BattleOptions& options) {
     BattleResult result;
     result.Seed = options.Seed;
+    const auto setupStart = std::chrono::steady_clock::now();
 
     // A fresh, repeatable world.
     engine::Engine::Reset();
@@ -403,6 +404,7 @@ BattleResult RunBattle(const BattleOptions& options) {
     engine::NavMeshSettings nav = engine::NavMesh::Current().settings();
     nav.MaxAgents = std::max(nav.MaxAgents, 2 * (sizeA + sizeB) + 64);
     engine::NavMesh::Current().SetSettings(nav);
+    result.FieldSize = extent;
     if (!BuildBattlefield(extent))
         engine::Debug::LogError(
             "The battlefield's navigation mesh could not be baked; units "
@@ -427,6 +429,7 @@ BattleResult RunBattle(const BattleOptions& options) {
     manager->StartBattle();
 
     const auto wallStart = std::chrono::steady_clock::now();
+    result.SetupSeconds = std::chrono::duration<double>(wallStart - setupStart).count();
     const long long maxFrames =
         static_cast<long long>(std::ceil(static_cast<double>(options.MaxSeconds) / dt));
     long long frames = 0;
@@ -449,6 +452,8 @@ BattleResult RunBattle(const BattleOptions& options) {
     result.WallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
     result.AliveA = manager->TeamACount;
     result.AliveB = manager->TeamBCount;
+    result.Searches = manager->SearchesMade;
+    result.EntriesScanned = manager->EntriesScanned;
     if (result.AliveA == 0 && result.AliveB == 0)
         result.Winner = "Draw";
     else if (result.AliveB == 0)

@@ -69,6 +69,12 @@ struct BattleResult {
     double WallSeconds = 0.0;
     int TotalA = 0, AliveA = 0, TotalB = 0, AliveB = 0;
     uint32_t Seed = 1;
+    // For benchmarks, not printed: wall seconds from the command's start to the battle's first
+    // frame (reset, battlefield, both armies, their first activation), the side of the square
+    // battlefield, and the target searches made with the registry entries they scanned.
+    double SetupSeconds = 0.0;
+    float FieldSize = 0.0f;
+    long long Searches = 0, EntriesScanned = 0;
 
     std::string ToJson() const;
 };

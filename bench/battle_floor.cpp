@@ -1,0 +1,355 @@
+// What a battle costs against what the bare libraries cost for the same armies.
+//
+//   BM_BattleFloor/N   N against N mixed armies (swords, riflemen, SMG gunners, grenadiers and
+//                      rockets in equal parts) through the battle command, the first 20 simulated
+//                      seconds at 1/300 s frames; then, for the same N and battlefield, the floor:
+//                        - DetourCrowd with the 2N agents walking through each other to the far
+//                          side (the units' own agent settings), one update per physics step;
+//                        - Bullet with 2N kinematic capsules replaying the crowd's positions, one
+//                          step per physics step;
+//                        - the nearest-enemy scans the battle made, as many per frame and as long
+//                          as the battle's own, over a packed array of the enemy's positions.
+//                      Counters: "project_ms" and "floor_ms" per 1/300 s frame and their "ratio";
+//                      the floor's parts ("crowd_ms" and "bullet_ms" per 0.02 s step, "scan_ms"
+//                      per frame); "sim_fps" of the battle.
+//   BM_ArmySetUp/N     N against N set up to the battle's first frame: "setup_s" wall seconds and
+//                      "kb_per_unit", the growth of the peak resident memory over all 2N units.
+//                      Runs first, so that its peak is the process's peak.
+//
+// The floor runs the libraries as the project configures them (crowd avoidance quality, agent
+// radius and speed, fixed step), so the ratio is what our layers add on top of them.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "content/BattleCommand.h"
+#include "engine/core/Debug.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 300.0f;
+constexpr float kStep = 0.02f;
+constexpr float kSeconds = 20.0f;
+// The battle command's line-up: ranks of 40, 2 units apart, the front ranks 24 apart.
+constexpr int kRankWidth = 40;
+constexpr float kSpacing = 2.0f;
+constexpr float kFrontGap = 24.0f;
+// The units' agents.
+constexpr float kAgentRadius = 0.4f;
+constexpr float kAgentHeight = 2.0f;
+constexpr float kAgentSpeed = 3.2f;  // the mixed army's average
+constexpr float kAgentAcceleration = 30.0f;
+constexpr float kCellSize = 25.0f;  // the battlefield's navigation cells
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+game::BattleOptions MixedArmies(int n) {
+    const int fifth = n / 5;
+    game::BattleOptions options;
+    options.ArmyA = {{"sword", fifth},
+                     {"rifleman", fifth},
+                     {"smg", fifth},
+                     {"grenadier", fifth},
+                     {"rocket", n - 4 * fifth}};
+    options.ArmyB = options.ArmyA;
+    options.MaxSeconds = kSeconds;
+    return options;
+}
+
+// Slot `index` of an army of `size`, as the battle command places it; team A at negative z.
+void Slot(bool teamA, int index, int size, float out[3]) {
+    const int rank = index / kRankWidth;
+    const int inRank = index % kRankWidth;
+    const int rankSize = std::min(kRankWidth, size - rank * kRankWidth);
+    const float depth = 0.5f * kFrontGap + static_cast<float>(rank) * kSpacing;
+    out[0] = (static_cast<float>(inRank) - 0.5f * static_cast<float>(rankSize - 1)) * kSpacing;
+    out[1] = 0.0f;
+    out[2] = teamA ? -depth : depth;
+}
+
+// A flat square navigation mesh of `size` in cells of kCellSize, one quad polygon per cell.
+struct FlatNavMesh {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    ~FlatNavMesh() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+bool BuildFlatNavMesh(float size, FlatNavMesh& out) {
+    constexpr float cs = 0.5f, ch = 0.2f;
+    constexpr unsigned short kNone = 0xffff;
+    const int cells = std::max(1, static_cast<int>(size / kCellSize));
+    const float half = 0.5f * size;
+    const int stride = cells + 1;
+    const int quantStep = static_cast<int>(size / cs) / cells;
+    std::vector<unsigned short> verts;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            verts.push_back(static_cast<unsigned short>(x * quantStep));
+            verts.push_back(0);
+            verts.push_back(static_cast<unsigned short>(z * quantStep));
+        }
+    constexpr int nvp = 6;
+    std::vector<unsigned short> polys;
+    auto cellIndex = [cells](int x, int z) -> unsigned short {
+        if (x < 0 || z < 0 || x >= cells || z >= cells) return kNone;
+        return static_cast<unsigned short>(z * cells + x);
+    };
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            // Corners (x0,z0) (x0,z1) (x1,z1) (x1,z0); edge k runs from corner k to corner k+1.
+            const unsigned short v[4] = {static_cast<unsigned short>(z * stride + x),
+                                         static_cast<unsigned short>((z + 1) * stride + x),
+                                         static_cast<unsigned short>((z + 1) * stride + x + 1),
+                                         static_cast<unsigned short>(z * stride + x + 1)};
+            const unsigned short nb[4] = {cellIndex(x - 1, z), cellIndex(x, z + 1),
+                                          cellIndex(x + 1, z), cellIndex(x, z - 1)};
+            for (int k = 0; k < nvp; ++k) polys.push_back(k < 4 ? v[k] : kNone);
+            for (int k = 0; k < nvp; ++k) polys.push_back(k < 4 ? nb[k] : kNone);
+        }
+    const int polyCount = cells * cells;
+    std::vector<unsigned short> flags(polyCount, 1);
+    std::vector<unsigned char> areas(polyCount, 0);
+
+    dtNavMeshCreateParams p{};
+    p.verts = verts.data();
+    p.vertCount = static_cast<int>(verts.size() / 3);
+    p.polys = polys.data();
+    p.polyFlags = flags.data();
+    p.polyAreas = areas.data();
+    p.polyCount = polyCount;
+    p.nvp = nvp;
+    p.walkableHeight = kAgentHeight;
+    p.walkableRadius = kAgentRadius;
+    p.walkableClimb = 0.5f;
+    p.bmin[0] = -half;
+    p.bmin[1] = -0.1f;
+    p.bmin[2] = -half;
+    p.bmax[0] = half;
+    p.bmax[1] = 1.0f;
+    p.bmax[2] = half;
+    p.cs = cs;
+    p.ch = ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return false;
+    out.mesh = dtAllocNavMesh();
+    if (dtStatusFailed(out.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return false;
+    }
+    out.query = dtAllocNavMeshQuery();
+    return dtStatusSucceed(out.query->init(out.mesh, 8192));
+}
+
+struct Floor {
+    double crowdMsPerStep = 0.0;
+    double bulletMsPerStep = 0.0;
+    double scanMsPerFrame = 0.0;
+    double walked = 0.0;  // share of agents more than 10 units from where they started
+    bool ok = false;
+};
+
+// Both armies walk through each other to the far side; every physics step the crowd moves them
+// and Bullet's capsules follow; every frame the battle's share of nearest-enemy scans runs.
+Floor RunFloor(int n, float fieldSize, double searchesPerFrame, double entriesPerSearch) {
+    Floor floor;
+    FlatNavMesh nav;
+    if (!BuildFlatNavMesh(fieldSize, nav)) return floor;
+    const int agents = 2 * n;
+
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(agents, 3.0f, nav.mesh);
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+    dtCrowdAgentParams ap{};
+    ap.radius = kAgentRadius;
+    ap.height = kAgentHeight;
+    ap.maxAcceleration = kAgentAcceleration;
+    ap.maxSpeed = kAgentSpeed;
+    ap.collisionQueryRange = std::max(kAgentRadius * 8.0f, 1.5f);
+    ap.pathOptimizationRange = kAgentRadius * 30.0f;
+    ap.separationWeight = 2.0f;
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                     DT_CROWD_OBSTACLE_AVOIDANCE;
+    ap.obstacleAvoidanceType = 0;
+    const dtQueryFilter* filter = crowd->getFilter(0);
+    const float extents[3] = {2.0f, 4.0f, 2.0f};
+    for (int i = 0; i < agents; ++i) {
+        const bool teamA = i < n;
+        float start[3], goal[3];
+        Slot(teamA, i % n, n, start);
+        Slot(!teamA, i % n, n, goal);
+        const int idx = crowd->addAgent(start, &ap);
+        dtPolyRef ref = 0;
+        float nearest[3];
+        nav.query->findNearestPoly(goal, extents, filter, &ref, nearest);
+        if (idx >= 0 && ref) crowd->requestMoveTarget(idx, ref, nearest);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    btCapsuleShape capsule(kAgentRadius, kAgentHeight - 2.0f * kAgentRadius);
+    std::vector<std::unique_ptr<btCollisionObject>> capsules;
+    for (int i = 0; i < agents; ++i) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&capsule);
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->forceActivationState(DISABLE_DEACTIVATION);
+        const float* p = crowd->getAgent(i)->npos;
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p[0], 1, p[2])));
+        // The teams meet each other, not themselves.
+        const int group = i < n ? 1 : 2;
+        world.addCollisionObject(o.get(), group, 3 - group);
+        capsules.push_back(std::move(o));
+    }
+
+    std::vector<float> enemies(3 * static_cast<size_t>(n));
+    const size_t scanLength = std::min<size_t>(static_cast<size_t>(entriesPerSearch + 0.5), n);
+    const int steps = static_cast<int>(std::lround(kSeconds / kStep));
+    const int framesPerStep = static_cast<int>(std::lround(kStep / kFrame));
+    double crowdMs = 0.0, bulletMs = 0.0, scanMs = 0.0, searchDebt = 0.0;
+    long long frames = 0;
+    size_t checksum = 0;  // keeps the scans from being optimised away
+    int searcher = 0;
+    for (int s = 0; s < steps; ++s) {
+        auto t0 = Clock::now();
+        crowd->update(kStep, nullptr);
+        auto t1 = Clock::now();
+        for (int i = 0; i < agents; ++i) {
+            const float* p = crowd->getAgent(i)->npos;
+            capsules[i]->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p[0], p[1] + 1.0f, p[2])));
+        }
+        world.stepSimulation(kStep, 0, kStep);
+        auto t2 = Clock::now();
+        crowdMs += Ms(t1 - t0);
+        bulletMs += Ms(t2 - t1);
+
+        for (int i = 0; i < n; ++i) {
+            const float* p = crowd->getAgent(n + i)->npos;
+            std::copy(p, p + 3, &enemies[3 * static_cast<size_t>(i)]);
+        }
+        for (int f = 0; f < framesPerStep; ++f, ++frames) {
+            searchDebt += searchesPerFrame;
+            auto t3 = Clock::now();
+            for (; searchDebt >= 1.0; searchDebt -= 1.0) {
+                const float* me = crowd->getAgent(searcher)->npos;
+                searcher = (searcher + 1) % n;
+                float best = std::numeric_limits<float>::infinity();
+                size_t found = 0;
+                for (size_t k = 0; k < scanLength; ++k) {
+                    const float dx = enemies[3 * k] - me[0], dy = enemies[3 * k + 1] - me[1],
+                                dz = enemies[3 * k + 2] - me[2];
+                    const float d = dx * dx + dy * dy + dz * dz;
+                    if (d < best) {
+                        best = d;
+                        found = k;
+                    }
+                }
+                checksum += found;
+            }
+            scanMs += Ms(Clock::now() - t3);
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+    int walked = 0;
+    for (int i = 0; i < agents; ++i) {
+        float start[3];
+        Slot(i < n, i % n, n, start);
+        const float* p = crowd->getAgent(i)->npos;
+        walked += std::hypot(p[0] - start[0], p[2] - start[2]) > 10.0f;
+    }
+    floor.walked = static_cast<double>(walked) / agents;
+    for (auto& o : capsules) world.removeCollisionObject(o.get());
+    dtFreeCrowd(crowd);
+
+    floor.crowdMsPerStep = crowdMs / steps;
+    floor.bulletMsPerStep = bulletMs / steps;
+    floor.scanMsPerFrame = frames > 0 ? scanMs / static_cast<double>(frames) : 0.0;
+    floor.ok = true;
+    return floor;
+}
+
+void BM_BattleFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Debug::SetConsoleEnabled(false);
+    for (auto _ : state) {
+        const game::BattleResult r = game::RunBattle(MixedArmies(n));
+        const double frames = static_cast<double>(std::max<long long>(r.Frames, 1));
+        const double projectMs = 1000.0 * r.WallSeconds / frames;
+        const double searchesPerFrame = static_cast<double>(r.Searches) / frames;
+        const double entriesPerSearch =
+            r.Searches > 0 ? static_cast<double>(r.EntriesScanned) / r.Searches : 0.0;
+        const Floor f = RunFloor(n, r.FieldSize, searchesPerFrame, entriesPerSearch);
+        if (!f.ok) {
+            state.SkipWithError("the floor's navigation mesh could not be built");
+            return;
+        }
+        const double framesPerStep = kStep / kFrame;
+        const double floorMs =
+            (f.crowdMsPerStep + f.bulletMsPerStep) / framesPerStep + f.scanMsPerFrame;
+        state.counters["project_ms"] = projectMs;
+        state.counters["floor_ms"] = floorMs;
+        state.counters["ratio"] = floorMs > 0.0 ? projectMs / floorMs : 0.0;
+        state.counters["crowd_ms"] = f.crowdMsPerStep;
+        state.counters["bullet_ms"] = f.bulletMsPerStep;
+        state.counters["scan_ms"] = f.scanMsPerFrame;
+        state.counters["searches_per_frame"] = searchesPerFrame;
+        state.counters["floor_walked"] = f.walked;
+        state.counters["sim_fps"] = r.WallSeconds > 0.0 ? frames / r.WallSeconds : 0.0;
+        state.counters["alive_at_end"] = r.AliveA + r.AliveB;
+    }
+}
+
+long PeakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+void BM_ArmySetUp(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Debug::SetConsoleEnabled(false);
+    game::BattleOptions options = MixedArmies(n);
+    options.MaxSeconds = kFrame;  // set up, then one battle frame
+    for (auto _ : state) {
+        const long before = PeakResidentKb();
+        const game::BattleResult r = game::RunBattle(options);
+        state.counters["setup_s"] = r.SetupSeconds;
+        state.counters["kb_per_unit"] =
+            static_cast<double>(PeakResidentKb() - before) / (2.0 * static_cast<double>(n));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArmySetUp)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BattleFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
