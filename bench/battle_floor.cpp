@@ -1,8 +1,9 @@
 // What a battle costs against what the bare libraries cost for the same armies.
 //
-//   BM_BattleFloor/N   N against N mixed armies (swords, riflemen, SMG gunners, grenadiers and
-//                      rockets in equal parts) through the battle command, the first 20 simulated
-//                      seconds at 1/300 s frames; then, for the same N and battlefield, the floor:
+//   BM_BattleFloor/N   N against N mixed armies (brawlers, riflemen, SMG gunners, grenadiers
+//                      and rocket troopers in equal parts) through the battle command, the first 20
+//                      simulated seconds at 1/300 s frames; then, for the same N and battlefield,
+//                      the floor:
 //                        - DetourCrowd with the 2N agents walking through each other to the far
 //                          side (the units' own agent settings), one update per physics step;
 //                        - Bullet with 2N kinematic capsules replaying the crowd's positions, one
@@ -53,6 +54,8 @@ constexpr float kAgentHeight = 2.0f;
 constexpr float kAgentSpeed = 3.2f;  // the mixed army's average
 constexpr float kAgentAcceleration = 30.0f;
 constexpr float kCellSize = 25.0f;  // the battlefield's navigation cells
+// Catalogue ids of the mixed army.
+constexpr int kRifleman = 1, kSmgGunner = 3, kBrawler = 4, kGrenadier = 13, kRocketTrooper = 15;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -61,11 +64,12 @@ double Ms(Clock::duration d) {
 game::BattleOptions MixedArmies(int n) {
     const int fifth = n / 5;
     game::BattleOptions options;
-    options.ArmyA = {{"sword", fifth},
-                     {"rifleman", fifth},
-                     {"smg", fifth},
-                     {"grenadier", fifth},
-                     {"rocket", n - 4 * fifth}};
+    // Brawlers, riflemen, SMG gunners, grenadiers and rocket troopers of the catalogue, level 1.
+    options.ArmyA = {{kBrawler, 0, fifth},
+                     {kRifleman, 0, fifth},
+                     {kSmgGunner, 0, fifth},
+                     {kGrenadier, 0, fifth},
+                     {kRocketTrooper, 0, n - 4 * fifth}};
     options.ArmyB = options.ArmyA;
     options.MaxSeconds = kSeconds;
     return options;

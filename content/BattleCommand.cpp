@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -350,6 +351,18 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         "S",
         "game time after which the battle ends undecided, at most " +
             FormatNumber(kMaxBattleSeconds) + " (default: 300)");
+    AddChecked(
+        command, "--threads",
+        [o](const std::string& v) {
+            long long n = 0;
+            if (!ParseInt(v, n) || n < 0 || n > kMaxThreads)
+                Refuse("--threads", "needs a whole number of workers from 0 (every core) to " +
+                                        std::to_string(kMaxThreads) + ", not \"" + v + "\"");
+            o->Threads = static_cast<int>(n);
+        },
+        "N",
+        "workers for the frame's parallel phases; the result is the same for any N (default: 0, "
+        "every core)");
     command.add_flag("--list", options.List,
                      "print the catalogue (id, name, class, coin price per level) and stop");
     command.add_flag("--verbose", options.Verbose, "show the game's log during the battle");
@@ -387,6 +400,7 @@ BattleResult RunBattle(const BattleOptions& options) {
     BattleResult result;
     result.Seed = options.Seed;
     const auto setupStart = std::chrono::steady_clock::now();
+    const engine::Parallel::ScopedWorkers workers(options.Threads);
 
     // A fresh, repeatable world.
     engine::Engine::Reset();

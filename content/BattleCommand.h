@@ -1,7 +1,8 @@
 // The headless battle command, for designers and for our own tests and benchmarks:
 //
 //   skirmish battle --army-a "Rifleman:20,Brawler@3:10" --army-b "7:15,grenadier@2:10"
-//                   [--seed N] [--dt SECONDS] [--max-seconds S] [--list] [--verbose] [--help]
+//                   [--seed N] [--dt SECONDS] [--max-seconds S] [--threads N] [--list]
+//                   [--verbose] [--help]
 //
 // An army names catalogue characters: NAME[@LEVEL]:COUNT, where NAME is the catalogue's name (case,
 // spaces and underscores ignored) or the character id, and LEVEL the upgrade level 1 to 4
@@ -19,8 +20,9 @@
 //   {"winner":"TeamA|TeamB|Draw|None","frames":N,"sim_seconds":S,"wall_seconds":W,
 //    "teamA":{"total":T,"alive":A},"teamB":{"total":T,"alive":A},"seed":N}
 //
-// The same arguments and seed give the same output except wall_seconds. --list prints the
-// catalogue: id, name, class and the coin price of each level. A bad army text (an unknown
+// The same arguments and seed give the same output except wall_seconds, whatever
+// --threads says (the workers of the frame's parallel phases; default every core). --list prints
+// the catalogue: id, name, class and the coin price of each level. A bad army text (an unknown
 // character, a level outside 1-4, a count of 0 or above the limit) or a bad option is reported on
 // the error stream with exit code 2. The game's log is silent during the run unless --verbose.
 //
@@ -43,6 +45,8 @@ namespace game {
 
 // The most units one army may hold.
 constexpr int kMaxArmyUnits = 100000;
+// The most workers --threads may ask for.
+constexpr int kMaxThreads = 256;
 
 // One army entry: a catalogue character at an upgrade level, and how many of it.
 struct ArmyEntry {
@@ -58,6 +62,7 @@ struct BattleOptions {
     uint32_t Seed = 1;
     float FrameSeconds = 1.0f / 300.0f;  // s [1e-4, 0.1]
     float MaxSeconds = 300.0f;           // s of game time (0, 86400]
+    int Threads = 0;                     // workers [0 = every core, up to kMaxThreads]
     bool List = false;
     bool Verbose = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -92,6 +93,11 @@ void Animator::ConsumeTriggers() {
 }
 
 void Animator::Advance(float deltaTime) {
+    Step(deltaTime);
+    Transform::MarkPositionsMoved();
+}
+
+void Animator::Step(float deltaTime) {
     if (!controller_ || state_ < 0) return;
     if (!triggers_.empty()) ConsumeTriggers();
     stateTime_ += deltaTime * speed;
@@ -139,7 +145,13 @@ void AnimationService::Remove(Animator* a) {
 
 void AnimationService::Update() {
     const float dt = Time::deltaTime;
-    for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt);
+    if (animators_.empty()) return;
+    // Each animator changes only its own state and rig, so they advance in parallel; the one
+    // shared effect, the moved positions, is marked once afterwards.
+    Parallel::For(animators_.size(), kAnimatorsPerTask, [this, dt](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) animators_[i]->Step(dt);
+    });
+    Transform::MarkPositionsMoved();
 }
 
 }  // namespace engine

@@ -60,6 +60,8 @@ public:
 private:
     void Enter(int stateIndex);
     void ConsumeTriggers();
+    // Advance without marking the moved positions: the service marks them once for all.
+    void Step(float deltaTime);
 
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
@@ -70,9 +72,11 @@ private:
     friend class AnimationService;
 };
 
-// Advances every enabled animator once per frame, after the frame's OnUpdate calls.
+// Advances every enabled animator once per frame, after the frame's OnUpdate calls, split across
+// the engine's workers (engine/core/Parallel.h): an advance touches only its own animator and rig.
 class AnimationService : public EngineService {
 public:
+    static constexpr size_t kAnimatorsPerTask = 256;
     int Order() const override { return 100; }
     void Update() override;
     void OnSceneUnloaded() override {}

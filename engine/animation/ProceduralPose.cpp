@@ -153,8 +153,8 @@ void PoseRig::Apply(PoseKind kind, float time, float length) const {
     for (int i = 0; i < static_cast<int>(RigPart::Count); ++i) {
         Transform* bone = parts_[i].Bone.Get();
         if (!bone) continue;
-        bone->SetLocalPosition(parts_[i].RestPosition + pose[i].Offset);
-        bone->SetLocalRotation(parts_[i].RestRotation * pose[i].Turn);
+        bone->SetLocalPartPose(parts_[i].RestPosition + pose[i].Offset,
+                               parts_[i].RestRotation * pose[i].Turn);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     int PartCount() const;
 
     // Writes the pose of `kind` at `time` seconds into the state (`length` = the state's length)
-    // relative to the rest pose.
+    // relative to the rest pose. Writes only this rig's parts and leaves Transform::PositionEpoch
+    // to the caller (Transform::SetLocalPartPose), so rigs may be posed in parallel.
     void Apply(PoseKind kind, float time, float length) const;
 
 private:

@@ -77,6 +77,16 @@ public:
     // battle registry's target search) stay valid while it stays the same.
     static uint64_t PositionEpoch() { return positionEpoch_; }
 
+    // Local pose of a part that a batch poses (the animator's rig): this transform's version
+    // changes, PositionEpoch does not; the batch calls MarkPositionsMoved() once when it is done.
+    // Safe from several threads at once as long as each writes its own transforms.
+    void SetLocalPartPose(const Vector3& localPosition, const Quaternion& localRotation) {
+        localPosition_ = localPosition;
+        localRotation_ = glm::normalize(localRotation);
+        ++version_;
+    }
+    static void MarkPositionsMoved() { ++positionEpoch_; }
+
 private:
     friend class GameObject;
     friend class EngineAccess;

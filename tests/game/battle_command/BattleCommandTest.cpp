@@ -77,6 +77,9 @@ TEST(BattleCommand, RejectsBadArgumentsWithCodeTwo) {
          "--max-seconds"},
         {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--max-seconds", "86401"},
          "--max-seconds"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads", "-1"}, "--threads"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads", "two"}, "--threads"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads=257"}, "--threads"},
     };
     for (const Case& c : cases) {
         const CommandRun r = Command(c.Args);
@@ -159,6 +162,25 @@ TEST(BattleCommand, BrawlersAgainstBrawlersEndWithAWinnerAndRepeatExactly) {
 
 bool WonBy(const std::string& json, const char* team) {
     return json.rfind(std::string("{\"winner\":\"") + team + "\"", 0) == 0;
+}
+
+// The frame's parallel phases split the work, never the outcome: a mixed battle large enough to
+// be split gives the same result on one worker, on four and on every core.
+TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
+    // Brawlers, riflemen, SMG gunners, grenadiers and rocket troopers.
+    const std::string army = "4:40,1:40,3:40,13:40,15:40";
+    std::string single;
+    for (const char* threads : {"1", "4", "0"}) {
+        const CommandRun r = Command({"--army-a", army, "--army-b", army, "--seed", "3",
+                                      "--max-seconds", "12", "--threads", threads});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        const std::string json = WithoutWallTime(LastLine(r.Out));
+        if (single.empty())
+            single = json;
+        else
+            EXPECT_EQ(json, single) << "--threads " << threads;
+    }
+    EXPECT_EQ(single.find("\"alive\":200"), std::string::npos) << "nobody died: " << single;
 }
 
 // Riflemen shoot from 20 units; brawlers must walk 24 units under fire to reach them.

@@ -1,0 +1,40 @@
+// Parallel: the frame's independent per-object phases split across cores (oneTBB).
+//
+// A phase is parallel only when every item writes nothing but its own state (an animator posing
+// its own rig); whatever items share is gathered after the loop, in item order. So a frame gives
+// the same result for any number of workers, and a battle the same outcome for any --threads.
+//
+// Workers: 0 (the default) uses every core; 1 runs every loop on the calling thread with no
+// scheduling at all. Loops shorter than their grain also run inline.
+//
+// Refuses: nesting (a body must not start another parallel loop), and any engine call from a
+// body other than the reads and writes its phase documents as safe.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace engine::Parallel {
+
+// Sets the number of workers for the loops that follow [0 = all cores, 1 = none, else >= 2].
+void SetWorkers(int workers);
+// The number of workers a loop uses now (the core count when set to 0).
+int Workers();
+
+// Calls body(begin, end) over [0, count) in chunks of about `grain` items. Returns when all are
+// done.
+void For(size_t count, size_t grain, const std::function<void(size_t, size_t)>& body);
+
+// Sets the workers for one scope and restores the previous setting at its end.
+class ScopedWorkers {
+public:
+    explicit ScopedWorkers(int workers);
+    ~ScopedWorkers();
+    ScopedWorkers(const ScopedWorkers&) = delete;
+    ScopedWorkers& operator=(const ScopedWorkers&) = delete;
+
+private:
+    int previous_;
+};
+
+}  // namespace engine::Parallel
