@@ -224,7 +224,7 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     d.PauseMenu = pause;
     // The pause button sits on the battle panel and appears once the battle runs.
     engine::Button* pauseButton = OpButton(scene.BattleHud->transform(), "PauseGame", "II",
-                                           {{0, -20}, {70, 56}, {0.5f, 1}}, [c, pauseRef] {
+                                           {{0, -70}, {70, 56}, {0.5f, 1}}, [c, pauseRef] {
                                                if (pauseRef) pauseRef->SetActive(true);
                                                if (c) c->PauseGame();
                                            });

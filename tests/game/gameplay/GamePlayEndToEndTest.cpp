@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
+#include "engine/data/Resources.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -164,4 +165,30 @@ TEST_F(GamePlayEndToEnd, EveryLevelIsWonByItsWinningArmy) {
         EXPECT_GT(manager->TeamACount, 0);
     }
     engine::Debug::SetConsoleEnabled(true);
+}
+
+// Without a levels file the scene still opens (fallback grids, no enemy army), with the missing
+// file named once and the level start refused, instead of a crash.
+TEST_F(GamePlayEndToEnd, AMissingLevelsFileIsNamedOnceAndTheSceneStillOpens) {
+    const std::filesystem::path assets = folder_ / "assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::copy_file(engine::Resources::Find("GameMeta"), assets / "GameMeta.json");
+    engine::Resources::SetFolder(assets);
+    LevelDataLoader::SetCurrent(nullptr);
+    engine::LogCapture log;
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
+    Frames(3);
+    EXPECT_EQ(log.Count("assets/levels.json: not found in the assets folders; no level can be "
+                        "played"),
+              1);
+    EXPECT_TRUE(
+        log.Contains("Level 1 has no level data (the level controller holds 0); the level "
+                     "cannot start.",
+                     engine::LogLevel::Error));
+    NPCManager* manager = NPCManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_GT(manager->GridA->transform()->childCount(), 0);
+    EXPECT_EQ(manager->TeamBCount, 0);
+    engine::Resources::ResetFolder();
+    LevelDataLoader::SetCurrent(nullptr);
 }
