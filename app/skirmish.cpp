@@ -16,6 +16,7 @@
 #include "content/AppServices.h"
 #include "content/BalanceCommand.h"
 #include "content/BattleCommand.h"
+#include "content/FrontEndScenes.h"
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"
 #include "content/LevelsCommand.h"
@@ -34,6 +35,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/Scenes.h"
 #include "game/placement/LevelData.h"
 #include "game/services/StatsCommand.h"
 #include "game/tools/CommandLine.h"
@@ -48,7 +50,7 @@ struct PlayOptions {
     std::optional<int> frames;
     float dt = 0.0f;
     std::string screenshot;
-    std::string scene = game::kDemoSceneName;
+    std::string scene = game::SceneName(game::Scenes::SplashScreen);
     uint32_t seed = 1;
     std::string dataDir;
     std::string script;  // steps to play (--script); empty: none
@@ -114,7 +116,7 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
             if (v.empty()) throw CLI::ValidationError("--scene", "needs a scene name");
             o.scene = v;
         },
-        "NAME", "scene to open (default: Demo)");
+        "NAME", "scene to open (default: SplashScreen, which leads to the main menu)");
     AddChecked(
         app, "--seed",
         [&o](const std::string& v) {
@@ -214,6 +216,7 @@ int RunPlay(const PlayOptions& o) {
     game::RegisterDemoScene();
     game::RegisterUnitsDemoScene();
     game::RegisterGamePlayScene();
+    game::RegisterFrontEndScenes();
     if (!engine::SceneManager::Exists(o.scene)) {
         std::string names;
         for (const std::string& n : engine::SceneManager::Names())

@@ -26,6 +26,9 @@ ServiceSettings LoadServiceSettings() {
         const auto seq = json->find("OfferWallSequenceID");
         if (seq != json->end() && seq->is_number_integer())
             settings.OfferWallSequenceID = seq->get<int>();
+        const auto more = json->find("MoreGamesAddress");
+        if (more != json->end() && more->is_string())
+            settings.MoreGamesAddress = more->get<std::string>();
     }
     return settings;
 }

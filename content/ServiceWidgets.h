@@ -25,6 +25,7 @@ class Tarn_OfferWall;
 struct ServiceSettings {
     std::string Leaderboard;  // identifier on the game services
     int OfferWallSequenceID = 0;
+    std::string MoreGamesAddress;  // the maker's page of other games (main menu)
 };
 // Reads assets/services.json (logged on failure; the defaults stay).
 ServiceSettings LoadServiceSettings();

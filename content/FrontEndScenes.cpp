@@ -1,0 +1,417 @@
+#include "content/FrontEndScenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/Battlefield.h"
+#include "content/CharacterIcons.h"
+#include "content/CharacterTemplates.h"
+#include "content/CombatTemplates.h"
+#include "content/GamePlayScene.h"
+#include "content/MenuWidgets.h"
+#include "content/ServiceWidgets.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneManager.h"
+#include "game/battle/NPCManager.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Scenes.h"
+#include "game/frontend/StartFightForMainMenu.h"
+#include "game/frontend/Tarn_LevelSelection.h"
+#include "game/frontend/Tarn_MainMenu.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/frontend/Tarn_SplashScreen.h"
+#include "game/frontend/TeamSelection.h"
+#include "game/placement/LevelData.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using ui::Box;
+using ui::Label;
+using ui::OpButton;
+
+constexpr float kSplashSeconds = 2.0f;
+constexpr float kLevelButtonPitch = 288.0f;  // canvas units between level buttons (one page)
+
+// The camera of a menu: a slow turn round the middle of the field, high enough to see both sides.
+class MenuCameraOrbit : public engine::Behaviour {
+public:
+    float Radius = 34.0f;       // world units
+    float Height = 13.0f;       // world units
+    float DegreesPerSecond = 4.0f;
+    float Angle = 200.0f;  // degrees; 180 looks from behind the police side
+    void OnUpdate() override {
+        Angle += DegreesPerSecond * engine::Time::unscaledDeltaTime;
+        const float a = glm::radians(Angle);
+        transform()->SetPosition({Radius * std::sin(a), Height, Radius * std::cos(a)});
+        transform()->LookAt(Vector3(0.0f, 1.0f, 0.0f));
+    }
+};
+
+// Keeps the menu's background fight going: when one side is gone, both armies stand up anew a
+// few seconds later and fight again.
+class MenuBattleLoop : public engine::Behaviour {
+public:
+    engine::Ref<NPCManager> Manager;
+    engine::Ref<GameObject> Armies;
+    float RestartAfter = 4.0f;  // s of game time after a side is gone
+    void OnStart() override { StartRoutine(Loop()); }
+
+private:
+    engine::Routine Loop();
+};
+
+engine::Camera* MenuCamera(const char* name, bool orbit) {
+    GameObject* camObj = GameObject::Create(name);
+    camObj->tag = "MainCamera";
+    camObj->transform()->SetPosition({0.0f, 13.0f, -34.0f});
+    camObj->transform()->LookAt(Vector3(0.0f, 1.0f, 0.0f));
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    cam->fieldOfView = 45.0f;
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    cam->backgroundColor = Color{0.55f, 0.72f, 0.92f, 1.0f};
+    if (orbit) camObj->AddComponent<MenuCameraOrbit>();
+    engine::AudioListener::Follow(cam->transform());
+    return cam;
+}
+
+engine::Canvas* MenuCanvas() {
+    return engine::UiFactory::CreateCanvas("Canvas");
+}
+
+// The menu's two armies: a line of brawlers in front of handgunners and riflemen, each side in
+// its own faction's colours, facing across the middle of the field.
+void SpawnMenuArmies(engine::Transform* parent) {
+    struct Rank {
+        int Character;
+        int Count;
+        float Z;
+    };
+    const Rank ranks[] = {{4, 5, 7.0f}, {0, 3, 9.5f}, {1, 2, 12.0f}};
+    for (const Rank& r : ranks)
+        for (int i = 0; i < r.Count; ++i) {
+            const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(r.Count - 1)) * 2.4f;
+            SpawnCharacter(r.Character, 0, NPCTeams::TeamA, TeamType::USPolice, {x, 0.0f, -r.Z},
+                           parent);
+            SpawnCharacter(r.Character, 0, NPCTeams::TeamB, TeamType::Mob, {x, 0.0f, r.Z}, parent);
+        }
+}
+
+engine::Routine MenuBattleLoop::Loop() {
+    for (;;) {
+        co_await engine::WaitUntil([this] {
+            return !Manager || Manager->TeamACount == 0 || Manager->TeamBCount == 0;
+        });
+        if (!Manager) co_return;
+        co_await engine::WaitForSeconds(RestartAfter);
+        if (!Manager || !Armies) co_return;
+        // What is left of the last fight goes; a fresh pair of armies takes the field.
+        for (engine::Transform* child : Armies->transform()->children())
+            engine::Destroy(child->gameObject());
+        co_await engine::NextFrame();
+        SpawnMenuArmies(Armies->transform());
+        co_await engine::NextFrame();
+        if (Manager) Manager->StartBattleForMainMenu();
+    }
+}
+
+// A padlock, closed or open, drawn into a small texture for the level buttons.
+std::shared_ptr<engine::Sprite> LockSprite(bool open) {
+    constexpr int kSize = 32;
+    std::vector<uint8_t> px(kSize * kSize * 4, 0);
+    // y counts from the bottom; the texture takes its rows top first.
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+        uint8_t* p = &px[((kSize - 1 - y) * kSize + x) * 4];
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    // Body: rows 2..15 (from the bottom), columns 7..24.
+    for (int y = 2; y <= 15; ++y)
+        for (int x = 7; x <= 24; ++x)
+            if (!(x >= 15 && x <= 16 && y >= 6 && y <= 11)) put(x, y);  // keyhole
+    // Shackle: a ring of radius 6..8 above the body, lifted and to one side when open.
+    const float cx = open ? 20.5f : 15.5f, cy = open ? 20.0f : 16.0f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x - cx, y - cy);
+            if (d >= 5.5f && d <= 8.0f && y >= static_cast<int>(cy)) put(x, y);
+        }
+    for (int y = static_cast<int>(cy) - (open ? 3 : 0); y < static_cast<int>(cy); ++y) {
+        put(static_cast<int>(cx - 7.0f), y), put(static_cast<int>(cx - 6.0f), y);
+        if (!open) put(static_cast<int>(cx + 6.0f), y), put(static_cast<int>(cx + 7.0f), y);
+    }
+    auto tex = engine::Texture::FromPixels(kSize, kSize, px.data());
+    tex->name = open ? "LockOpen" : "LockClosed";
+    return engine::Sprite::Create(tex);
+}
+
+void BuildTeamSelection(engine::Transform* canvas) {
+    GameObject* panel = Box(canvas, "TeamSelection", {0, 0}, {1280, 720}, {0.03f, 0.04f, 0.07f, 0.94f},
+                            false);
+    auto* choice = panel->AddComponent<TeamSelection>();
+    engine::Transform* p = panel->transform();
+    Label(p, "ChooseSide", "CHOOSE YOUR SIDE", 46, {{0, 200}, {900, 70}}, ui::kGold);
+    Label(p, "ChooseSideNote", "You fight for this side in every level. The choice is final.", 22,
+          {{0, 140}, {900, 36}});
+    engine::Ref<TeamSelection> ref = choice;
+    engine::Button* police = OpButton(p, "SetTeamUSPolice", "US POLICE", {{-220, 0}, {340, 120}},
+                                      [ref] {
+                                          if (ref) ref->SetTeam(true);
+                                      });
+    police->GetComponent<engine::Image>()->color = Color{0.16f, 0.30f, 0.62f, 1.0f};
+    engine::Button* mob = OpButton(p, "SetTeamMob", "THE MOB", {{220, 0}, {340, 120}}, [ref] {
+        if (ref) ref->SetTeam(false);
+    });
+    mob->GetComponent<engine::Image>()->color = Color{0.55f, 0.12f, 0.12f, 1.0f};
+    Label(p, "PoliceNote", "Navy uniforms, riot shields, patrol cars", 18, {{-220, -90}, {380, 30}},
+          ui::kPolice);
+    Label(p, "MobNote", "Fedoras, tommy guns, black sedans", 18, {{220, -90}, {380, 30}}, ui::kMob);
+}
+
+// The background field with both armies and the battle manager that runs their fight.
+void BuildMenuBattle() {
+    BuildBattlefield(BattlefieldKind::Street);
+    engine::NavMesh::Current().Bake();
+    ConfigureCombatLayers();
+    auto* manager = GameObject::Create("NPCManager")->AddComponent<NPCManager>();
+    ConfigureCombatManager(*manager);
+    manager->forMainMenu = true;
+    GameObject* armies = GameObject::Create("MenuArmies");
+    SpawnMenuArmies(armies->transform());
+    GameObject::Create("StartFightForMainMenu")->AddComponent<StartFightForMainMenu>();
+    auto* loop = GameObject::Create("MenuBattleLoop")->AddComponent<MenuBattleLoop>();
+    loop->Manager = manager;
+    loop->Armies = armies;
+}
+
+// Makes the content a screen needs (templates, sounds). The screens' own components read the
+// saved progress when they start.
+void PrepareFrontEnd() {
+    RegisterGamePlayContent();
+    engine::Synth::RegisterGameSounds();
+}
+
+}  // namespace
+
+void BuildSplashScene() {
+    engine::Camera* cam = MenuCamera("Main Camera", false);
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color{0.05f, 0.06f, 0.10f, 1.0f};
+    engine::Canvas* canvas = MenuCanvas();
+    engine::Transform* c = canvas->transform();
+    Label(c, "Title", "SKIRMISH", 96, {{0, 60}, {1000, 120}}, ui::kGold);
+    Label(c, "Subtitle", "US POLICE  vs  THE MOB", 30, {{0, -30}, {900, 50}});
+    Label(c, "SplashLoading", "loading your progress...", 20, {{0, -300}, {600, 30}},
+          Color{0.7f, 0.7f, 0.75f, 1.0f});
+    auto* splash = GameObject::Create("SplashScreen")->AddComponent<Tarn_SplashScreen>();
+    splash->NextScene = Scenes::MainMenu;
+    splash->WaitTime = kSplashSeconds;
+}
+
+Tarn_MainMenu* BuildMainMenuScene() {
+    PrepareFrontEnd();
+    MenuCamera("Main Camera", true);
+    BuildMenuBattle();
+
+    engine::Canvas* canvas = MenuCanvas();
+    engine::Transform* c = canvas->transform();
+    auto* menu = GameObject::Create("MainMenu")->AddComponent<Tarn_MainMenu>();
+    menu->NextScene = Scenes::LevelSelection;
+    menu->MoreGamesAddress = LoadServiceSettings().MoreGamesAddress;
+    engine::Ref<Tarn_MainMenu> m = menu;
+    auto call = [m](void (Tarn_MainMenu::*op)()) {
+        return [m, op] {
+            if (Tarn_MainMenu* menu = m.Get()) (menu->*op)();
+        };
+    };
+
+    // A dark band behind the title and the gems keeps them readable over a bright sky.
+    engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
+                                   {{0, 0}, {1280, 130}, {0.5f, 1}})
+        ->raycastTarget = false;
+    Label(c, "Title", "SKIRMISH", 72, {{60, -40}, {600, 90}, {0, 1}}, ui::kGold,
+          engine::TextAnchor::MiddleLeft);
+    Label(c, "GemsCaption", "GEMS", 22, {{-150, -30}, {100, 36}, {1, 1}}, ui::kGold,
+          engine::TextAnchor::MiddleRight);
+    menu->Gems = Label(c, "Gems", "0", 30, {{-40, -30}, {120, 40}, {1, 1}}, {1, 1, 1, 1},
+                       engine::TextAnchor::MiddleRight);
+
+    const float x = 70.0f;
+    float y = -190.0f;
+    auto column = [&](const char* name, const char* label, std::function<void()> action) {
+        OpButton(c, name, label, {{x + 150, y}, {300, 62}, {0, 1}}, std::move(action));
+        y -= 76.0f;
+    };
+    column("PlayBtn", "PLAY", call(&Tarn_MainMenu::PlayBtn));
+    column("SandboxMode", "SANDBOX", call(&Tarn_MainMenu::SandboxMode));
+    column("EpicSelection", "EPIC UNITS", call(&Tarn_MainMenu::EpicSelection));
+
+    // Help, more games and reset along the bottom; exit at the bottom left.
+    GameObject* help = Box(c, "HelpScreen", {0, 0}, {900, 520}, ui::kDialog);
+    Label(help->transform(), "HelpTitle", "HOW TO PLAY", 40, {{0, 200}, {700, 60}}, ui::kGold);
+    Label(help->transform(), "HelpText",
+          "Pick a unit in the roster and touch the cells of your grid to place it.\n"
+          "Every unit costs cash; a level gives you so much cash and so many places.\n"
+          "Drag across cells to place or remove many; touch a unit to take it back.\n"
+          "Press FIGHT and watch: every unit finds its nearest enemy on its own.\n"
+          "Win to earn gems, unlock the next level and upgrade your troops.",
+          22, {{0, 10}, {820, 300}});
+    OpButton(help->transform(), "CloseHelp", "CLOSE", {{0, -200}, {220, 60}}, [h = engine::Ref<GameObject>(help)] {
+        if (h) h->SetActive(false);
+    });
+    menu->HelpScreen = help;
+
+    GameObject* exitDialog = Box(c, "ExitDialogue", {0, 0}, {620, 300}, ui::kDialog);
+    Label(exitDialog->transform(), "ExitQuestion", "Leave the game?", 34, {{0, 70}, {560, 60}});
+    OpButton(exitDialog->transform(), "Exit", "LEAVE", {{-130, -60}, {220, 64}},
+             call(&Tarn_MainMenu::Exit));
+    OpButton(exitDialog->transform(), "CancelExit", "STAY", {{130, -60}, {220, 64}},
+             [d = engine::Ref<GameObject>(exitDialog)] {
+                 if (d) d->SetActive(false);
+             });
+    menu->ExitDialogue = exitDialog;
+
+    GameObject* resetDialog = Box(c, "ResetConfirm", {0, 0}, {700, 320}, ui::kDialog);
+    Label(resetDialog->transform(), "ResetQuestion",
+          "Start over? Your levels, gems and upgrades will be lost.", 26, {{0, 70}, {640, 80}});
+    engine::Ref<GameObject> rd = resetDialog;
+    OpButton(resetDialog->transform(), "ResetSaveData", "START OVER", {{-150, -70}, {260, 64}},
+             [m, rd] {
+                 if (m) {
+                     m->ResetSaveData();
+                     m->UpdateGemsMainMenu();
+                 }
+                 if (rd) rd->SetActive(false);
+             });
+    OpButton(resetDialog->transform(), "CancelReset", "KEEP", {{150, -70}, {260, 64}}, [rd] {
+        if (rd) rd->SetActive(false);
+    });
+
+    auto opener = [](GameObject* panel) {
+        return [p = engine::Ref<GameObject>(panel)] {
+            if (p) p->SetActive(true);
+        };
+    };
+    // A row above the leaderboard's buttons at the bottom; quit at the top right under the gems.
+    OpButton(c, "Help", "HELP", {{120, 130}, {200, 56}, {0, 0}}, opener(help));
+    OpButton(c, "MoreFunBtn", "MORE GAMES", {{335, 130}, {210, 56}, {0, 0}},
+             call(&Tarn_MainMenu::MoreFunBtn));
+    OpButton(c, "Reset", "START OVER", {{555, 130}, {210, 56}, {0, 0}}, opener(resetDialog));
+    OpButton(c, "Quit", "QUIT", {{-100, -90}, {160, 50}, {1, 1}}, opener(exitDialog));
+
+    const ServiceSettings services = LoadServiceSettings();
+    BuildLeaderboardButtons(c, services);
+    BuildOfferWall(c, services);
+
+    const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
+    menu->LoadingScreen = loading.Screen;
+    menu->FillBar = loading.FillBar;
+
+    BuildTeamSelection(c);
+
+    GameObject* music = GameObject::Create("MenuMusic");
+    auto* source = music->AddComponent<engine::AudioSource>();
+    if (engine::AudioClip::Exists("MusicCalm")) source->clip = engine::AudioClip::Find("MusicCalm");
+    source->loop = true;
+    source->volume = 0.45f;
+    return menu;
+}
+
+Tarn_LevelSelection* BuildLevelSelectionScene() {
+    PrepareFrontEnd();
+    MenuCamera("Main Camera", true);
+    BuildBattlefield(BattlefieldKind::Street);
+
+    engine::Canvas* canvas = MenuCanvas();
+    engine::Transform* c = canvas->transform();
+    auto* screen = GameObject::Create("LevelSelection")->AddComponent<Tarn_LevelSelection>();
+    screen->PreviousScene = Scenes::MainMenu;
+    screen->NextScene = Scenes::GamePlay;
+    screen->Locked = true;
+    const std::shared_ptr<const LevelsData> data = LevelDataLoader::Current();
+    const int levels = data ? static_cast<int>(data->Levels.size()) : 0;
+    screen->PlayableLevels = data ? std::min(data->PlayableLevels, levels) : 0;
+    screen->LockedSprite = LockSprite(false);
+    screen->UnlockedSprite = LockSprite(true);
+    engine::Ref<Tarn_LevelSelection> s = screen;
+    auto call = [s](void (Tarn_LevelSelection::*op)()) {
+        return [s, op] {
+            if (Tarn_LevelSelection* screen = s.Get()) (screen->*op)();
+        };
+    };
+
+    engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
+                                   {{0, 0}, {1280, 130}, {0.5f, 1}})
+        ->raycastTarget = false;
+    Label(c, "Title", "SELECT LEVEL", 56, {{0, -60}, {800, 80}, {0.5f, 1}}, ui::kGold);
+    // One row of buttons, a page apart; paging slides the row under the highlight at the centre.
+    GameObject* window = Box(c, "LevelsWindow", {0, 0}, {1100, 300}, {0, 0, 0, 0}, false);
+    engine::CanvasGroup* row =
+        engine::UiFactory::CreatePanel(window->transform(), "LevelsPanel", {{0, 0}, {1, 1}});
+    for (int i = 1; i <= levels; ++i) {
+        const std::string name = std::to_string(i);
+        engine::Button* b = engine::UiFactory::CreateButton(
+            row->transform(), name, "", {{(i - 1) * kLevelButtonPitch, 0}, {220, 220}});
+        // The first child carries the open or locked mark; the number sits below it.
+        engine::Image* mark = engine::UiFactory::CreateImage(
+            b->transform(), "Mark", {1, 1, 1, 1}, {{0, 20}, {96, 96}}, screen->LockedSprite);
+        mark->raycastTarget = false;
+        mark->transform()->SetSiblingIndex(0);
+        Label(b->transform(), "Number", "LEVEL " + name, 28, {{0, -70}, {200, 40}});
+        const LevelRecord* level = data->Level(i);
+        if (level)
+            Label(b->transform(), "Where", level->Battlefield, 18, {{0, -100}, {200, 26}},
+                  Color{0.75f, 0.8f, 0.9f, 1.0f});
+    }
+    screen->LevelsPanel.emplace_back(row->gameObject());
+    screen->Left = OpButton(c, "ShowPrevious", "<", {{-560, 0}, {90, 120}},
+                            call(&Tarn_LevelSelection::ShowPrevious));
+    screen->Left->interactable = false;
+    screen->Right = OpButton(c, "ShowNext", ">", {{560, 0}, {90, 120}},
+                             call(&Tarn_LevelSelection::ShowNext));
+    if (levels <= 1) screen->Right->interactable = false;
+    OpButton(c, "BackBtn", "BACK", {{110, 50}, {180, 56}, {0, 0}},
+             call(&Tarn_LevelSelection::BackBtn));
+
+    auto* click = GameObject::Create("ButtonClick")->AddComponent<engine::AudioSource>();
+    click->playOnAwake = false;
+    screen->ButtonClick = click;
+    if (engine::AudioClip::Exists("Click")) screen->ClickClip = engine::AudioClip::Find("Click");
+
+    BuildLeaderboardButtons(c, LoadServiceSettings());
+    const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
+    screen->LoadingScreen = loading.Screen;
+    screen->FillBar = loading.FillBar;
+    return screen;
+}
+
+void RegisterFrontEndScenes() {
+    using engine::SceneManager;
+    if (!SceneManager::Exists(SceneName(Scenes::SplashScreen)))
+        SceneManager::Register(SceneName(Scenes::SplashScreen),
+                               static_cast<int>(Scenes::SplashScreen), [] { BuildSplashScene(); });
+    if (!SceneManager::Exists(SceneName(Scenes::MainMenu)))
+        SceneManager::Register(SceneName(Scenes::MainMenu), static_cast<int>(Scenes::MainMenu),
+                               [] { BuildMainMenuScene(); });
+    if (!SceneManager::Exists(SceneName(Scenes::LevelSelection)))
+        SceneManager::Register(SceneName(Scenes::LevelSelection),
+                               static_cast<int>(Scenes::LevelSelection),
+                               [] { BuildLevelSelectionScene(); });
+}
+
+}  // namespace game
