@@ -46,6 +46,9 @@ Outcome RunFight(const Fight& f, const BalanceReport& report, const BalanceOptio
     b.ArmyB = {{report.Characters[f.B], options.Level - 1, report.Counts[f.B]}};
     b.Seed = f.Seed;
     b.MaxSeconds = options.MaxSeconds;
+    // The report's parallelism is one battle per worker; a battle's own frame stays on one
+    // thread (many workers each splitting their frames over every core would only contend).
+    b.Threads = 1;
     const BattleResult r = RunBattle(b);
     Outcome o;
     o.Winner = r.Winner == "TeamA"   ? 'A'

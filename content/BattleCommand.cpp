@@ -48,8 +48,10 @@ constexpr int kRankWidth = 40;                 // cells per rank
 constexpr float kSpacing = 2.0f;               // world units between cell centres
 constexpr float kJitter = 0.25f * kSpacing;    // largest move off a cell centre, per axis
 constexpr double kShotGraceSeconds = 10.0;     // longest wait for shots still on their way
-constexpr float kFrontGap = 24.0f;             // world units between the two front ranks
-constexpr float kFieldMargin = 40.0f;          // world units of ground around the armies
+// World units between the two front ranks: the game's grids stand 9 units each side of the centre
+// line (assets/levels.json, Grid.Gap), with cells 2 apart like kSpacing.
+constexpr float kFrontGap = 18.0f;
+constexpr float kFieldMargin = 40.0f;  // world units of ground around the armies
 constexpr float kMinFieldSize = 200.0f;
 
 std::string Trim(const std::string& s) {

@@ -183,7 +183,7 @@ TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
     EXPECT_EQ(single.find("\"alive\":200"), std::string::npos) << "nobody died: " << single;
 }
 
-// Riflemen shoot from 20 units; brawlers must walk 24 units under fire to reach them.
+// Riflemen shoot from 20 units; brawlers must walk 18 units under fire to reach them.
 TEST(BattleCommand, ARifleLineBeatsABrawlerLineThatStartsOutOfReach) {
     int rifleWins = 0;
     const int seeds = 5;
