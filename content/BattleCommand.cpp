@@ -44,6 +44,7 @@ constexpr int kMaxCount = kMaxArmyUnits;
 constexpr double kMinFrameSeconds = 1e-4;
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kMaxBattleSeconds = 86400.0;  // a day of game time: at most 8.64e8 frames
+constexpr int kMaxCrowdSlots = 65535;          // the navigation crowd's limit
 constexpr int kRankWidth = 40;                 // cells per rank
 constexpr float kSpacing = 2.0f;               // world units between cell centres
 constexpr float kJitter = 0.25f * kSpacing;    // largest move off a cell centre, per axis
@@ -418,7 +419,17 @@ BattleResult RunBattle(const BattleOptions& options) {
     const float extent =
         std::max(kMinFieldSize, 2.0f * (0.5f * kFrontGap + kSpacing * ranks) + 2.0f * kFieldMargin);
     engine::NavMeshSettings nav = engine::NavMesh::Current().settings();
-    nav.MaxAgents = std::max(nav.MaxAgents, 2 * (sizeA + sizeB) + 64);
+    // A unit holds one crowd slot at a time (its agent while it walks, its obstacle while it
+    // stands), and every slot costs the crowd about 8 KB whether used or not; a quarter more
+    // leaves room for units that join during the battle.
+    const long long wanted = static_cast<long long>(sizeA + sizeB) * 5 / 4 + 64;
+    if (wanted > kMaxCrowdSlots)
+        engine::Debug::LogWarning("The armies need " + std::to_string(wanted) +
+                                  " navigation slots but the crowd holds at most " +
+                                  std::to_string(kMaxCrowdSlots) +
+                                  "; the units beyond that stand where they are placed.");
+    nav.MaxAgents =
+        std::max(nav.MaxAgents, static_cast<int>(std::min<long long>(wanted, kMaxCrowdSlots)));
     engine::NavMesh::Current().SetSettings(nav);
     result.FieldSize = extent;
     if (!BuildBattlefield(extent))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/BattleCommand.h"
+#include "engine/core/Debug.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
     // Brawlers, riflemen, SMG gunners, grenadiers and rocket troopers.
     const std::string army = "4:40,1:40,3:40,13:40,15:40";
     std::string single;
+    const engine::LogCapture log;
     for (const char* threads : {"1", "4", "0"}) {
         const CommandRun r = Command({"--army-a", army, "--army-b", army, "--seed", "3",
                                       "--max-seconds", "12", "--threads", threads});
@@ -181,6 +183,9 @@ TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
             EXPECT_EQ(json, single) << "--threads " << threads;
     }
     EXPECT_EQ(single.find("\"alive\":200"), std::string::npos) << "nobody died: " << single;
+    // The crowd is sized for one slot per unit: none may find it full.
+    for (const engine::LogLine& line : log.Lines())
+        EXPECT_EQ(line.Text.find("crowd full"), std::string::npos) << line.Text;
 }
 
 // Riflemen shoot from 20 units; brawlers must walk 18 units under fire to reach them.
