@@ -51,8 +51,8 @@ constexpr float kLevelButtonPitch = 288.0f;  // canvas units between level butto
 // The camera of a menu: a slow turn round the middle of the field, high enough to see both sides.
 class MenuCameraOrbit : public engine::Behaviour {
 public:
-    float Radius = 34.0f;       // world units
-    float Height = 13.0f;       // world units
+    float Radius = 34.0f;  // world units
+    float Height = 13.0f;  // world units
     float DegreesPerSecond = 4.0f;
     float Angle = 200.0f;  // degrees; 180 looks from behind the police side
     void OnUpdate() override {
@@ -114,9 +114,8 @@ void SpawnMenuArmies(engine::Transform* parent) {
 
 engine::Routine MenuBattleLoop::Loop() {
     for (;;) {
-        co_await engine::WaitUntil([this] {
-            return !Manager || Manager->TeamACount == 0 || Manager->TeamBCount == 0;
-        });
+        co_await engine::WaitUntil(
+            [this] { return !Manager || Manager->TeamACount == 0 || Manager->TeamBCount == 0; });
         if (!Manager) co_return;
         co_await engine::WaitForSeconds(RestartAfter);
         if (!Manager || !Armies) co_return;
@@ -161,18 +160,18 @@ std::shared_ptr<engine::Sprite> LockSprite(bool open) {
 }
 
 void BuildTeamSelection(engine::Transform* canvas) {
-    GameObject* panel = Box(canvas, "TeamSelection", {0, 0}, {1280, 720}, {0.03f, 0.04f, 0.07f, 0.94f},
-                            false);
+    GameObject* panel =
+        Box(canvas, "TeamSelection", {0, 0}, {1280, 720}, {0.03f, 0.04f, 0.07f, 0.94f}, false);
     auto* choice = panel->AddComponent<TeamSelection>();
     engine::Transform* p = panel->transform();
     Label(p, "ChooseSide", "CHOOSE YOUR SIDE", 46, {{0, 200}, {900, 70}}, ui::kGold);
     Label(p, "ChooseSideNote", "You fight for this side in every level. The choice is final.", 22,
           {{0, 140}, {900, 36}});
     engine::Ref<TeamSelection> ref = choice;
-    engine::Button* police = OpButton(p, "SetTeamUSPolice", "US POLICE", {{-220, 0}, {340, 120}},
-                                      [ref] {
-                                          if (ref) ref->SetTeam(true);
-                                      });
+    engine::Button* police =
+        OpButton(p, "SetTeamUSPolice", "US POLICE", {{-220, 0}, {340, 120}}, [ref] {
+            if (ref) ref->SetTeam(true);
+        });
     police->GetComponent<engine::Image>()->color = Color{0.16f, 0.30f, 0.62f, 1.0f};
     engine::Button* mob = OpButton(p, "SetTeamMob", "THE MOB", {{220, 0}, {340, 120}}, [ref] {
         if (ref) ref->SetTeam(false);
@@ -271,9 +270,10 @@ Tarn_MainMenu* BuildMainMenuScene() {
           "Press FIGHT and watch: every unit finds its nearest enemy on its own.\n"
           "Win to earn gems, unlock the next level and upgrade your troops.",
           22, {{0, 10}, {820, 300}});
-    OpButton(help->transform(), "CloseHelp", "CLOSE", {{0, -200}, {220, 60}}, [h = engine::Ref<GameObject>(help)] {
-        if (h) h->SetActive(false);
-    });
+    OpButton(help->transform(), "CloseHelp", "CLOSE", {{0, -200}, {220, 60}},
+             [h = engine::Ref<GameObject>(help)] {
+                 if (h) h->SetActive(false);
+             });
     menu->HelpScreen = help;
 
     GameObject* exitDialog = Box(c, "ExitDialogue", {0, 0}, {620, 300}, ui::kDialog);
@@ -382,8 +382,8 @@ Tarn_LevelSelection* BuildLevelSelectionScene() {
     screen->Left = OpButton(c, "ShowPrevious", "<", {{-560, 0}, {90, 120}},
                             call(&Tarn_LevelSelection::ShowPrevious));
     screen->Left->interactable = false;
-    screen->Right = OpButton(c, "ShowNext", ">", {{560, 0}, {90, 120}},
-                             call(&Tarn_LevelSelection::ShowNext));
+    screen->Right =
+        OpButton(c, "ShowNext", ">", {{560, 0}, {90, 120}}, call(&Tarn_LevelSelection::ShowNext));
     if (levels <= 1) screen->Right->interactable = false;
     OpButton(c, "BackBtn", "BACK", {{110, 50}, {180, 56}, {0, 0}},
              call(&Tarn_LevelSelection::BackBtn));

@@ -1,0 +1,307 @@
+// The front end's screens on their real scenes, headless: the splash that loads and synchronises
+// the saved progress, the main menu's buttons, loading routines, reset and faction choice, and the
+// level selection's open/locked marks and paging.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/FrontEndScenes.h"
+#include "content/GamePlayScene.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/Files.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/battle/NPCManager.h"
+#include "game/catalogue/GameMeta.h"
+#include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
+#include "game/frontend/Tarn_LevelSelection.h"
+#include "game/frontend/Tarn_MainMenu.h"
+#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/frontend/TeamSelection.h"
+#include "game/placement/LevelManager.h"
+
+using namespace game;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class FrontEndScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skirmish-fe-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        engine::DataFolder::SetPath(folder_);
+        engine::Debug::SetConsoleEnabled(false);
+        engine::Engine::Reset();
+        engine::Random::InitState(5);
+        GameManager::ResetForTests();
+        NPCManager::ResetInstanceForTests();
+        LevelManager::ResetInstanceForTests();
+        SaveData::Instance.reset();
+        RegisterGamePlayScene();
+        RegisterFrontEndScenes();
+        engine::NavMesh::Current();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Time::timeScale = 1.0f;
+        SaveData::Instance.reset();
+        engine::DataFolder::ResetPath();
+        engine::Debug::SetConsoleEnabled(true);
+        std::filesystem::remove_all(folder_);
+    }
+    static void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
+    static void Seconds(float s) { engine::Engine::Get().RunSeconds(s, kFrame); }
+    static std::string Scene() { return engine::SceneManager::GetActiveScene().name; }
+    static void Open(Scenes scene) {
+        engine::SceneManager::LoadScene(SceneName(scene));
+        Frames(2);
+    }
+    template <class T>
+    static T* Find(const char* name) {
+        engine::GameObject* go = engine::GameObject::Find(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    static void Click(const char* name) {
+        engine::Button* b = Find<engine::Button>(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->onClick.Invoke();
+    }
+    std::string SavedText() const {
+        std::stringstream s;
+        s << std::ifstream(folder_ / "SavedGame.json").rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path folder_;
+};
+
+// Launch: the splash writes a synchronised save and opens the main menu after its wait.
+TEST_F(FrontEndScreens, TheSplashLoadsSynchronisesAndOpensTheMenu) {
+    Open(Scenes::SplashScreen);
+    EXPECT_EQ(Scene(), "SplashScreen");
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "SavedGame.json"));
+    ASSERT_TRUE(SaveData::Instance);
+    const auto& list = GameMeta::GetMetaList();
+    size_t regular = 0;
+    for (const auto& c : list) regular += c.CharacterType != CharacterTypes::Epic ? 1 : 0;
+    EXPECT_EQ(SaveData::Instance->CharacterIDs.size(), regular);
+    EXPECT_EQ(SaveData::Instance->EpicCharacters.size(), list.size() - regular);
+    Seconds(1.9f);
+    EXPECT_EQ(Scene(), "SplashScreen");
+    Seconds(0.3f);
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
+// Sandbox with and without the loading sequence: the gameplay scene opens in sandbox mode behind
+// a filling bar; with the sequence the overlay first stands for 3 s with no load begun.
+TEST_F(FrontEndScreens, SandboxOpensTheGamePlaySceneBehindTheLoadingBar) {
+    for (const bool sequence : {false, true}) {
+        Open(Scenes::MainMenu);
+        auto* menu = Find<Tarn_MainMenu>("MainMenu");
+        ASSERT_NE(menu, nullptr);
+        menu->LoadingSequence = sequence;
+        Click("SandboxMode");
+        EXPECT_TRUE(GameManager::Instance().Sandbox);
+        EXPECT_TRUE(engine::GameObject::Find("LoadingScreen")->activeSelf());
+        if (sequence) {
+            Seconds(2.9f);
+            EXPECT_FALSE(menu->Load().async) << "the load began inside the 3 s";
+            Seconds(0.2f);
+        }
+        ASSERT_TRUE(menu->Load().async);
+        float last = -1.0f;
+        bool rose = false;
+        for (int i = 0; i < 600 && Scene() == "MainMenu"; ++i) {
+            const float fill = menu->FillBar->fillAmount();
+            rose = rose || fill > last + 1e-4f;
+            last = fill;
+            Frames(1);
+        }
+        EXPECT_TRUE(rose);
+        EXPECT_EQ(Scene(), "GamePlay");
+        EXPECT_TRUE(GameManager::Instance().Sandbox);
+    }
+    // Play after the sandbox: level selection, out of sandbox mode.
+    Open(Scenes::MainMenu);
+    Click("PlayBtn");
+    Frames(2);
+    EXPECT_EQ(Scene(), "LevelSelection");
+    EXPECT_FALSE(GameManager::Instance().Sandbox);
+}
+
+// Reset with 120 gems: the file is a new game at once, the label keeps 120 until the menu opens
+// again, and the character lists are filled again straight away.
+TEST_F(FrontEndScreens, StartingOverRewritesTheSaveAndRefillsTheLists) {
+    Open(Scenes::MainMenu);
+    SaveData::Instance->Gems = 120;
+    SaveData::Instance->Level = 4;
+    Tarn_SaveLoad::SaveProgress();
+    auto* menu = Find<Tarn_MainMenu>("MainMenu");
+    menu->UpdateGemsMainMenu();
+    menu->ResetSaveData();
+    EXPECT_EQ(menu->Gems->text, "120");
+    EXPECT_EQ(SaveData::Instance->Gems, 0);
+    EXPECT_EQ(SaveData::Instance->Level, 1);
+    EXPECT_FALSE(SaveData::Instance->CharacterIDs.empty());
+    const std::string text = SavedText();
+    EXPECT_NE(text.find("\"Gems\": 0"), std::string::npos);
+    EXPECT_NE(text.find("\"CharacterID\""), std::string::npos);  // lists written, not empty
+    Open(Scenes::MainMenu);
+    EXPECT_EQ(Find<Tarn_MainMenu>("MainMenu")->Gems->text, "0");
+}
+
+// The faction is asked once: the choice is saved, and the panel stays away afterwards.
+TEST_F(FrontEndScreens, TheFactionIsChosenOnceAndSaved) {
+    Open(Scenes::MainMenu);
+    engine::GameObject* panel = engine::GameObject::Find("TeamSelection");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    Click("SetTeamMob");
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(SaveData::Instance->Type, TeamType::Mob);
+    EXPECT_TRUE(SaveData::Instance->TeamSelected);
+    EXPECT_NE(SavedText().find("\"TeamSelected\": true"), std::string::npos);
+    // A new process: read from the file, not asked again.
+    SaveData::Instance.reset();
+    GameManager::ResetForTests();
+    Open(Scenes::MainMenu);
+    engine::Transform* again =
+        engine::GameObject::Find("Canvas")->transform()->Find("TeamSelection");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->gameObject()->activeSelf());
+    EXPECT_EQ(SaveData::Instance->Type, TeamType::Mob);
+}
+
+// Escape is the back key: on the menu it opens the exit dialog, and leaving takes its button.
+TEST_F(FrontEndScreens, TheBackKeyOpensTheExitDialog) {
+    Open(Scenes::MainMenu);
+    engine::GameObject* dialog =
+        engine::GameObject::Find("Canvas")->transform()->Find("ExitDialogue")->gameObject();
+    EXPECT_FALSE(dialog->activeSelf());
+    engine::Input::Play(engine::ScriptedInput()
+                            .KeyDown(0.0f, engine::KeyCode::Escape)
+                            .KeyUp(0.1f, engine::KeyCode::Escape));
+    Frames(3);
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
+// Open and locked levels by the saved Level, PlayableLevels and the Locked flag.
+TEST_F(FrontEndScreens, LevelButtonsOpenByProgress) {
+    struct Case {
+        bool Locked;
+        int SavedLevel, Playable, Open;
+    };
+    for (const Case& c :
+         {Case{true, 3, 6, 3}, Case{true, 7, 6, 6}, Case{false, 1, 6, 6}, Case{true, 1, 6, 1}}) {
+        Open(Scenes::LevelSelection);
+        auto* screen = Find<Tarn_LevelSelection>("LevelSelection");
+        ASSERT_NE(screen, nullptr);
+        ASSERT_GE(screen->LevelButtons.size(), 8u);
+        SaveData::Instance->Level = c.SavedLevel;
+        screen->Locked = c.Locked;
+        screen->PlayableLevels = c.Playable;
+        screen->MarkLevels();
+        for (size_t i = 0; i < screen->LevelButtons.size(); ++i) {
+            engine::Button* b = screen->LevelButtons[i].Get();
+            const bool open = static_cast<int>(i) < c.Open;
+            EXPECT_EQ(b->interactable, open) << "level " << i + 1 << " saved " << c.SavedLevel;
+            auto* mark = b->transform()->GetChild(0)->gameObject()->GetComponent<engine::Image>();
+            EXPECT_EQ(mark->sprite, open ? screen->UnlockedSprite : screen->LockedSprite);
+        }
+    }
+}
+
+// Buttons named "10", "2", "1" over two panels are sorted by name and play by position.
+TEST_F(FrontEndScreens, LevelButtonsAreNumberedByNameAndPlayByPosition) {
+    engine::Engine::Reset();
+    auto* screen = engine::GameObject::Create("Screen")->AddComponent<Tarn_LevelSelection>();
+    engine::GameObject* p1 = engine::GameObject::Create("Panel1");
+    engine::GameObject* p2 = engine::GameObject::Create("Panel2");
+    for (const auto& [name, parent] : {std::pair{"10", p1}, std::pair{"2", p2}, std::pair{"1", p2}})
+        engine::GameObject::Create(name, parent->transform())->AddComponent<engine::Button>();
+    screen->LevelsPanel = {p1, p2};
+    screen->NextScene = Scenes::GamePlay;
+    Frames(1);
+    ASSERT_EQ(screen->LevelButtons.size(), 3u);
+    const char* order[] = {"1", "2", "10"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(screen->LevelButtons[i]->gameObject()->name, order[i]);
+        screen->LevelButtons[i]->onClick.Invoke();
+        EXPECT_EQ(GameManager::Instance().CurrentLevel, i + 1);
+        EXPECT_EQ(GameManager::Instance().SessionStatus, 1);
+    }
+    // A button that is not named by a number stops the set-up before any is wired.
+    engine::Engine::Reset();
+    engine::LogCapture log;
+    auto* bad = engine::GameObject::Create("Screen")->AddComponent<Tarn_LevelSelection>();
+    engine::GameObject* p = engine::GameObject::Create("Panel");
+    engine::GameObject::Create("1", p->transform())->AddComponent<engine::Button>();
+    engine::GameObject::Create("Next", p->transform())->AddComponent<engine::Button>();
+    bad->LevelsPanel = {p};
+    Frames(1);
+    EXPECT_TRUE(bad->LevelButtons.empty());
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+}
+
+// Paging: one button and 288 units per press, Right off at the last, Left off at the first.
+TEST_F(FrontEndScreens, PagingMovesAPageAndStopsAtTheEnds) {
+    Open(Scenes::LevelSelection);
+    auto* screen = Find<Tarn_LevelSelection>("LevelSelection");
+    const int n = static_cast<int>(screen->LevelButtons.size());
+    ASSERT_GE(n, 8);
+    engine::Transform* row = screen->LevelsPanel[0]->transform();
+    const float x0 = row->localPosition().x;
+    EXPECT_FALSE(screen->Left->interactable);
+    screen->ShowNext();
+    Seconds(0.2f);
+    EXPECT_EQ(screen->index, 1);
+    EXPECT_NEAR(row->localPosition().x, x0 - 288.0f, 0.01f);
+    EXPECT_TRUE(screen->Left->interactable);
+    for (int i = 1; i < n - 1; ++i) {
+        EXPECT_TRUE(screen->Right->interactable) << "at " << screen->index;
+        screen->ShowNext();
+        Seconds(0.2f);
+    }
+    EXPECT_EQ(screen->index, n - 1);
+    EXPECT_FALSE(screen->Right->interactable);
+    EXPECT_NEAR(screen->LevelButtons[n - 1]->transform()->localScale().x, 1.2f, 1e-3f);
+    while (screen->index > 0) {
+        screen->ShowPrevious();
+        Seconds(0.2f);
+    }
+    EXPECT_FALSE(screen->Left->interactable);
+    EXPECT_TRUE(screen->Right->interactable);
+    EXPECT_NEAR(row->localPosition().x, x0, 0.01f);
+}
+
+// Choosing an open level: the game state takes it and the gameplay scene opens on that level.
+TEST_F(FrontEndScreens, ChoosingALevelOpensItBehindTheLoadingBar) {
+    Open(Scenes::LevelSelection);
+    SaveData::Instance->Level = 2;
+    auto* screen = Find<Tarn_LevelSelection>("LevelSelection");
+    screen->MarkLevels();
+    Click("2");
+    EXPECT_TRUE(engine::GameObject::Find("LoadingScreen")->activeSelf());
+    for (int i = 0; i < 600 && Scene() == "LevelSelection"; ++i) Frames(1);
+    EXPECT_EQ(Scene(), "GamePlay");
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
+}
+
+}  // namespace
