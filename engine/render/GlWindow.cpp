@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 GlWindow* gCurrent = nullptr;
+constexpr int kVideoInitAttempts = 5;
+constexpr uint32_t kVideoInitRetryMs = 200;  // up to 0.8 s in all before giving up
 }
 
 GlWindow* GlWindow::Current() {
@@ -44,8 +46,13 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowDesc& desc, std::string* wh
         else
             return fail("No display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return fail(std::string("No display (SDL video: ") + SDL_GetError() + ")");
+    // A display server that is still starting, or busy, can refuse a connection for a moment;
+    // a few short retries tell that from no display at all.
+    int attempts = 0;
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (++attempts >= kVideoInitAttempts)
+            return fail(std::string("No display (SDL video: ") + SDL_GetError() + ")");
+        SDL_Delay(kVideoInitRetryMs);
     }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!desc.hidden && (driver == "offscreen" || driver == "dummy")) {

@@ -2,6 +2,7 @@
 // xvfb-run (render_gl_under_xvfb, which sets SKIRMISH_REQUIRE_GL so that a missing context fails
 // there); run plainly without a display, the suite skips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <imgui.h>
 #include <stb/stb_image.h>
 
@@ -74,7 +75,9 @@ protected:
         Screen::Reset();
     }
     std::filesystem::path Shot(const char* name) {
-        return std::filesystem::temp_directory_path() / (std::string("skirmish_") + name + ".png");
+        // One file per process: two runs of this test at once must not read each other's shots.
+        return std::filesystem::temp_directory_path() /
+               (std::string("skirmish_") + name + "_" + std::to_string(::getpid()) + ".png");
     }
     std::unique_ptr<GlWindow> window_;
 };
