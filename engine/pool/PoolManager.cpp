@@ -215,6 +215,7 @@ void SpawnPool::Despawn(GameObject* instance, float delaySeconds, Transform* new
     }
     delayed_.push_back(DelayedReturn{index, in->use, Time::time + delaySeconds, requestCounter_++,
                                      Ref<Transform>(newParent), newParent != nullptr});
+    std::push_heap(delayed_.begin(), delayed_.end(), LaterReturn);
 }
 
 void SpawnPool::ReturnNow(uint32_t index, Transform* newParent) {
@@ -241,21 +242,16 @@ bool SpawnPool::Current(const DelayedReturn& d) const {
 }
 
 void SpawnPool::RunDueReturns(float now) {
+    // The pending returns are a heap on (time, request order): a frame looks only at those that
+    // are due, not at every return still waiting. All due ones are taken out before any runs, so
+    // a return asked for by an OnDespawned waits for the next frame. A return whose use is over
+    // is dropped when its time comes.
     due_.clear();
-    size_t keep = 0;
-    for (size_t i = 0; i < delayed_.size(); ++i) {
-        if (!Current(delayed_[i])) continue;  // its use is over: dropped
-        if (delayed_[i].at <= now + kDueSlack) {
-            due_.push_back(delayed_[i]);
-        } else {
-            if (keep != i) delayed_[keep] = delayed_[i];
-            ++keep;
-        }
+    while (!delayed_.empty() && delayed_.front().at <= now + kDueSlack) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), LaterReturn);
+        if (Current(delayed_.back())) due_.push_back(delayed_.back());
+        delayed_.pop_back();
     }
-    delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(keep), delayed_.end());
-    std::sort(due_.begin(), due_.end(), [](const DelayedReturn& a, const DelayedReturn& b) {
-        return a.at != b.at ? a.at < b.at : a.order < b.order;
-    });
     // An earlier return's OnDespawned may already have returned a later one; test again.
     for (const DelayedReturn& d : due_)
         if (Current(d)) ReturnNow(d.instance, d.hasParent ? d.parent.Get() : nullptr);
@@ -272,6 +268,7 @@ void SpawnPool::DropSceneInstances() {
     for (Prefab& p : prefabs_)
         std::erase_if(p.free, [this](uint32_t i) { return !instances_[i].live; });
     std::erase_if(delayed_, [this](const DelayedReturn& d) { return !Current(d); });
+    std::make_heap(delayed_.begin(), delayed_.end(), LaterReturn);
 }
 
 void SpawnPool::Notify(GameObject* root, bool spawned) {

@@ -124,7 +124,11 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::unordered_map<int64_t, uint32_t> byId_;
     std::vector<Prefab> prefabs_;
+    // Min-heap on (at, order): the earliest return at the front.
     std::vector<DelayedReturn> delayed_;
+    static bool LaterReturn(const DelayedReturn& a, const DelayedReturn& b) {
+        return a.at != b.at ? a.at > b.at : a.order > b.order;
+    }
     std::vector<DelayedReturn> due_;  // scratch for RunDueReturns
     std::vector<Behaviour*> notifyScratch_;
     uint64_t requestCounter_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -132,6 +133,35 @@ TEST_F(PoolTest, FirstDueOfSeveralReturnsWinsAndTheRestAreDropped) {
     ASSERT_EQ(SpawnOne(), a);
     Engine::Get().RunFrames(25, kFrame);
     EXPECT_TRUE(pool->IsSpawned(a));
+}
+
+// Returns that fall due in the same frame go back in time order, ties in the order they were
+// asked for, and one asked for after many others still comes back at its own time.
+TEST_F(PoolTest, ReturnsDueInOneFrameGoBackInTimeThenRequestOrder) {
+    static std::vector<GameObject*> order;
+    order.clear();
+    struct Recorder : Behaviour {
+        void OnDespawned() override { order.push_back(gameObject()); }
+    };
+    Template tracked = Templates::Register("PoolTest.Tracked",
+                                           [](GameObject& root) { root.AddComponent<Recorder>(); });
+    const float delays[] = {0.35f, 0.15f, 0.25f, 0.15f};
+    std::vector<GameObject*> spawned;
+    for (float d : delays) {
+        spawned.push_back(pool->Spawn(tracked, Vector3(0.0f), Quat::Identity()));
+        pool->Despawn(spawned.back(), d);
+    }
+    // Many pending returns far in the future, then one due soon.
+    for (int i = 0; i < 50; ++i) pool->Despawn(SpawnOne(), 100.0f + static_cast<float>(i));
+    GameObject* soon = pool->Spawn(tracked, Vector3(0.0f), Quat::Identity());
+    pool->Despawn(soon, 0.05f);
+
+    Engine::Get().RunFrames(1, kFrame);
+    EXPECT_EQ(order, std::vector<GameObject*>{soon});
+    Engine::Get().RunFrames(1, 0.5f);  // all four due at once
+    EXPECT_EQ(order,
+              (std::vector<GameObject*>{soon, spawned[1], spawned[3], spawned[2], spawned[0]}));
+    EXPECT_EQ(pool->PendingReturnCount(), 50);
 }
 
 TEST_F(PoolTest, DelayedReturnsCountGameTime) {
