@@ -12,10 +12,11 @@
 // It builds a flat battlefield with a navigation mesh and a battle manager, lines team A up on
 // grid cells at negative z facing team B at positive z (cells 2 units apart and front ranks 18
 // apart, as on the game's grids; ranks of up to 40, in the order the army text names them), moves
-// every unit by up to a quarter of a cell from its cell centre by the seed, starts the battle and runs it at a fixed frame time (default 1/300 s)
-// until one team has no unit left and no shot of the fight is still on its way (so a last volley
-// or a kamikaze's shell still lands; at most 10 s more), or the time limit (default 300 s of game
-// time) passes. The last line it prints is one JSON object:
+// every unit by up to a quarter of a cell from its cell centre by the seed, starts the battle and
+// runs it at a fixed frame time (default 1/300 s) until one team has no unit left and no shot of
+// the fight is still on its way (so a last volley or a kamikaze's shell still lands; at most 10 s
+// more), or the time limit (default 300 s of game time) passes. The last line it prints is one
+// JSON object:
 //
 //   {"winner":"TeamA|TeamB|Draw|None","frames":N,"sim_seconds":S,"wall_seconds":W,
 //    "teamA":{"total":T,"alive":A},"teamB":{"total":T,"alive":A},"seed":N}
