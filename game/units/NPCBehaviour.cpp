@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,7 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/NPCStatHandOver.h"
 #include "game/units/NPCStateManager.h"
 #include "game/units/UnitBadge.h"
 
@@ -157,6 +159,13 @@ void NPCBehaviour::ChangeLookAtTargetAccordingToObjectAndAssigning(engine::GameO
 }
 
 void NPCBehaviour::OnStart() {
+    // The badge shows the upgrade id the hand-over brings, so the hand-over comes first here too
+    // (it acts once, whichever of this record and the state machine starts first).
+    if (engine::GameObject* go = gameObject()) {
+        std::vector<NPCStatHandOver*> handOvers;
+        go->GetComponents<NPCStatHandOver>(handOvers);
+        for (NPCStatHandOver* h : handOvers) h->ApplyHandOver();
+    }
     SetUpBadge();
 }
 

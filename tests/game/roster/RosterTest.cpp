@@ -31,6 +31,7 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/UnitBadge.h"
 
 using namespace game;
 
@@ -151,6 +152,9 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
                     return true;
                 });
                 EXPECT_EQ(variants, 1);
+                // A badge, where the template has one, shows the level handed over.
+                if (const auto* badge = unit->gameObject()->GetComponentInChildren<UnitBadge>(true))
+                    EXPECT_EQ(badge->UpgradeNumberFromBehaviour, level);
                 engine::Destroy(unit->gameObject());
                 Frames(1);
             }
