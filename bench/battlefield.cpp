@@ -4,8 +4,10 @@
 //   BM_BuildAndBake/K     build battlefield K (0 street, 1 park, 2 docks) and bake its
 //                         navigation mesh. Counters: "bake_ms", "props".
 //   BM_BattleOn/K         500 v 500 mixed (swords, riflemen, SMG gunners, grenadiers) on
-//                         battlefield K, the first 10 simulated seconds at 1/300 s.
-//                         Counter "sim_fps": simulated frames per wall second.
+//                         battlefield K, the first 20 simulated seconds at 1/300 s.
+//                         Counter "sim_fps": simulated frames per wall second; "pool_at_10s" and
+//                         "pool_at_20s": instances the effect pool holds (it stops growing once
+//                         the fight's rate of shots is covered).
 //   BM_BuildLists/K       the CPU side of drawing that battle alone (culling, batching, instance
 //                         records, particle quads) into one camera frame, no GL: "commands".
 //   BM_DrawBattle/K       the same battle drawn at quality 2 under a GL context (xvfb-run -a):
@@ -23,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/pool/PoolManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/QualitySettings.h"
@@ -30,6 +33,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/battle/NPCManager.h"
+#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
@@ -41,6 +45,13 @@ using engine::Vector3;
 std::unique_ptr<engine::GlWindow>& Window() {
     static std::unique_ptr<engine::GlWindow> w;
     return w;
+}
+
+double PooledInstances() {
+    return static_cast<double>(engine::PoolManager::Pools(game::NPCProjectileBullet::kPoolName)
+                                   .group()
+                                   ->children()
+                                   .size());
 }
 
 game::BattlefieldKind KindOf(const benchmark::State& state) {
@@ -116,16 +127,25 @@ void BM_BattleOn(benchmark::State& state) {
     long long frames = 0;
     double wall = 0.0;
     int alive = 0;
+    double pooledAt10 = 0.0, pooledAt20 = 0.0;
     for (auto _ : state) {
         game::NPCManager* manager = BuildBattle(kind, 500, false);
         const auto t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < 3000; ++f) engine::Engine::Get().Frame(1.0f / 300.0f);
+        for (int f = 0; f < 6000; ++f) {
+            engine::Engine::Get().Frame(1.0f / 300.0f);
+            if (f == 2999) pooledAt10 = PooledInstances();
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        frames += 3000;
+        frames += 6000;
+        pooledAt20 = PooledInstances();
         alive = manager->TeamACount + manager->TeamBCount;
     }
     state.counters["sim_fps"] = static_cast<double>(frames) / wall;
-    state.counters["alive_at_10s"] = alive;
+    state.counters["alive_at_20s"] = alive;
+    // Every projectile, effect, splat and number the pool has made: it stops growing once the
+    // fight's rate of shots is covered.
+    state.counters["pool_at_10s"] = pooledAt10;
+    state.counters["pool_at_20s"] = pooledAt20;
     state.SetLabel(game::BattlefieldName(kind));
 }
 BENCHMARK(BM_BattleOn)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
