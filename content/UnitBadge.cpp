@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiFactory.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/HUDCanvas.h"
 
@@ -25,11 +27,14 @@ HUDCanvas* AddUnitBadge(engine::Transform& unit, float height) {
     go->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
     go->AddComponent<Billboard>();
 
-    const engine::UiPlace full{{0.0f, 0.0f}, {kBadgeSize, kBadgeSize}, {0.5f, 0.5f}};
-    engine::Image* bg = engine::UiFactory::CreateImage(go->transform(), "BG", {1, 1, 1, 1}, full);
+    // Background and number on the canvas object itself, drawn in that order: one object to lay
+    // out per unit instead of three, which matters with thousands of units on the field.
+    auto* bg = go->AddComponent<engine::Image>();
     bg->raycastTarget = false;
-    engine::Text* number = engine::UiFactory::CreateText(go->transform(), "UpgradeNumber", "0", 28,
-                                                         full, engine::TextAnchor::MiddleCenter);
+    auto* number = go->AddComponent<engine::Text>();
+    number->text.assign(1, '0');  // UpdateInfo writes the real number
+    number->fontSize = 28;
+    number->alignment = engine::TextAnchor::MiddleCenter;
     number->raycastTarget = false;
     number->fontStyle = engine::FontStyle::Bold;
 

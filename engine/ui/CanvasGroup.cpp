@@ -13,7 +13,7 @@ namespace {
 bool Fold(CanvasGroup::State& s, const GameObject& go) {
     bool stop = false;
     for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* g = GameObject::As<CanvasGroup>(c.get());
         if (!g || !g->enabled()) continue;
         s.Alpha *= Mathf::Clamp01(g->alpha);
         s.Interactable = s.Interactable && g->interactable;

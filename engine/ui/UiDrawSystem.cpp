@@ -1,6 +1,7 @@
 #include "engine/ui/UiDrawSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -318,6 +319,7 @@ void UiDrawSystem::LateUpdate() {
 }
 
 const ImDrawData* UiDrawSystem::Build() {
+    const auto start = std::chrono::steady_clock::now();
     UiSystem& ui = UiSystem::Get();
     ui.Layout();
     UiFonts::AtlasTexture();
@@ -335,13 +337,29 @@ const ImDrawData* UiDrawSystem::Build() {
     UiPainter painter(list, h, Camera::main());
     stats_ = {};
 
-    // Tints of the graphics that widgets point at.
-    std::unordered_map<const Graphic*, Color> tints;
+    // Tints of the graphics that widgets point at: a sorted list, rebuilt each frame in storage
+    // kept from the last one (a map would allocate a node per widget per frame).
+    tints_.clear();
     for (const UiNode& n : ui.Nodes()) {
         for (Selectable* s : n.Parts->Selectables)
             if (s->isActiveAndEnabled())
-                if (Graphic* g = s->Target()) tints[g] = s->CurrentTint();
+                if (Graphic* g = s->Target()) {
+                    // Of two widgets tinting one graphic, the later one wins.
+                    auto same = std::find_if(tints_.begin(), tints_.end(),
+                                             [g](const auto& e) { return e.first == g; });
+                    if (same != tints_.end())
+                        same->second = s->CurrentTint();
+                    else
+                        tints_.emplace_back(g, s->CurrentTint());
+                }
     }
+    std::sort(tints_.begin(), tints_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto tintOf = [this](const Graphic* g) {
+        auto it = std::lower_bound(tints_.begin(), tints_.end(), g,
+                                   [](const auto& e, const Graphic* x) { return e.first < x; });
+        return it != tints_.end() && it->first == g ? it->second : Color{1, 1, 1, 1};
+    };
 
     // World-space canvases lie in the scene, under every screen-space canvas.
     for (int pass = 0; pass < 2; ++pass) {
@@ -350,10 +368,18 @@ const ImDrawData* UiDrawSystem::Build() {
             if (n.WorldSpace != worldPass || n.Group.Alpha <= 0.0f) continue;
             for (Graphic* g : n.Parts->Graphics) {
                 if (!g->isActiveAndEnabled()) continue;
-                auto it = tints.find(g);
-                Color tint = it != tints.end() ? it->second : Color{1, 1, 1, 1};
+                const Color tint = tintOf(g);
                 int before = list->VtxBuffer.Size;
-                Engine::Guard("UI draw", [&] { g->Paint(painter, n, tint); });
+                // One pointer captured: the guard's std::function keeps it inline, so painting
+                // thousands of badges allocates nothing.
+                struct PaintCall {
+                    const Graphic* G;
+                    UiPainter* Painter;
+                    const UiNode* Node;
+                    Color Tint;
+                } call{g, &painter, &n, tint};
+                Engine::Guard("UI draw",
+                              [c = &call] { c->G->Paint(*c->Painter, *c->Node, c->Tint); });
                 if (list->VtxBuffer.Size > before)
                     ++stats_.Graphics;
                 else if (n.WorldSpace)
@@ -368,6 +394,8 @@ const ImDrawData* UiDrawSystem::Build() {
     stats_.TextRuns = painter.textRuns;
     stats_.Vertices = data ? data->TotalVtxCount : 0;
     if (previous && previous != Context()) ImGui::SetCurrentContext(previous);
+    stats_.CpuMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     return data;
 }
 

@@ -5,11 +5,17 @@
 // drawn). Cost: about 2 us per drawn widget plus one ImGui frame (~20 us).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 struct ImDrawData;
 
 namespace engine {
+
+class Graphic;
 
 class UiDrawSystem final : public EngineService {
 public:
@@ -27,6 +33,7 @@ public:
         int TextRuns = 0;  // runs of text drawn
         int Vertices = 0;  // in the draw lists
         int Skipped = 0;   // world-space graphics behind the camera or without a main camera
+        float CpuMilliseconds = 0.0f;  // the last Build: layout, painting and ImGui's frame
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -34,6 +41,7 @@ public:
 
 private:
     Stats stats_;
+    std::vector<std::pair<const Graphic*, Color>> tints_;  // scratch of Build
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ void UiSystem::UnregisterCanvas(Canvas* c) {
     std::erase(canvases_, c);
     // The nodes may point into the canvas's objects, which are about to go.
     nodes_.clear();
-    index_.clear();
+    ++pass_;
 }
 
 void UiSystem::OnSceneUnloaded() {
@@ -94,30 +94,37 @@ const UiParts& UiSystem::PartsOf(const GameObject& go) {
 }
 
 void UiSystem::PushNode(UiNode n) {
-    index_[n.Object] = nodes_.size();
+    // Parts were just looked up for this object in this pass; the node index rides along.
+    const_cast<UiParts*>(n.Parts)->Node = nodes_.size();
     nodes_.push_back(n);
 }
 
 void UiSystem::Layout(bool withWorldSpace) {
     nodes_.clear();
-    index_.clear();
     ++pass_;
-    // Root canvases only (a canvas inside another is laid out as part of it), by sorting order.
-    std::vector<Canvas*> roots;
-    for (Canvas* c : canvases_) {
+    // Root canvases only (a canvas inside another is laid out as part of it), by sorting order,
+    // then registration order. A canvas is nested when an ancestor carries an enabled canvas:
+    // looked up in a sorted list of canvas objects rather than in every ancestor's components
+    // (a badge on each of thousands of units would cost a component scan per ancestor).
+    canvasOwners_.clear();
+    for (const Canvas* c : canvases_)
+        if (c->isActiveAndEnabled()) canvasOwners_.push_back(c->gameObject());
+    std::sort(canvasOwners_.begin(), canvasOwners_.end());
+    roots_.clear();
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        const Canvas* c = canvases_[i];
         if (!c->isActiveAndEnabled()) continue;
         if (!withWorldSpace && c->renderMode == RenderMode::WorldSpace) continue;
         bool nested = false;
         for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
-            if (auto* p = t->gameObject()->GetComponent<Canvas>(); p && p->isActiveAndEnabled())
-                nested = true;
-        if (!nested) roots.push_back(c);
+            nested = std::binary_search(canvasOwners_.begin(), canvasOwners_.end(),
+                                        static_cast<const GameObject*>(t->gameObject()));
+        if (!nested) roots_.emplace_back(c->sortingOrder, i);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    std::sort(roots_.begin(), roots_.end());
 
-    for (Canvas* c : roots) {
+    for (const auto& [order, index] : roots_) {
+        Canvas* c = canvases_[index];
         GameObject* go = c->gameObject();
         Transform* t = go->transform();
         CanvasGroup::State group = CanvasGroup::Combined(go);
@@ -183,8 +190,12 @@ void UiSystem::Visit(GameObject* go, const Canvas* root, const Matrix4& parentWo
 }
 
 const UiNode* UiSystem::NodeOf(const GameObject* go) const {
-    auto it = index_.find(go);
-    return it == index_.end() ? nullptr : &nodes_[it->second];
+    if (!go) return nullptr;
+    auto it = parts_.find(go->GetInstanceID());
+    if (it == parts_.end() || it->second.SeenInPass != pass_ || it->second.Node >= nodes_.size())
+        return nullptr;
+    const UiNode& n = nodes_[it->second.Node];
+    return n.Object == go ? &n : nullptr;
 }
 
 bool UiSystem::ScreenToLocal(const GameObject* go, Vector2 screen, Vector2& local) const {

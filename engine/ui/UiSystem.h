@@ -43,6 +43,7 @@ struct UiParts {
     std::vector<Selectable*> Selectables;
     bool HasGroup = false;
     uint64_t SeenInPass = 0;
+    size_t Node = 0;  // index into the node list of pass SeenInPass
 };
 
 // One object of a canvas as the last layout pass placed it. Valid until the next pass.
@@ -107,8 +108,10 @@ private:
 
     std::vector<Canvas*> canvases_;  // registration order
     std::vector<UiNode> nodes_;
-    std::unordered_map<const GameObject*, size_t> index_;
-    std::unordered_map<int64_t, UiParts> parts_;  // by object instance id (never reused)
+    // Scratch of the layout pass, kept so a warm pass allocates nothing.
+    std::vector<const GameObject*> canvasOwners_;  // sorted: objects with an enabled canvas
+    std::vector<std::pair<int, size_t>> roots_;    // (sorting order, registration index)
+    std::unordered_map<int64_t, UiParts> parts_;   // by object instance id (never reused)
     uint64_t pass_ = 0;
     std::map<int, Press> presses_;  // by pointer id
     Ref<GameObject> selected_;
