@@ -7,6 +7,8 @@
 //                   and ImGui's frame
 //   render_ms       the 3-D pass on the CPU: culling, batching, instance records, GL calls
 //   draw_ms         the two together: the render and UI work of a frame
+//   lists_ms        the engine's part of render_ms: culling, batching and instance records
+//                   (the rest is the GL driver; llvmpipe rasterises on the CPU inside it)
 //   frame_ms        the whole frame, simulation of 2N units included (wall time, with the swap)
 //   draw_allocs     heap allocations (operator new) of one extra UI and render pass over the same
 //                   state, averaged over a few frames: what drawing itself allocates
@@ -29,9 +31,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/pool/PoolManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDrawSystem.h"
@@ -130,7 +134,8 @@ void BM_DrawnBattle(benchmark::State& state) {
     engine::Engine& e = engine::Engine::Get();
     for (int i = 0; i < 300; ++i) e.Frame(kFrame), Window()->Swap();
 
-    double ui = 0.0, render = 0.0, wall = 0.0;
+    double ui = 0.0, render = 0.0, wall = 0.0, listsMs = 0.0;
+    engine::CameraFrame lists;
     long long frames = 0, frameAllocs = 0;
     for (auto _ : state) {
         const long long before = test_support::OperatorNewCalls();
@@ -141,6 +146,13 @@ void BM_DrawnBattle(benchmark::State& state) {
         frameAllocs += test_support::OperatorNewCalls() - before;
         ui += engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
         render += engine::RenderSystem::Get().Stats().cpuMilliseconds;
+        // The engine's own share of the 3-D pass: culling, batching and instance records,
+        // without the GL driver (llvmpipe rasterises on the CPU inside the GL calls).
+        const auto listsStart = std::chrono::steady_clock::now();
+        engine::RenderSystem::Get().BuildCameraFrame(*engine::Camera::main(), lists);
+        listsMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - listsStart)
+                .count();
         ++frames;
     }
 
@@ -161,6 +173,7 @@ void BM_DrawnBattle(benchmark::State& state) {
     state.counters["ui_ms"] = ui / f;
     state.counters["render_ms"] = render / f;
     state.counters["draw_ms"] = (ui + render) / f;
+    state.counters["lists_ms"] = listsMs / f;
     state.counters["frame_ms"] = wall * 1e3 / f;
     state.counters["frame_allocs"] = static_cast<double>(frameAllocs) / f;
     state.counters["draw_allocs"] = static_cast<double>(drawAllocs) / kDrawPasses;

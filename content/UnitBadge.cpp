@@ -36,7 +36,6 @@ HUDCanvas* AddUnitBadge(engine::Transform& unit, float height) {
     number->fontSize = 28;
     number->alignment = engine::TextAnchor::MiddleCenter;
     number->raycastTarget = false;
-    number->fontStyle = engine::FontStyle::Bold;
 
     auto* badge = go->AddComponent<HUDCanvas>();
     badge->BG = bg;

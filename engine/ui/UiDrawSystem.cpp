@@ -30,6 +30,8 @@ namespace engine {
 namespace {
 
 constexpr float kBakedSizes[] = {16.0f, 32.0f, 64.0f};
+// A world-space label smaller than this on the screen is a speck, not a label: not drawn.
+constexpr float kMinWorldPixels = 3.0f;
 
 struct FontSet {
     ImFontAtlas atlas;
@@ -187,6 +189,20 @@ float UiPainter::PixelScale(const UiNode& node) const {
     ImVec2 a, b;
     if (!Map(node, {0, 0}, a) || !Map(node, {1, 0}, b)) return 0.0f;
     return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+bool UiPainter::WorthDrawing(const UiNode& node, float minPixels) const {
+    if (!node.WorldSpace) return true;
+    const UiRect& r = node.Local;
+    ImVec2 c, x;
+    if (!Map(node, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, c)) return false;
+    if (!Map(node, {r.x + r.width * 0.5f + 1.0f, r.y + r.height * 0.5f}, x)) return false;
+    const float perUnit = std::hypot(x.x - c.x, x.y - c.y);
+    const float across = perUnit * std::max(r.width, r.height);
+    if (across < minPixels) return false;
+    const float w = viewportOrigin_.x + viewportSize_.x;
+    const float h = screenHeight_;
+    return c.x > -across && c.x < w + across && c.y > -across && c.y < h + across;
 }
 
 void UiPainter::Quad(const ImVec2 (&p)[4], const Color& c) {
@@ -366,6 +382,10 @@ const ImDrawData* UiDrawSystem::Build() {
         bool worldPass = pass == 0;
         for (const UiNode& n : ui.Nodes()) {
             if (n.WorldSpace != worldPass || n.Group.Alpha <= 0.0f) continue;
+            if (worldPass && !painter.WorthDrawing(n, kMinWorldPixels)) {
+                stats_.Skipped += static_cast<int>(n.Parts->Graphics.size());
+                continue;
+            }
             for (Graphic* g : n.Parts->Graphics) {
                 if (!g->isActiveAndEnabled()) continue;
                 const Color tint = tintOf(g);

@@ -41,6 +41,9 @@ public:
     bool Map(const UiNode& node, Vector2 local, ImVec2& out) const;
     // Window pixels per canvas unit at the node (text size).
     float PixelScale(const UiNode& node) const;
+    // World space: false when the node's rectangle lies wholly off the screen, behind the
+    // camera, or under `minPixels` across, so a crowd of far labels costs one test each.
+    bool WorthDrawing(const UiNode& node, float minPixels) const;
 
     void Quad(const ImVec2 (&p)[4], const Color& c);
     void ImageQuad(const Texture* tex, const ImVec2 (&p)[4], const ImVec2 (&uv)[4], const Color& c);

@@ -164,7 +164,9 @@ void UiSystem::Layout(bool withWorldSpace) {
         }
     }
     // Forget objects that have left every canvas (destroyed, moved out, inactive for a while).
-    if (parts_.size() > 2 * nodes_.size() + 64)
+    // Only after a full pass: the input pass leaves world-space canvases out, and sweeping their
+    // parts there would rebuild every badge's parts in the draw pass of every frame.
+    if (withWorldSpace && parts_.size() > 2 * nodes_.size() + 64)
         std::erase_if(parts_, [&](const auto& kv) { return kv.second.SeenInPass != pass_; });
 }
 

@@ -363,12 +363,28 @@ TEST_F(UiTest, WorldSpaceCanvasesAreDrawnWhereTheCameraSeesThem) {
         UiFactory::CreateImage(c->transform(), "BG", {1, 0, 0, 1}, At({0, 0}, {100, 50}));
         return c;
     };
-    badge({0, 0, 0});
-    badge({0, 0, -20});  // behind the camera
+    Canvas* seen = badge({0, 0, 0});
+    badge({0, 0, -20});   // behind the camera
+    badge({0, 0, 5000});  // a speck far away
+    badge({400, 0, 0});   // beside the view
+    // A canvas inside the visible badge is laid out and drawn as part of it, once.
+    Canvas* inner = badge({0, 0, 0});
+    inner->transform()->SetParent(seen->transform(), false);
+    inner->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
     UiDrawSystem& draw = UiDrawSystem::Get();
+    draw.Build();
+    EXPECT_EQ(draw.LastStats().Graphics, 2);
+    EXPECT_EQ(draw.LastStats().Skipped, 3);
+    int innerNodes = 0;
+    for (const UiNode& n : UiSystem::Get().Nodes()) innerNodes += n.Object == inner->gameObject();
+    EXPECT_EQ(innerNodes, 1);
+    EXPECT_EQ(UiSystem::Get().NodeOf(inner->gameObject())->Object, inner->gameObject());
+    Destroy(inner->gameObject());
+    Frames(1);
+
     const ImDrawData* d = draw.Build();
     EXPECT_EQ(draw.LastStats().Graphics, 1);
-    EXPECT_EQ(draw.LastStats().Skipped, 1);
+    EXPECT_EQ(draw.LastStats().Skipped, 3);
     // The visible badge sits around the middle of the window.
     ImVec2 sum(0, 0);
     const ImDrawList* list = d->CmdLists[0];
