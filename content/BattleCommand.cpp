@@ -420,7 +420,7 @@ BattleResult RunBattle(const BattleOptions& options) {
         std::max(kMinFieldSize, 2.0f * (0.5f * kFrontGap + kSpacing * ranks) + 2.0f * kFieldMargin);
     engine::NavMeshSettings nav = engine::NavMesh::Current().settings();
     // A unit holds one crowd slot at a time (its agent while it walks, its obstacle while it
-    // stands), and every slot costs the crowd about 8 KB whether used or not; a quarter more
+    // stands), and every slot costs the crowd about 1.7 KB whether used or not; a quarter more
     // leaves room for units that join during the battle.
     const long long wanted = static_cast<long long>(sizeA + sizeB) * 5 / 4 + 64;
     if (wanted > kMaxCrowdSlots)
