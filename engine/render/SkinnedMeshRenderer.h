@@ -37,14 +37,22 @@ public:
     void BoneMatrices(std::vector<Matrix4>& bones, Matrix4& objectToWorld) const;
 
 private:
+    // What a cached result was computed from: the pose versions of the object, then of each bone
+    // (0 = missing), and the mesh with its version.
+    struct CacheKey {
+        std::vector<uint64_t> Pose;
+        const Mesh* MeshSeen = nullptr;
+        uint64_t MeshVersion = 0;
+    };
+    // True (and `key` brought up to date) when the pose or the mesh changed since `key` was made.
+    bool Stale(CacheKey& key) const;
     void Skin() const;
-    bool PoseChanged() const;  // records the current pose versions
+    // Bounds keep no skinned copy of the mesh: headless, thousands of units need only their size.
+    mutable Bounds bounds_;
+    mutable CacheKey boundsKey_;
     mutable std::vector<Vector3> positions_;
     mutable std::vector<Vector3> normals_;
-    mutable Bounds bounds_;
-    mutable std::vector<uint64_t> cachedPose_;  // object, then each bone (0 = missing)
-    mutable const Mesh* cachedMesh_ = nullptr;
-    mutable uint64_t cachedMeshVersion_ = 0;
+    mutable CacheKey skinKey_;
 };
 
 }  // namespace engine
