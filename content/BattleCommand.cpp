@@ -151,6 +151,27 @@ bool ShotsInFlight() {
     return false;
 }
 
+}  // namespace
+
+// A large battlefield needs larger tiles than the default: the mesh holds a limited number of
+// them, and a field it cannot hold does not bake (nobody could move). A flat field needs no fine
+// voxels, so the cells grow first (coarser cells also bake faster), then the tiles.
+void FitTilesToField(engine::NavMeshSettings& nav, float size) {
+    constexpr float kCoarsestCell = 1.0f;  // world units
+    constexpr int kLargestTile = 255;      // cells a side
+    auto fits = [&] {
+        const float tile = static_cast<float>(nav.TileSize) * nav.CellSize;
+        const long long perSide = static_cast<long long>(std::ceil(size / tile));
+        return perSide * perSide <= engine::NavMesh::MaxTileCount();
+    };
+    while (!fits() && nav.CellSize < kCoarsestCell)
+        nav.CellSize = std::min(kCoarsestCell, nav.CellSize * 1.25f);
+    while (!fits() && nav.TileSize < kLargestTile)
+        nav.TileSize = std::min(kLargestTile, nav.TileSize * 2);
+}
+
+namespace {
+
 // A flat square of `size` with its top at y = 0: a plane the navigation mesh is baked from and a
 // slab below it that bombs and wrecks land on. False when the bake fails.
 bool BuildBattlefield(float size) {
@@ -428,6 +449,7 @@ BattleResult RunBattle(const BattleOptions& options) {
                                   " navigation slots but the crowd holds at most " +
                                   std::to_string(kMaxCrowdSlots) +
                                   "; the units beyond that stand where they are placed.");
+    FitTilesToField(nav, extent);
     nav.MaxAgents =
         std::max(nav.MaxAgents, static_cast<int>(std::min<long long>(wanted, kMaxCrowdSlots)));
     engine::NavMesh::Current().SetSettings(nav);

@@ -41,6 +41,9 @@
 namespace CLI {
 class App;
 }
+namespace engine {
+struct NavMeshSettings;
+}
 
 namespace game {
 
@@ -96,6 +99,10 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options);
 Subcommand AddBattleCommand(CLI::App& app);
 // Parses the words after "battle". False with a message for unknown options or bad values.
 bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::string& error);
+
+// Grows the navigation cells, then the tiles, of `nav` until a square field of `size` world units
+// fits the mesh's tile limit; settings that fit already are left as they are.
+void FitTilesToField(engine::NavMeshSettings& nav, float size);
 
 // Builds the battlefield and runs the battle to its end.
 BattleResult RunBattle(const BattleOptions& options);

@@ -58,6 +58,9 @@ public:
 
     static NavMesh& Current();
     static NavMesh* Find();
+    // The most tiles one baked mesh holds (tile ids are limited); a level whose tiles
+    // (TileSize × CellSize world units a side) would outnumber it does not bake.
+    static int MaxTileCount();
 
     int Order() const override { return -20; }  // before physics: colliders see moved units
     void FixedStep(float dt) override;

@@ -44,7 +44,8 @@ void WalkableFlags::process(dtNavMeshCreateParams* params, unsigned char* polyAr
 
 namespace {
 constexpr int kLayersPerTile = 4;  // flat battlefields need 1; bridges and roofs a few more
-}
+constexpr int kMaxTileBits = 13;   // of the 22 bits a polygon id has for its tile and itself
+}  // namespace
 
 void NavMesh::Impl::Free() {
     if (crowd) dtFreeCrowd(crowd);
@@ -99,7 +100,7 @@ bool NavMesh::Impl::Build(const std::vector<Vector3>& triangles,
     const int tileBits = std::min(
         static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * kLayersPerTile)))), 14);
     const int polyBits = 22 - tileBits;
-    if (tileBits >= 14) {
+    if (tileBits > kMaxTileBits) {
         Debug::LogError(
             "Navigation bake: the level needs too many tiles; raise NavMeshSettings::TileSize or "
             "CellSize.");
@@ -268,6 +269,10 @@ bool NavMesh::Impl::BuildTile(int tx, int ty, const float* bmin, const float* bm
     if (chf) rcFreeCompactHeightfield(chf);
     if (lset) rcFreeHeightfieldLayerSet(lset);
     return ok;
+}
+
+int NavMesh::MaxTileCount() {
+    return (1 << kMaxTileBits) / kLayersPerTile;
 }
 
 }  // namespace engine

@@ -9,6 +9,11 @@
 
 #include "content/BattleCommand.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/physics/PhysicsMesh.h"
 
 namespace {
 
@@ -186,6 +191,34 @@ TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
     // The crowd is sized for one slot per unit: none may find it full.
     for (const engine::LogLine& line : log.Lines())
         EXPECT_EQ(line.Text.find("crowd full"), std::string::npos) << line.Text;
+}
+
+// The field of 20,000 a side (about 2,100 units across) has more tiles than a mesh holds at the
+// default settings, so nobody could move; fitted, it bakes. A field that fits keeps its settings.
+TEST(BattleCommand, ALargeBattlefieldGetsTilesItsMeshCanHold) {
+    const engine::NavMeshSettings defaults;
+    engine::NavMeshSettings small = defaults;
+    game::FitTilesToField(small, 304.0f);
+    EXPECT_EQ(small.TileSize, defaults.TileSize);
+    EXPECT_EQ(small.CellSize, defaults.CellSize);
+
+    auto bakes = [](float size, const engine::NavMeshSettings& settings) {
+        engine::Engine::Reset();
+        engine::Debug::SetConsoleEnabled(false);
+        engine::NavMesh::Current().SetSettings(settings);
+        engine::GameObject* ground = engine::GameObject::Create("Ground");
+        ground->AddComponent<engine::NavMeshSource>()->mesh =
+            engine::PhysicsMesh::Plane(size, size, 8, 8);
+        const bool ok = engine::NavMesh::Current().Bake();
+        engine::Engine::Reset();
+        engine::Debug::SetConsoleEnabled(true);
+        return ok;
+    };
+    constexpr float kLarge = 2104.0f;
+    engine::NavMeshSettings large = defaults;
+    game::FitTilesToField(large, kLarge);
+    EXPECT_FALSE(bakes(kLarge, defaults));
+    EXPECT_TRUE(bakes(kLarge, large));
 }
 
 // Riflemen shoot from 20 units; brawlers must walk 18 units under fire to reach them.
