@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "content/CombatTemplates.h"
 #include "content/GamePlayScene.h"
 #include "content/MenuWidgets.h"
+#include "content/PlayerSelectionScene.h"
+#include "content/UpgradePanel.h"
 #include "content/ServiceWidgets.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -43,6 +46,7 @@ using engine::Vector2;
 using engine::Vector3;
 using ui::Box;
 using ui::Label;
+using ui::LockSprite;
 using ui::OpButton;
 
 constexpr float kSplashSeconds = 2.0f;
@@ -127,36 +131,6 @@ engine::Routine MenuBattleLoop::Loop() {
         co_await engine::NextFrame();
         if (Manager) Manager->StartBattleForMainMenu();
     }
-}
-
-// A padlock, closed or open, drawn into a small texture for the level buttons.
-std::shared_ptr<engine::Sprite> LockSprite(bool open) {
-    constexpr int kSize = 32;
-    std::vector<uint8_t> px(kSize * kSize * 4, 0);
-    // y counts from the bottom; the texture takes its rows top first.
-    auto put = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
-        uint8_t* p = &px[((kSize - 1 - y) * kSize + x) * 4];
-        p[0] = p[1] = p[2] = p[3] = 255;
-    };
-    // Body: rows 2..15 (from the bottom), columns 7..24.
-    for (int y = 2; y <= 15; ++y)
-        for (int x = 7; x <= 24; ++x)
-            if (!(x >= 15 && x <= 16 && y >= 6 && y <= 11)) put(x, y);  // keyhole
-    // Shackle: a ring of radius 6..8 above the body, lifted and to one side when open.
-    const float cx = open ? 20.5f : 15.5f, cy = open ? 20.0f : 16.0f;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x - cx, y - cy);
-            if (d >= 5.5f && d <= 8.0f && y >= static_cast<int>(cy)) put(x, y);
-        }
-    for (int y = static_cast<int>(cy) - (open ? 3 : 0); y < static_cast<int>(cy); ++y) {
-        put(static_cast<int>(cx - 7.0f), y), put(static_cast<int>(cx - 6.0f), y);
-        if (!open) put(static_cast<int>(cx + 6.0f), y), put(static_cast<int>(cx + 7.0f), y);
-    }
-    auto tex = engine::Texture::FromPixels(kSize, kSize, px.data());
-    tex->name = open ? "LockOpen" : "LockClosed";
-    return engine::Sprite::Create(tex);
 }
 
 void BuildTeamSelection(engine::Transform* canvas) {
@@ -259,6 +233,11 @@ Tarn_MainMenu* BuildMainMenuScene() {
     column("PlayBtn", "PLAY", call(&Tarn_MainMenu::PlayBtn));
     column("SandboxMode", "SANDBOX", call(&Tarn_MainMenu::SandboxMode));
     column("EpicSelection", "EPIC UNITS", call(&Tarn_MainMenu::EpicSelection));
+    // The upgrade screen is built further down, over the rest of the menu; the button opens it.
+    auto upgrades = std::make_shared<engine::Ref<GameObject>>();
+    column("Upgrades", "UPGRADES", [upgrades] {
+        if (GameObject* panel = upgrades->Get()) panel->SetActive(true);
+    });
 
     // Help, more games and reset along the bottom; exit at the bottom left.
     GameObject* help = Box(c, "HelpScreen", {0, 0}, {900, 520}, ui::kDialog);
@@ -317,6 +296,7 @@ Tarn_MainMenu* BuildMainMenuScene() {
     const ServiceSettings services = LoadServiceSettings();
     BuildLeaderboardButtons(c, services);
     BuildOfferWall(c, services);
+    *upgrades = BuildUpgradePanel(c);
 
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     menu->LoadingScreen = loading.Screen;
@@ -412,6 +392,7 @@ void RegisterFrontEndScenes() {
         SceneManager::Register(SceneName(Scenes::LevelSelection),
                                static_cast<int>(Scenes::LevelSelection),
                                [] { BuildLevelSelectionScene(); });
+    RegisterPlayerSelectionScene();
 }
 
 }  // namespace game

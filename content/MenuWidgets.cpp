@@ -1,6 +1,10 @@
 #include "content/MenuWidgets.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
 
 namespace game::ui {
 
@@ -40,6 +44,35 @@ LoadingOverlay BuildLoadingOverlay(engine::Transform* canvas) {
     o.FillBar->fillMethod = engine::FillMethod::Horizontal;
     o.FillBar->SetFillAmount(0.0f);
     return o;
+}
+
+std::shared_ptr<engine::Sprite> LockSprite(bool open) {
+    constexpr int kSize = 32;
+    std::vector<uint8_t> px(kSize * kSize * 4, 0);
+    // y counts from the bottom; the texture takes its rows top first.
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+        uint8_t* p = &px[((kSize - 1 - y) * kSize + x) * 4];
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    // Body: rows 2..15 (from the bottom), columns 7..24.
+    for (int y = 2; y <= 15; ++y)
+        for (int x = 7; x <= 24; ++x)
+            if (!(x >= 15 && x <= 16 && y >= 6 && y <= 11)) put(x, y);  // keyhole
+    // Shackle: a ring of radius 6..8 above the body, lifted and to one side when open.
+    const float cx = open ? 20.5f : 15.5f, cy = open ? 20.0f : 16.0f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x - cx, y - cy);
+            if (d >= 5.5f && d <= 8.0f && y >= static_cast<int>(cy)) put(x, y);
+        }
+    for (int y = static_cast<int>(cy) - (open ? 3 : 0); y < static_cast<int>(cy); ++y) {
+        put(static_cast<int>(cx - 7.0f), y), put(static_cast<int>(cx - 6.0f), y);
+        if (!open) put(static_cast<int>(cx + 6.0f), y), put(static_cast<int>(cx + 7.0f), y);
+    }
+    auto tex = engine::Texture::FromPixels(kSize, kSize, px.data());
+    tex->name = open ? "LockOpen" : "LockClosed";
+    return engine::Sprite::Create(tex);
 }
 
 }  // namespace game::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -34,6 +35,9 @@ struct LoadingOverlay {
 };
 // A full-screen "LOADING..." overlay with its horizontal fill bar.
 LoadingOverlay BuildLoadingOverlay(engine::Transform* canvas);
+
+// A white padlock, closed or open, drawn into a 32 x 32 texture (level buttons, locked units).
+std::shared_ptr<engine::Sprite> LockSprite(bool open);
 
 }  // namespace ui
 

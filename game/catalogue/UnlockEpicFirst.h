@@ -1,0 +1,19 @@
+// UnlockEpicFirst: the one-time hint that the gems suffice for an epic character. On its first
+// activation it stays visible only outside sandbox mode, with at least 500 saved gems and while
+// the player has not yet answered it (SaveData::FirstEpic); otherwise it hides itself. Yes()
+// records the answer, saves, and closes the hint for good.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class UnlockEpicFirst : public engine::Behaviour {
+public:
+    static constexpr int kHintGems = 500;
+    static bool ShouldShow();
+    void OnStart() override;
+    void Yes();
+};
+
+}  // namespace game
