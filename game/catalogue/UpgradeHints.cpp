@@ -23,6 +23,10 @@ bool UpgradeTroops::ShouldShow() {
     return save && !game.Sandbox && game.CurrentLevel == kHintLevel && !save->UpgradeFirst;
 }
 
+void UpgradeTroops::OnCreate() {
+    if (!ShouldShow()) gameObject()->SetActive(false);
+}
+
 void UpgradeTroops::OnStart() {
     if (!ShouldShow()) gameObject()->SetActive(false);
 }
@@ -38,6 +42,10 @@ void UpgradeTroops::Yes() {
 bool UnlockEpicFirst::ShouldShow() {
     const SaveData* save = LoadedSave();
     return save && !GameManager::Instance().Sandbox && save->Gems >= kHintGems && !save->FirstEpic;
+}
+
+void UnlockEpicFirst::OnCreate() {
+    if (!ShouldShow()) gameObject()->SetActive(false);
 }
 
 void UnlockEpicFirst::OnStart() {

@@ -12,6 +12,9 @@ class UpgradeTroops : public engine::Behaviour {
 public:
     static constexpr int kHintLevel = 5;
     static bool ShouldShow();
+    // Decided as soon as the hint is made, so that a hint that will not show never catches a
+    // press on the menu behind it; a menu that loads the progress later shows no hint that visit.
+    void OnCreate() override;
     void OnStart() override;
     void Yes();
 };
