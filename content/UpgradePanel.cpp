@@ -63,6 +63,7 @@ void BuildCharacterPanel(GameObject& root) {
               kStatCaption);
         *s.Field = Label(p, s.Name, "", 18, {{s.X, -6}, {68, 24}});
     }
+    info->Level = Label(p, "Level", "", 13, {{-102, -44}, {84, 20}}, kStatCaption);
     engine::UiFactory::CreateButton(p, "UpgradeButton", "", {{38, -38}, {190, 34}});
 }
 

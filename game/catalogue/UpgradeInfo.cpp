@@ -30,6 +30,11 @@ void UpgradeInfo::Fill(bool withName) {
     if (engine::Text* t = Health.Get()) t->text = FormatStat(stats.Health);
     if (engine::Text* t = Damage.Get()) t->text = FormatStat(stats.Damage);
     if (engine::Text* t = Speed.Get()) t->text = FormatStat(stats.Speed);
+    if (engine::Text* t = Level.Get()) {
+        const auto& list = GameMeta::GetMetaList();
+        const size_t levels = list[static_cast<size_t>(characterId)].CharacterAttributes.size();
+        t->text = "LEVEL " + std::to_string(upgradeid + 1) + "/" + std::to_string(levels);
+    }
     engine::Image* icon = Icon.Get();
     if (!icon || !SaveData::Instance) return;
     // Another faction value leaves the icon as it is.

@@ -1,7 +1,7 @@
 // UpgradeInfo: one character's panel on the upgrade screen: its name, icon (in the player's
-// faction) and the health, damage and speed of the level the player owns. The screen sets
-// characterId and upgradeid before the panel's first frame; a purchase refills the panel through
-// UpdateData() (the name never changes).
+// faction) and the health, damage and speed of the level the player owns, and which level that is.
+// The screen sets characterId and upgradeid before the panel's first frame; a purchase refills the
+// panel through UpdateData() (the name never changes).
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ public:
     int upgradeid = 0;  // the owned level
     engine::Ref<engine::Text> TroopName, Health, Damage, Speed;
     engine::Ref<engine::Image> Icon;
+    // Optional: the owned level out of the character's levels ("LEVEL 2/4").
+    engine::Ref<engine::Text> Level;
 
     void OnStart() override { Fill(true); }
     void UpdateData() { Fill(false); }

@@ -166,6 +166,7 @@ TEST_F(UpgradeScreen, ShowsEveryRegularCharacterWithItsOwnedLevelAndFaction) {
     EXPECT_EQ(PanelText(0, "Health"), "140.5");
     EXPECT_EQ(PanelText(0, "Damage"), "14.05");
     EXPECT_EQ(PanelText(0, "Speed"), "3.5");
+    EXPECT_EQ(PanelText(0, "Level"), "LEVEL 3/4");
     EXPECT_EQ(
         Panel(0)->transform()->Find("Icon")->gameObject()->GetComponent<engine::Image>()->sprite,
         police_);
@@ -190,6 +191,7 @@ TEST_F(UpgradeScreen, EachClickBuysOneLevelChargesOnceAndSaves) {
     EXPECT_EQ(Label(Button(0)), "300");
     EXPECT_EQ(TextOf("UpgradeGems"), "300");
     EXPECT_EQ(PanelText(0, "Health"), "120");
+    EXPECT_EQ(PanelText(0, "Level"), "LEVEL 2/4");
     EXPECT_EQ(Plays("Upgrade"), 1);
     EXPECT_EQ(Plays("Max"), 0);
     const SaveData disk = OnDisk();
