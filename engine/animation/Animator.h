@@ -76,7 +76,9 @@ private:
 // the engine's workers (engine/core/Parallel.h): an advance touches only its own animator and rig.
 class AnimationService : public EngineService {
 public:
-    static constexpr size_t kAnimatorsPerTask = 256;
+    // A task costs about as much to hand out as posing a few hundred rigs, so small battles stay
+    // on one thread.
+    static constexpr size_t kAnimatorsPerTask = 1024;
     int Order() const override { return 100; }
     void Update() override;
     void OnSceneUnloaded() override {}

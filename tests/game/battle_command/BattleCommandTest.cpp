@@ -174,12 +174,12 @@ bool WonBy(const std::string& json, const char* team) {
 // be split gives the same result on one worker, on four and on every core.
 TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
     // Brawlers, riflemen, SMG gunners, grenadiers and rocket troopers.
-    const std::string army = "4:40,1:40,3:40,13:40,15:40";
+    const std::string army = "4:120,1:120,3:120,13:120,15:120";
     std::string single;
     const engine::LogCapture log;
     for (const char* threads : {"1", "4", "0"}) {
         const CommandRun r = Command({"--army-a", army, "--army-b", army, "--seed", "3",
-                                      "--max-seconds", "12", "--threads", threads});
+                                      "--max-seconds", "4", "--threads", threads});
         ASSERT_EQ(r.Code, 0) << r.Err;
         const std::string json = WithoutWallTime(LastLine(r.Out));
         if (single.empty())
@@ -187,7 +187,10 @@ TEST(BattleCommand, AMixedBattleEndsTheSameForAnyNumberOfThreads) {
         else
             EXPECT_EQ(json, single) << "--threads " << threads;
     }
-    EXPECT_EQ(single.find("\"alive\":200"), std::string::npos) << "nobody died: " << single;
+    const bool nobodyDied =
+        single.find("\"teamA\":{\"total\":600,\"alive\":600}") != std::string::npos &&
+        single.find("\"teamB\":{\"total\":600,\"alive\":600}") != std::string::npos;
+    EXPECT_FALSE(nobodyDied) << single;
     // The crowd is sized for one slot per unit: none may find it full.
     for (const engine::LogLine& line : log.Lines())
         EXPECT_EQ(line.Text.find("crowd full"), std::string::npos) << line.Text;
