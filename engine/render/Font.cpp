@@ -79,7 +79,9 @@ Vector2 Font::Layout(std::string_view utf8, TextAlignment align,
         size_t begin, end;
         float width;
     };
-    std::vector<Line> lines;
+    // Kept per thread: a label laid out every frame (damage numbers) must not allocate.
+    thread_local std::vector<Line> lines;
+    lines.clear();
     float x = 0.0f, y = 0.0f, widest = 0.0f;
     size_t lineBegin = first;
     const char* s = utf8.data();

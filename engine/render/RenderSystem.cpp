@@ -92,7 +92,8 @@ struct BatchKeyHash {
 struct BlendItem {
     float distance;
     int sortingOrder;
-    DrawCommand cmd;  // dynamic: first/count index the scratch vertices
+    DrawCommand cmd;     // dynamic: first/count index the scratch vertices
+    uint32_t added = 0;  // position in the list: ties keep their order without a stable sort
 };
 
 // Scratch lists reused across cameras and frames.
@@ -129,7 +130,8 @@ Vector3 Rgb(const Color& c) {
 
 AtmosphereSetup MakeAtmosphere(const Camera& cam) {
     AtmosphereSetup a;
-    a.fog = RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance;
+    a.fog =
+        RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance;
     a.fogColor = Rgb(RenderSettings::fogColor);
     a.fogStart = RenderSettings::fogStartDistance;
     a.fogEnd = RenderSettings::fogEndDistance;
@@ -219,11 +221,15 @@ void RenderSystem::RenderNow() {
     if (!gpu || !Screen::drawable()) return;
     gpu->Release(detail::TakeGpuReleases());
 
-    std::vector<Camera*> cams;
+    // Kept between frames; by depth, then registration (an insertion sort: a handful of
+    // cameras, and no temporary buffer as a stable sort would take).
+    static std::vector<Camera*> cams;
+    cams.clear();
     for (Camera* c : RenderRegistry::Get().cameras)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j)
+            std::swap(cams[j], cams[j - 1]);
     if (frames_.size() < cams.size()) frames_.resize(cams.size());
 
     stats_ = RenderStats{};
@@ -340,7 +346,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
         s.batches[lastBatch].push_back(rec);
     };
     auto addBlended = [&](float dist, int order, DrawCommand cmd) {
-        s.blend.push_back(BlendItem{dist, order, cmd});
+        s.blend.push_back(BlendItem{dist, order, cmd, static_cast<uint32_t>(s.blend.size())});
     };
     auto dynamicCmd = [&](const Texture* tex, bool lit, bool additive, uint32_t first) {
         DrawCommand c;
@@ -584,9 +590,12 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
 
     // Blended: far to near; equal distance -> lower sortingOrder first. Neighbouring dynamic
     // ranges with the same texture and blend merge into one draw.
-    std::stable_sort(s.blend.begin(), s.blend.end(), [](const BlendItem& a, const BlendItem& b) {
+    // A plain sort with the insertion order as the last key: the same order a stable sort
+    // gives, without the stable sort's temporary buffer every frame.
+    std::sort(s.blend.begin(), s.blend.end(), [](const BlendItem& a, const BlendItem& b) {
         if (a.distance != b.distance) return a.distance > b.distance;
-        return a.sortingOrder < b.sortingOrder;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.added < b.added;
     });
     for (BlendItem& item : s.blend) {
         DrawCommand c = item.cmd;
