@@ -97,8 +97,16 @@ struct BlendItem {
 };
 
 // Scratch lists reused across cameras and frames.
+// A batch key's slot in this pass's key list; `pass` tells whether it is from this pass. The map
+// is not cleared between frames (that would free and rebuild a node per key every frame).
+struct BatchSlot {
+    size_t index = 0;
+    uint64_t pass = 0;
+};
+
 struct Scratch {
-    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
+    std::unordered_map<BatchKey, BatchSlot, BatchKeyHash> batchIndex;
+    uint64_t batchPass = 0;
     std::vector<BatchKey> keys;
     std::vector<std::vector<InstanceRecord>> batches;
     std::vector<BlendItem> blend;
@@ -297,7 +305,8 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     f.opaque.clear();
     f.blended.clear();
     f.visibleRenderers = 0;
-    s.batchIndex.clear();
+    ++s.batchPass;
+    if (s.batchIndex.size() > 4096) s.batchIndex.clear();  // keys of meshes long gone
     s.keys.clear();
     for (auto& b : s.batches) b.clear();
     s.blend.clear();
@@ -336,12 +345,13 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
     size_t lastBatch = SIZE_MAX;
     auto addOpaque = [&](const BatchKey& key, const InstanceRecord& rec) {
         if (lastBatch == SIZE_MAX || !(s.keys[lastBatch] == key)) {
-            auto [it, inserted] = s.batchIndex.try_emplace(key, s.keys.size());
-            if (inserted) {
+            BatchSlot& slot = s.batchIndex[key];
+            if (slot.pass != s.batchPass) {
+                slot = {s.keys.size(), s.batchPass};
                 s.keys.push_back(key);
                 if (s.batches.size() < s.keys.size()) s.batches.emplace_back();
             }
-            lastBatch = it->second;
+            lastBatch = slot.index;
         }
         s.batches[lastBatch].push_back(rec);
     };
