@@ -13,8 +13,8 @@
 #include "content/GamePlayScene.h"
 #include "content/MenuWidgets.h"
 #include "content/PlayerSelectionScene.h"
-#include "content/UpgradePanel.h"
 #include "content/ServiceWidgets.h"
+#include "content/UpgradePanel.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
@@ -35,6 +35,7 @@
 #include "game/frontend/Tarn_SplashScreen.h"
 #include "game/frontend/TeamSelection.h"
 #include "game/placement/LevelData.h"
+#include "game/services/Tarn_OfferWall.h"
 
 namespace game {
 
@@ -295,7 +296,14 @@ Tarn_MainMenu* BuildMainMenuScene() {
 
     const ServiceSettings services = LoadServiceSettings();
     BuildLeaderboardButtons(c, services);
-    BuildOfferWall(c, services);
+    Tarn_OfferWall* wall = BuildOfferWall(c, services);
+    // The reward notice's OK shows the new gem count at once.
+    if (GameObject* notice = wall ? wall->RewardCollected.Get() : nullptr)
+        if (engine::Transform* ok = notice->transform()->Find("Close"))
+            if (auto* button = ok->gameObject()->GetComponent<engine::Button>())
+                button->onClick.AddListener([m] {
+                    if (m) m->UpdateGemsMainMenu();
+                });
     *upgrades = BuildUpgradePanel(c);
 
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);

@@ -87,7 +87,9 @@ protected:
         SaveData s;
         const auto text = engine::Files::ReadAllText(Tarn_SaveLoad::GetSavePath());
         EXPECT_TRUE(text);
-        if (text) EXPECT_TRUE(engine::OverwriteFromText(*text, s, "save file"));
+        if (text) {
+            EXPECT_TRUE(engine::OverwriteFromText(*text, s, "save file"));
+        }
         return s;
     }
 

@@ -166,6 +166,22 @@ TEST_F(FrontEndScreens, StartingOverRewritesTheSaveAndRefillsTheLists) {
     EXPECT_EQ(Find<Tarn_MainMenu>("MainMenu")->Gems->text, "0");
 }
 
+// The offer wall's reward: the menu's gem label shows it once the notice is closed.
+TEST_F(FrontEndScreens, TheMenuShowsTheOfferWallRewardWhenTheNoticeCloses) {
+    Open(Scenes::MainMenu);
+    SaveData::Instance->Gems = 5;
+    auto* menu = Find<Tarn_MainMenu>("MainMenu");
+    menu->UpdateGemsMainMenu();
+    Seconds(2.2f);  // the offer comes up
+    Click("RewardedVideoCompleted");
+    EXPECT_EQ(SaveData::Instance->Gems, 15);
+    engine::Transform* ok =
+        engine::GameObject::Find("Canvas")->transform()->Find("RewardCollected/Close");
+    ASSERT_NE(ok, nullptr);
+    ok->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(menu->Gems->text, "15");
+}
+
 // The faction is asked once: the choice is saved, and the panel stays away afterwards.
 TEST_F(FrontEndScreens, TheFactionIsChosenOnceAndSaved) {
     Open(Scenes::MainMenu);
