@@ -111,7 +111,13 @@ void PlacementCamera::Pinch() {
 void PlacementCamera::MoveCamera(float x, float y) {
     engine::Transform* self = transform();
     const engine::Vector3 from = self->position();
-    const engine::Vector3 to = from + engine::Vector3(-x, 0.0f, y);
+    // Pans along the ground as the camera sees it: right on the stick moves the view right, up
+    // moves it toward what the camera looks at, whichever way the scene has it face.
+    engine::Vector3 ahead = self->forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : engine::Vector3(0.0f, 0.0f, 1.0f);
+    const engine::Vector3 right(ahead.z, 0.0f, -ahead.x);
+    const engine::Vector3 to = from + right * -x + ahead * -y;
     const engine::Vector3 moved = engine::V3::Lerp(from, to, MoveSpeed * engine::Time::deltaTime);
     self->SetPosition(camera_math::ClampToBox(moved, BoxOf(*this)));
 }

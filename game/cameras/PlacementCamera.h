@@ -68,7 +68,8 @@ public:
     void ChangeCameraToSpecial() { SpecialMove = true; }
     void ChangeCameraToSStart() { Initialized = false; }
 
-    // Moves part of the way toward the position offset by (-x, 0, y), then clamps.
+    // Moves part of the way toward the position offset by -x along the camera's right and -y
+    // along its heading on the ground, then clamps.
     void MoveCamera(float x, float y);
     // Lowers the camera by y (raises it for a negative y), then clamps its local position.
     void MoveCamera(float y);

@@ -214,19 +214,26 @@ protected:
 };
 
 TEST_F(PlacementCameraTest, PansBeforeTheJoystickIsShownInTheJoysticksDirections) {
+    // A push moves the view the way it points on screen: up toward what the camera looks at,
+    // right to its right, however the camera is turned.
     struct Case {
         const char* axis;
+        float yaw;
         Vector3 way;  // where a full push moves the camera
     };
-    for (Case c : {Case{"Vertical", {0, 0, -1}}, Case{"Horizontal", {1, 0, 0}}}) {
+    for (Case c : {Case{"Vertical", 0, {0, 0, 1}}, Case{"Horizontal", 0, {1, 0, 0}},
+                   Case{"Vertical", 180, {0, 0, -1}}, Case{"Horizontal", 180, {-1, 0, 0}},
+                   Case{"Vertical", 90, {1, 0, 0}}}) {
         SetUp();
         game::PlacementCamera* cam = MakeCamera({0, 20, 0});
+        cam->transform()->SetEulerAngles({30.0f, c.yaw, 0.0f});
         cam->MoveSpeed = 2.0f;
         engine::Input::SetVirtualAxis(c.axis, 1.0f);
         Frames(30);  // half of startDelay
         const Vector3 moved = cam->transform()->position() - Vector3(0, 20, 0);
-        EXPECT_GT(glm::dot(moved, c.way), 0.05f) << c.axis;
-        EXPECT_NEAR(glm::length(moved - c.way * glm::dot(moved, c.way)), 0.0f, 1e-4f) << c.axis;
+        EXPECT_GT(glm::dot(moved, c.way), 0.05f) << c.axis << " at yaw " << c.yaw;
+        EXPECT_NEAR(glm::length(moved - c.way * glm::dot(moved, c.way)), 0.0f, 1e-4f)
+            << c.axis << " at yaw " << c.yaw;
         EXPECT_FALSE(cam->showjoystick);
         EXPECT_FLOAT_EQ(controls_->alpha, 0.0f);
     }
