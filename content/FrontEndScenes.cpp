@@ -14,6 +14,7 @@
 #include "content/MenuWidgets.h"
 #include "content/PlayerSelectionScene.h"
 #include "content/ServiceWidgets.h"
+#include "content/SettingsPanel.h"
 #include "content/UpgradePanel.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -306,6 +307,9 @@ Tarn_MainMenu* BuildMainMenuScene() {
                 });
     *upgrades = BuildUpgradePanel(c);
 
+    engine::Button* settings =
+        engine::UiFactory::CreateButton(c, "Settings", "SETTINGS", {{775, 130}, {210, 56}, {0, 0}});
+    settings->onClick.AddListener(opener(BuildSettingsPanel(c)));  // the panel over the button
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     menu->LoadingScreen = loading.Screen;
     menu->FillBar = loading.FillBar;

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "content/GamePlayScene.h"
+#include "content/SettingsPanel.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LineChart.h"
 #include "engine/ui/UiFactory.h"
 #include "game/battle/ActiveDeactiveBattleStarted.h"
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/StatsTeamNameUpdate.h"
 #include "game/frontend/Tarn_GameController.h"
 
 namespace game {
@@ -83,9 +85,19 @@ ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const cha
     return r;
 }
 
-// Living units per team over the battle, at the right of a result panel.
+// Living units per team over the battle, at the right of a result panel, with a legend of the
+// two factions under it: the chart draws each side in its faction's colour, so the legend's names
+// are fixed (StatsTeamNameUpdate writes them when the panel shows).
 engine::LineChart* Chart(engine::Transform* panel, const char* name) {
     engine::RectTransform* rect = UiFactory::CreateRect(panel, name, {{245, 5}, {190, 120}});
+    const std::string legendName = std::string(name) + "Legend";
+    engine::RectTransform* legend =
+        UiFactory::CreateRect(panel, legendName, {{245, -75}, {200, 30}});
+    auto* names = legend->gameObject()->AddComponent<StatsTeamNameUpdate>();
+    names->TeamA = Label(legend->transform(), (legendName + "TeamA").c_str(), "", 18,
+                         {{-50, 0}, {100, 28}}, kMob);
+    names->TeamB = Label(legend->transform(), (legendName + "TeamB").c_str(), "", 18,
+                         {{50, 0}, {100, 28}}, kPolice);
     return rect->gameObject()->AddComponent<engine::LineChart>();
 }
 
@@ -212,15 +224,17 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     OpButton(failed->transform(), "MainMenu", "MAIN MENU", {{-100, -42}, {180, 50}}, menu);
     d.LevelFailed = failed;
 
-    engine::GameObject* pause = Box(root, "PauseMenu", {0, 0}, {420, 300}, kDialog);
-    Label(pause->transform(), "PauseTitle", "PAUSED", 34, {{0, 105}, {300, 44}});
+    engine::GameObject* pause = Box(root, "PauseMenu", {0, 0}, {420, 370}, kDialog);
+    Label(pause->transform(), "PauseTitle", "PAUSED", 34, {{0, 140}, {300, 44}});
     engine::Ref<engine::GameObject> pauseRef = pause;
-    OpButton(pause->transform(), "ResumeGame", "RESUME", {{0, 30}, {240, 56}}, [c, pauseRef] {
+    OpButton(pause->transform(), "ResumeGame", "RESUME", {{0, 65}, {240, 56}}, [c, pauseRef] {
         if (pauseRef) pauseRef->SetActive(false);
         if (c) c->ResumeGame();
     });
-    OpButton(pause->transform(), "RetryLevel", "RETRY", {{0, -40}, {240, 56}}, retry);
-    OpButton(pause->transform(), "MainMenu", "MAIN MENU", {{0, -110}, {240, 56}}, menu);
+    engine::Button* settings =
+        UiFactory::CreateButton(pause->transform(), "Settings", "SETTINGS", {{0, -5}, {240, 56}});
+    OpButton(pause->transform(), "RetryLevel", "RETRY", {{0, -75}, {240, 56}}, retry);
+    OpButton(pause->transform(), "MainMenu", "MAIN MENU", {{0, -145}, {240, 56}}, menu);
     d.PauseMenu = pause;
     // The pause button sits on the battle panel and appears once the battle runs.
     engine::Button* pauseButton = OpButton(scene.BattleHud->transform(), "PauseGame", "II",
@@ -243,6 +257,11 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     controller->SFX_Elements.CountDown = countDown;
     d.InstructionText =
         Label(root, "InstructionText", "", 24, {{0, -20}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
+
+    // Over every panel but the loading screen.
+    settings->onClick.AddListener([s = engine::Ref<engine::GameObject>(BuildSettingsPanel(root))] {
+        if (s) s->SetActive(true);
+    });
 
     engine::GameObject* loading =
         Box(root, "LoadingScreen", {0, 0}, {1280, 720}, {0.04f, 0.05f, 0.08f, 1.0f});

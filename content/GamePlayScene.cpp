@@ -238,6 +238,7 @@ GamePlayScene BuildGamePlayScene() {
     BuildGamePlayPanels(scene);
     BuildGamePlayPlacement(scene);
     BuildGamePlayDialogs(scene);
+    BuildGamePlayTutorial(scene);
     BuildGamePlayController(scene);
     BuildGamePlayMusic(scene);
     BuildGamePlayActionCamera(scene);

@@ -82,6 +82,7 @@ void BuildGamePlayBattle(GamePlayScene& scene);
 void BuildGamePlayPanels(GamePlayScene& scene);
 void BuildGamePlayPlacement(GamePlayScene& scene);  // controller, roster (GamePlayPlacement.cpp)
 void BuildGamePlayDialogs(GamePlayScene& scene);
+void BuildGamePlayTutorial(GamePlayScene& scene);  // level 1's steps (GamePlayTutorial.cpp)
 void BuildGamePlayController(GamePlayScene& scene);
 void BuildGamePlayMusic(GamePlayScene& scene);
 void BuildGamePlayActionCamera(GamePlayScene& scene);

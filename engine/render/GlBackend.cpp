@@ -128,6 +128,42 @@ void main() {
 }
 )";
 
+// Post-processing: the 3-D image (half float, may exceed 1) through exposure, the filmic curve,
+// saturation and the vignette, into the window. Drawn with the sky's full-screen triangle.
+const char* kPostVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vUv;
+void main() {
+    vUv = aPos.xy * 0.5 + 0.5;
+    gl_Position = vec4(aPos.xy, 0.0, 1.0);
+}
+)";
+
+const char* kPostFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uExposure;
+uniform float uSaturation;
+uniform float uVignette;
+uniform float uVignetteStart;
+uniform float uAspect;  // width / height
+out vec4 oColor;
+vec3 Filmic(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+void main() {
+    vec3 c = Filmic(max(texture(uScene, vUv).rgb, vec3(0.0)) * uExposure);
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = clamp(mix(vec3(luma), c, uSaturation), 0.0, 1.0);
+    // Distance from the centre with the width's aspect, so the darkening is round, not oval;
+    // 1 at the far corners.
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+    float r = length(d) / length(vec2(0.5 * uAspect, 0.5));
+    float dark = uVignette * smoothstep(uVignetteStart, 1.0, r);
+    oColor = vec4(c * (1.0 - dark), 1.0);
+}
+)";
+
 const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
@@ -240,7 +276,8 @@ public:
         depth_ = Link(kSceneVs, kDepthFs, log);
         ui_ = Link(kUiVs, kUiFs, log);
         sky_ = Link(kSkyVs, kSkyFs, log);
-        if (!scene_ || !depth_ || !ui_ || !sky_) {
+        post_ = Link(kPostVs, kPostFs, log);
+        if (!scene_ || !depth_ || !ui_ || !sky_ || !post_) {
             if (error) *error = "OpenGL shaders did not compile (" + log + ")";
             return false;
         }
@@ -253,6 +290,12 @@ public:
         skyTop_ = glGetUniformLocation(sky_, "uSkyTop");
         skyHorizon_ = glGetUniformLocation(sky_, "uSkyHorizon");
         skyGround_ = glGetUniformLocation(sky_, "uSkyGround");
+        pu_.scene = glGetUniformLocation(post_, "uScene");
+        pu_.exposure = glGetUniformLocation(post_, "uExposure");
+        pu_.saturation = glGetUniformLocation(post_, "uSaturation");
+        pu_.vignette = glGetUniformLocation(post_, "uVignette");
+        pu_.vignetteStart = glGetUniformLocation(post_, "uVignetteStart");
+        pu_.aspect = glGetUniformLocation(post_, "uAspect");
         glGenVertexArrays(1, &skyVao_);
         glGenBuffers(1, &skyVbo_);
         glBindVertexArray(skyVao_);
@@ -309,6 +352,7 @@ public:
         glDeleteVertexArrays(1, &uiVao_);
         FreeTargets();
         FreeShadow();
+        glDeleteProgram(post_);
         glDeleteProgram(scene_);
         glDeleteProgram(depth_);
         glDeleteProgram(ui_);
@@ -319,15 +363,18 @@ public:
 
     bool IsGpu() const override { return true; }
 
-    void BeginFrame(int width, int height, int msaa) override {
+    void BeginFrame(int width, int height, int msaa, const PostProcessProfile* post) override {
         width_ = width;
         height_ = height;
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         msaa = std::min(msaa, static_cast<int>(maxSamples));
-        if (msaa != samples_ || width != targetW_ || height != targetH_)
-            MakeTargets(width, height, msaa);
-        glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
+        const bool wantPost = post != nullptr;
+        if (msaa != askedSamples_ || width != targetW_ || height != targetH_ ||
+            wantPost != askedPost_)
+            MakeTargets(width, height, msaa, wantPost);
+        if (post) profile_ = *post;
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFbo());
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
@@ -341,7 +388,7 @@ public:
         const bool shadows = f.light.shadows != ShadowQuality::Off && f.light.shadowMapSize > 0;
         if (shadows) DrawShadowMap(f);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFbo());
         glViewport(f.viewportX, f.viewportY, f.viewportW, f.viewportH);
         glEnable(GL_SCISSOR_TEST);
         glScissor(f.viewportX, f.viewportY, f.viewportW, f.viewportH);
@@ -409,11 +456,12 @@ public:
     void EndScene() override {
         if (samples_ > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postFbo_);  // 0 without post-processing
             glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (postFbo_) DrawPostProcess();
     }
 
     void DrawOverlay(const ImDrawData& d) override {
@@ -546,6 +594,35 @@ private:
             glDisableVertexAttribArray(3 + i);
             glVertexAttrib4f(3 + i, i == 0, i == 1, i == 2, i == 3);
         }
+    }
+
+    // Where the cameras draw: the multisampled target, else the post-processing target, else
+    // the window.
+    GLuint SceneFbo() const { return samples_ > 0 ? msFbo_ : postFbo_; }
+
+    void DrawPostProcess() {
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(post_);
+        glUniform1i(pu_.scene, 0);
+        glUniform1f(pu_.exposure, std::max(profile_.exposure, 0.0f));
+        glUniform1f(pu_.saturation, std::max(profile_.saturation, 0.0f));
+        glUniform1f(pu_.vignette, std::clamp(profile_.vignette, 0.0f, 1.0f));
+        glUniform1f(pu_.vignetteStart, std::clamp(profile_.vignetteStart, 0.0f, 0.99f));
+        glUniform1f(pu_.aspect, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, postColor_);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
+        ++stats_.triangles;
+        stats_.postProcessed = true;
     }
 
     void DrawSky(const CameraFrame& f, const Matrix4& viewProj) {
@@ -682,17 +759,24 @@ private:
         glDeleteBuffers(1, &m.ibo);
     }
 
-    void MakeTargets(int w, int h, int samples) {
+    // The offscreen targets for `samples` and post-processing at w x h. Post-processing draws
+    // the scene in half float; a multisampled target then has the same format, since resolving
+    // between formats is not allowed.
+    void MakeTargets(int w, int h, int samples, bool post) {
         FreeTargets();
         targetW_ = w;
         targetH_ = h;
+        askedSamples_ = samples;
+        askedPost_ = post;
+        if (post) MakePostTarget(w, h, samples <= 0);
         samples_ = samples;
         if (samples <= 0) return;
         glGenFramebuffers(1, &msFbo_);
         glGenRenderbuffers(1, &msColor_);
         glGenRenderbuffers(1, &msDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, postFbo_ ? GL_RGBA16F : GL_RGBA8,
+                                         w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -702,20 +786,63 @@ private:
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Debug::LogWarning("Anti-aliasing with " + std::to_string(samples) +
                               " samples is not available here; drawing without it.");
-            FreeTargets();
-            targetW_ = w;
-            targetH_ = h;
-            samples_ = 0;
+            FreeMultisample();
+            if (postFbo_) {
+                // The post target was made for a resolve only: it needs its own depth now.
+                FreePost();
+                MakePostTarget(w, h, true);
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void FreeTargets() {
+    // The half-float colour texture the post pass reads, with a depth buffer when the cameras
+    // draw into it directly (no multisampling). On failure: logged, no post-processing.
+    void MakePostTarget(int w, int h, bool withDepth) {
+        glGenFramebuffers(1, &postFbo_);
+        glGenTextures(1, &postColor_);
+        glBindTexture(GL_TEXTURE_2D, postColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor_, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &postDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, postDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      postDepth_);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogWarning(
+                "Post-processing needs a half-float colour target, which is not available "
+                "here; drawing without it.");
+            FreePost();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void FreeMultisample() {
         if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
         if (msColor_) glDeleteRenderbuffers(1, &msColor_);
         if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
         msFbo_ = msColor_ = msDepth_ = 0;
         samples_ = 0;
+    }
+
+    void FreePost() {
+        if (postFbo_) glDeleteFramebuffers(1, &postFbo_);
+        if (postColor_) glDeleteTextures(1, &postColor_);
+        if (postDepth_) glDeleteRenderbuffers(1, &postDepth_);
+        postFbo_ = postColor_ = postDepth_ = 0;
+    }
+
+    void FreeTargets() {
+        FreeMultisample();
+        FreePost();
     }
 
     void MakeShadow(int size) {
@@ -746,8 +873,13 @@ private:
         shadowSize_ = 0;
     }
 
-    GLuint scene_ = 0, depth_ = 0, ui_ = 0, sky_ = 0;
+    GLuint scene_ = 0, depth_ = 0, ui_ = 0, sky_ = 0, post_ = 0;
     SceneUniforms su_{};
+    struct {
+        GLint scene = -1, exposure = -1, saturation = -1, vignette = -1, vignetteStart = -1,
+              aspect = -1;
+    } pu_;
+    PostProcessProfile profile_{};
     GLint skyInvViewProj_ = -1, skyCameraPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1;
     GLuint skyVao_ = 0, skyVbo_ = 0;
     GLint depthViewProj_ = -1, uiProj_ = -1, uiTex_ = -1;
@@ -755,6 +887,9 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     int samples_ = 0, targetW_ = 0, targetH_ = 0;
+    int askedSamples_ = 0;  // what the targets were made for (samples_ may be less)
+    bool askedPost_ = false;
+    GLuint postFbo_ = 0, postColor_ = 0, postDepth_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     int width_ = 0, height_ = 0;

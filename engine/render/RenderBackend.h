@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/PostProcessing.h"
 #include "engine/render/RenderFrame.h"
 
 struct ImDrawData;
@@ -14,16 +15,20 @@ namespace engine {
 struct BackendStats {
     int drawCalls = 0;
     int triangles = 0;
+    bool postProcessed = false;  // the 3-D image went through the post-processing pass
 };
 
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual bool IsGpu() const = 0;
-    // Frame of `width` x `height` pixels with `msaaSamples` (0 = none).
-    virtual void BeginFrame(int width, int height, int msaaSamples) = 0;
+    // Frame of `width` x `height` pixels with `msaaSamples` (0 = none), post-processed with
+    // `post` at the end of the 3-D part (nullptr = no post-processing).
+    virtual void BeginFrame(int width, int height, int msaaSamples,
+                            const PostProcessProfile* post) = 0;
     virtual void DrawCamera(const CameraFrame& frame) = 0;
-    // Ends the 3-D part (resolves multisampling into the window).
+    // Ends the 3-D part: resolves multisampling and runs the post-processing pass into the
+    // window.
     virtual void EndScene() = 0;
     virtual void DrawOverlay(const ImDrawData& data) = 0;
     // The window's pixels of the frame just drawn, top row first, RGBA8.
@@ -36,7 +41,7 @@ public:
 class NullBackend final : public RenderBackend {
 public:
     bool IsGpu() const override { return false; }
-    void BeginFrame(int, int, int) override {}
+    void BeginFrame(int, int, int, const PostProcessProfile*) override {}
     void DrawCamera(const CameraFrame&) override {}
     void EndScene() override {}
     void DrawOverlay(const ImDrawData&) override {}

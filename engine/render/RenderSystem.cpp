@@ -19,6 +19,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
@@ -207,6 +208,10 @@ bool RenderSystem::IsGpu() const {
     return gGpuBackend != nullptr;
 }
 
+bool RenderSystem::PostProcessingOn() const {
+    return PostProcessing::Enabled();
+}
+
 void RenderSystem::SubmitOverlay(const ImDrawData* drawData) {
     if (drawData) overlays_.push_back(drawData);
 }
@@ -241,7 +246,8 @@ void RenderSystem::RenderNow() {
     if (frames_.size() < cams.size()) frames_.resize(cams.size());
 
     stats_ = RenderStats{};
-    gpu->BeginFrame(Screen::width(), Screen::height(), QualitySettings::antiAliasing());
+    gpu->BeginFrame(Screen::width(), Screen::height(), QualitySettings::antiAliasing(),
+                    PostProcessing::Enabled() ? &PostProcessing::Profile() : nullptr);
     for (size_t i = 0; i < cams.size(); ++i) {
         CameraFrame& f = frames_[i];
         BuildCameraFrame(*cams[i], f);
@@ -256,6 +262,7 @@ void RenderSystem::RenderNow() {
     stats_.cameras = static_cast<int>(cams.size());
     stats_.drawCalls = b.drawCalls;
     stats_.triangles = b.triangles;
+    stats_.postProcessed = b.postProcessed;
     frameDrawnOnGpu_ = true;
     gLastRenderedFrame = Time::frameCount;
     stats_.cpuMilliseconds =

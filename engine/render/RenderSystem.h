@@ -26,6 +26,7 @@ struct RenderStats {
     int drawCommands = 0;  // 3-D draw commands built (instanced batches + dynamic ranges)
     int drawCalls = 0;     // GPU draw calls issued (0 with the null backend)
     int triangles = 0;
+    bool postProcessed = false;    // the 3-D image went through the post-processing pass (GPU)
     float cpuMilliseconds = 0.0f;  // building the lists and issuing the draws
 };
 
@@ -56,6 +57,10 @@ public:
     void RenderNow();
 
     bool IsGpu() const;
+    // Whether frames are post-processed (PostProcessing::Enabled), with or without a GPU: the
+    // switch headless runs and tests read. Stats().postProcessed says whether the last GPU frame
+    // really went through the pass.
+    bool PostProcessingOn() const;
     const RenderStats& Stats() const { return stats_; }
     // Time::frameCount of the last frame drawn (-1 before any).
     static int LastRenderedFrame();

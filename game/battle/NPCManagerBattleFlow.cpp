@@ -15,6 +15,7 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/PlacementCamera.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/GameTutorial.h"
 #include "game/frontend/LevelController.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
@@ -119,6 +120,7 @@ void NPCManager::StartBattle() {
     History.clear();
     battleStartTime_ = engine::Time::time;
     Sample();
+    GameTutorial::Report(TutorialAction::StartBattle);
 }
 
 void NPCManager::StartBattleForMainMenu() {
@@ -133,8 +135,11 @@ void NPCManager::StartBattleForMainMenu() {
 void NPCManager::FillChart(engine::LineChart* chart) const {
     if (!chart) return;
     chart->series.assign(2, {});
-    chart->series[0].color = engine::Color{0.45f, 0.65f, 1.0f, 1.0f};  // team A
-    chart->series[1].color = engine::Color{1.0f, 0.42f, 0.38f, 1.0f};  // team B
+    // Each line in its faction's colour (police blue, mob red), as the panel's legend shows them.
+    const engine::Color police{0.45f, 0.65f, 1.0f, 1.0f}, mob{1.0f, 0.42f, 0.38f, 1.0f};
+    const bool playerIsMob = SaveData::Instance && SaveData::Instance->Type == TeamType::Mob;
+    chart->series[0].color = playerIsMob ? mob : police;  // team A, the player's side
+    chart->series[1].color = playerIsMob ? police : mob;  // team B
     for (const BattleSample& s : History) {
         chart->series[0].points.push_back({s.Seconds, static_cast<float>(s.TeamA)});
         chart->series[1].points.push_back({s.Seconds, static_cast<float>(s.TeamB)});

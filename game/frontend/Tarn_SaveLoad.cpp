@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Sha256.h"
+#include "game/frontend/SavedGraphics.h"
 
 namespace game {
 namespace {
@@ -104,6 +105,9 @@ bool Tarn_SaveLoad::LoadWhenProcessBegins(bool& initialized) {
     SaveData::Instance = std::make_unique<SaveData>();
     LoadProgress();
     initialized = true;
+    // The player's graphics choice holds from the first frame of every run, not only once the
+    // settings panel has been opened.
+    ApplySavedGraphics();
     return true;
 }
 
@@ -112,6 +116,8 @@ void Tarn_SaveLoad::ResetProgress() {
     DeleteProgress();
     SaveData::Instance = std::make_unique<SaveData>();
     LoadProgress();
+    // The new game's graphics defaults are what the file and the settings panel now show.
+    ApplySavedGraphics();
 }
 
 }  // namespace game

@@ -124,6 +124,45 @@ RewardTypes ParseRewardType(const Json& v, const std::string& where,
     return RewardTypes::Other;
 }
 
+// The tutorial steps of a level: each an object with its Message and the Action that finishes it.
+void ReadTutorial(Reader& r, LevelRecord& level, std::vector<std::string>& problems) {
+    const Json* steps = r.List("Tutorial");
+    if (!steps) return;
+    for (size_t i = 0; i < steps->size(); ++i) {
+        const std::string where = r.where() + ", Tutorial step " + std::to_string(i + 1);
+        const Json& e = (*steps)[i];
+        if (!e.is_object()) {
+            problems.push_back(where + ": must be an object with a Message and an Action");
+            continue;
+        }
+        TutorialStep step;
+        Reader sr(e, where, problems);
+        sr.String("Message", step.Message);
+        if (step.Message.empty()) problems.push_back(where + ": Message is missing or empty");
+        std::string action;
+        sr.String("Action", action);
+        if (const std::optional<TutorialAction> a = TutorialActionFromName(action)) {
+            step.Action = *a;
+            // Choosing in the roster always reports step 1, whatever that step asks for.
+            if (i == 0 && *a != TutorialAction::ChooseUnit)
+                problems.push_back(where +
+                                   ": Action must be ChooseUnit (choosing a unit in the "
+                                   "roster finishes the first step)");
+        } else {
+            problems.push_back(where + ": Action must be one of " + TutorialActionNames() +
+                               (action.empty() ? "" : " (not \"" + action + "\")"));
+        }
+        level.Tutorial.push_back(std::move(step));
+    }
+    if (level.Tutorial.empty()) return;
+    if (level.Number != 1)
+        problems.push_back(r.where() + ": Tutorial is played on level 1 only; move it there");
+    else if (level.Objectives.size() < 2)
+        problems.push_back(r.where() +
+                           ": a level with a Tutorial needs two Objectives, the tutorial's and "
+                           "the battle's (with one, finishing the tutorial wins the level)");
+}
+
 LevelRecord ReadLevel(const Json& j, int number, const std::string& source,
                       std::vector<std::string>& problems) {
     LevelRecord level;
@@ -141,6 +180,7 @@ LevelRecord ReadLevel(const Json& j, int number, const std::string& source,
     r.Int("UnitLimit", level.UnitLimit, true);
     r.Strings("WinningArmy", level.WinningArmy);
     r.Strings("Objectives", level.Objectives, true);
+    ReadTutorial(r, level, problems);
     if (const Json* t = r.Object("TimeLimit")) {
         level.isTimeBased = true;
         Reader tr(*t, where + ", TimeLimit", problems);

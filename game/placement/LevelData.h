@@ -16,7 +16,9 @@
 //     "Levels": [ { "LevelNo": "Level 1", "Battlefield": "Street",
 //                   "Layout": ["12,0,0", ...], "Cash": 400,
 //                   "UnitLimit": 5, "WinningArmy": ["0,4,0", ...],
-//                   "Objectives": ["Defeat the Mob"],
+//                   "Objectives": ["Learn the basics", "Defeat the Mob"],
+//                   "Tutorial": [ { "Message": "Choose a unit", "Action": "ChooseUnit" },
+//                                 ... ],                                 (level 1 only)
 //                   "TimeLimit": { "Minutes": 1, "Seconds": 30 },          (optional)
 //                   "GiveReward": true,
 //                   "RewardLevels": [ { "MinTime": 0, "MaxTime": 100,
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/TutorialStep.h"
 #include "game/placement/PlacementGrid.h"
 
 namespace game {
@@ -57,6 +60,9 @@ struct LevelRecord {
     // within its cash and unit limit: the designer's proof that the level can be won.
     std::vector<std::string> WinningArmy;
     std::vector<std::string> Objectives;  // one instruction per objective [>= 1]
+    // Level 1's step-by-step tutorial, in order; its first step is ChooseUnit. Finishing it is
+    // the first of the level's objectives, so a level with a tutorial has two or more.
+    std::vector<TutorialStep> Tutorial;
     bool isTimeBased = false;
     int Minutes = 0, Seconds = 0;  // time limit when isTimeBased
     bool GiveReward = true;

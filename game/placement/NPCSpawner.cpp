@@ -13,6 +13,7 @@
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/GameTutorial.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/CellInfo.h"
 #include "game/units/NPCBehaviour.h"
@@ -242,6 +243,7 @@ void NPCSpawner::PlaceOn(engine::GameObject* cellObj, NPCTeams team) {
     UpdateGUI(price, members, *gm.MetaOfPlayer,
               gm.Sandbox ? UpdateGUIType::Increment : UpdateGUIType::Decrement, gm.Sandbox);
     AssignCharacterProperties(unit, team);
+    GameTutorial::Report(TutorialAction::PlaceUnit);
 }
 
 void NPCSpawner::OnCellRemoval(const engine::RaycastHit& hit) {

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/frontend/GameTutorial.h"
 #include "game/frontend/SaveData.h"
 #include "game/placement/InstantiateButtons.h"
 #include "game/placement/NPCSpawner.h"
@@ -83,6 +84,7 @@ void ShowImageOnButtons::Onclick() {
                 panel->ShowSpecification(characterId, UpgradeId);
             }
             SlideSpecificationIn();
+            GameTutorial::Report(TutorialAction::ChooseUnit);
         } else {
             if (Locked) Locked->SetActive(true);
             if (NPCManager* manager = NPCManager::Instance())
@@ -96,6 +98,11 @@ void ShowImageOnButtons::Onclick() {
         panel->ShowSpecification(characterId, UpgradeId);
     }
     SlideSpecificationIn();
+    if (GameTutorial* tutorial = GameTutorial::Current()) {
+        tutorial->ShowInstruction(1);
+        // A choice made before the first message is up still counts once it shows.
+        tutorial->ReportAction(TutorialAction::ChooseUnit);
+    }
 }
 
 void ShowImageOnButtons::ToogleUI() {

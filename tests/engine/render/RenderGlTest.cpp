@@ -2,9 +2,9 @@
 // xvfb-run (render_gl_under_xvfb, which sets SKIRMISH_REQUIRE_GL so that a missing context fails
 // there); run plainly without a display, the suite skips.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <imgui.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlWindow.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
@@ -70,6 +71,7 @@ protected:
         window_->RefreshScreenSize();
     }
     void TearDown() override {
+        PostProcessing::Reset();
         Engine::Reset();
         window_.reset();
         Screen::Reset();
@@ -172,6 +174,57 @@ TEST_F(RenderGl, OverlayDrawsOverTheScene) {
     EXPECT_LT(inside[0], 40);
     const uint8_t* outside = img.at(200, 200);
     EXPECT_LT(outside[1], 40);
+}
+
+// The post-processing switch changes the drawn image: the same grey frame comes out flat without
+// it, and with it brighter in the middle (the tone curve lifts mid-tones) and darker toward the
+// corners (the vignette). With and without multisampling, whose resolve then lands in the
+// half-float target instead of the window.
+TEST_F(RenderGl, PostProcessingTonesAndVignettesTheFrame) {
+    auto shoot = [&](bool post, int level) {
+        ResetWorld(false);
+        QualitySettings::SetQualityLevel(level);
+        PostProcessing::SetEnabled(post);
+        window_->RefreshScreenSize();
+        Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+        cam->backgroundColor = Color{0.5f, 0.5f, 0.5f, 1};
+        const auto path = Shot(post ? "post_on" : "post_off");
+        std::filesystem::remove(path);
+        Engine::Get().Frame(1.0f / 60.0f);
+        RenderSystem::Get().CaptureScreenshot(path.string());
+        Engine::Get().Frame(1.0f / 60.0f);
+        window_->Swap();
+        EXPECT_TRUE(RenderSystem::Get().lastScreenshotWritten());
+        EXPECT_EQ(RenderSystem::Get().Stats().postProcessed, post);
+        EXPECT_EQ(RenderSystem::Get().PostProcessingOn(), post);
+        return ReadPng(path);
+    };
+    // Mean grey of a 20 x 20 block whose top-left corner is (x, y).
+    auto grey = [](const Image& img, int x, int y) {
+        int sum = 0;
+        for (int j = y; j < y + 20; ++j)
+            for (int i = x; i < x + 20; ++i) sum += img.at(i, j)[1];
+        return sum / 400;
+    };
+    for (int level : {0, 4}) {
+        SCOPED_TRACE(level);
+        const Image off = shoot(false, level);
+        const Image on = shoot(true, level);
+        ASSERT_EQ(off.w, 640);
+        ASSERT_EQ(on.w, 640);
+        const int cx = off.w / 2 - 10, cy = off.h / 2 - 10;
+        const int offCentre = grey(off, cx, cy), offCorner = grey(off, 0, 0);
+        const int onCentre = grey(on, cx, cy), onCorner = grey(on, 0, 0);
+        EXPECT_NEAR(offCentre, 128, 2);
+        EXPECT_NEAR(offCorner, offCentre, 2);    // no effect: one flat grey
+        EXPECT_GT(onCentre, offCentre + 8);      // mid-tones lifted by the curve
+        EXPECT_LT(onCorner, onCentre * 7 / 10);  // corners darkened
+        EXPECT_LT(grey(on, on.w - 20, on.h - 20), onCentre * 7 / 10);
+        // The darkening grows toward the corner: halfway out is between the two.
+        const int halfway = grey(on, on.w / 4 - 10, on.h / 4 - 10);
+        EXPECT_LT(halfway, onCentre);
+        EXPECT_GT(halfway, onCorner);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "content/SettingsPanel.h"
+
+#include <string>
+
+#include "content/MenuWidgets.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/QualitySettings.h"
+#include "game/frontend/GraphicsSettings.h"
+#include "game/frontend/SavedGraphics.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using ui::Label;
+using ui::OpButton;
+
+const char* const kPositionNames[] = {"LOW", "MEDIUM", "HIGH"};
+
+// What the engine draws at `level`, in a player's words.
+std::string DescribeQualityLevel(int level) {
+    const std::vector<engine::QualityLevel>& levels = engine::QualitySettings::levels();
+    if (level < 0 || level >= static_cast<int>(levels.size())) return "";
+    const engine::QualityLevel& q = levels[static_cast<size_t>(level)];
+    std::string text = q.name + ": ";
+    text += q.shadows == engine::ShadowQuality::Off    ? "no shadows"
+            : q.shadows == engine::ShadowQuality::Hard ? "shadows"
+                                                       : "soft shadows";
+    text += q.antiAliasing > 0 ? ", " + std::to_string(q.antiAliasing) + "x smooth edges"
+                               : ", no edge smoothing";
+    text += ", up to " + std::to_string(q.particleBudget) + " particles";
+    return text;
+}
+
+// The panel's bindings: opening it shows the saved settings; the slider's and the toggle's
+// changes go to GraphicsSettings, which applies and saves them.
+class SettingsPanelBindings : public engine::Behaviour {
+public:
+    engine::Ref<GraphicsSettings> Settings;
+    engine::Ref<engine::Slider> Quality;
+    engine::Ref<engine::Text> QualityName;
+    engine::Ref<engine::Toggle> PostProcessing;
+
+    void OnEnable() override {
+        GraphicsSettings* settings = Settings.Get();
+        if (!settings) return;
+        if (engine::Slider* slider = Quality.Get()) settings->SetSliderValueToLastTime(*slider);
+        if (engine::Toggle* toggle = PostProcessing.Get()) settings->Toggle(*toggle);
+        ShowQualityName();
+    }
+
+    void QualityChanged() {
+        GraphicsSettings* settings = Settings.Get();
+        engine::Slider* slider = Quality.Get();
+        if (!settings || !slider) return;
+        settings->value(*slider);
+        settings->SaveQuality(*slider);
+        ShowQualityName();
+    }
+
+    void PostProcessingChanged() {
+        GraphicsSettings* settings = Settings.Get();
+        engine::Toggle* toggle = PostProcessing.Get();
+        if (!settings || !toggle) return;
+        settings->ToggleChange(*toggle);
+        ApplyPostProcessing(toggle->isOn());
+    }
+
+private:
+    void ShowQualityName() {
+        if (engine::Text* name = QualityName.Get())
+            name->text = DescribeQualityLevel(engine::QualitySettings::GetQualityLevel());
+    }
+};
+
+}  // namespace
+
+engine::GameObject* BuildSettingsPanel(engine::Transform* canvas) {
+    engine::GameObject* shade =
+        ui::Box(canvas, "SettingsPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.05f, 0.7f});
+    engine::GameObject* box =
+        ui::Box(shade->transform(), "SettingsBox", {0, 0}, {760, 470}, ui::kDialog, false);
+    engine::Transform* p = box->transform();
+    auto* settings = shade->AddComponent<GraphicsSettings>();
+    auto* bindings = shade->AddComponent<SettingsPanelBindings>();
+    bindings->Settings = settings;
+
+    Label(p, "SettingsTitle", "SETTINGS", 40, {{0, 185}, {600, 56}}, ui::kGold);
+    Label(p, "QualityCaption", "GRAPHICS QUALITY", 24, {{0, 120}, {600, 34}});
+    engine::Slider* slider = engine::UiFactory::CreateSlider(
+        p, "QualitySlider", 0.0f, static_cast<float>(kQualityPositions - 1), 0.0f, true,
+        {{0, 72}, {480, 30}});
+    for (int i = 0; i < kQualityPositions; ++i)
+        Label(p, (std::string("QualityMark") + kPositionNames[i]).c_str(), kPositionNames[i], 18,
+              {{-240.0f + 240.0f * static_cast<float>(i), 36}, {160, 26}},
+              Color{0.75f, 0.8f, 0.9f, 1.0f});
+    bindings->Quality = slider;
+    bindings->QualityName = Label(p, "QualityName", "", 18, {{0, 0}, {700, 28}}, ui::kGold);
+
+    engine::Toggle* toggle = engine::UiFactory::CreateToggle(p, "PostProcessing", "POST-PROCESSING",
+                                                             false, {{-60, -70}, {300, 44}});
+    bindings->PostProcessing = toggle;
+    Label(p, "PostProcessingNote", "Filmic colour and darker screen edges; costs a little speed.",
+          18, {{0, -115}, {700, 28}}, Color{0.75f, 0.8f, 0.9f, 1.0f});
+
+    engine::Ref<SettingsPanelBindings> b = bindings;
+    slider->onValueChanged.AddListener([b](float) {
+        if (b) b->QualityChanged();
+    });
+    toggle->onValueChanged.AddListener([b](bool) {
+        if (b) b->PostProcessingChanged();
+    });
+    OpButton(p, "CloseSettings", "CLOSE", {{0, -185}, {220, 60}},
+             [s = engine::Ref<engine::GameObject>(shade)] {
+                 if (s) s->SetActive(false);
+             });
+    return shade;
+}
+
+}  // namespace game
