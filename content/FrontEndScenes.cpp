@@ -295,8 +295,15 @@ Tarn_MainMenu* BuildMainMenuScene() {
     OpButton(c, "Reset", "START OVER", {{555, 130}, {210, 56}, {0, 0}}, opener(resetDialog));
     OpButton(c, "Quit", "QUIT", {{-100, -90}, {160, 50}, {1, 1}}, opener(exitDialog));
 
+    engine::Button* settings =
+        engine::UiFactory::CreateButton(c, "Settings", "SETTINGS", {{775, 130}, {210, 56}, {0, 0}});
+
     const ServiceSettings services = LoadServiceSettings();
     BuildLeaderboardButtons(c, services);
+    GameObject* upgradePanel = BuildUpgradePanel(c);
+    *upgrades = upgradePanel;
+    GameObject* settingsPanel = BuildSettingsPanel(c);
+    settings->onClick.AddListener(opener(settingsPanel));
     Tarn_OfferWall* wall = BuildOfferWall(c, services);
     // The reward notice's OK shows the new gem count at once.
     if (GameObject* notice = wall ? wall->RewardCollected.Get() : nullptr)
@@ -305,16 +312,22 @@ Tarn_MainMenu* BuildMainMenuScene() {
                 button->onClick.AddListener([m] {
                     if (m) m->UpdateGemsMainMenu();
                 });
-    *upgrades = BuildUpgradePanel(c);
-
-    engine::Button* settings =
-        engine::UiFactory::CreateButton(c, "Settings", "SETTINGS", {{775, 130}, {210, 56}, {0, 0}});
-    settings->onClick.AddListener(opener(BuildSettingsPanel(c)));  // the panel over the button
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     menu->LoadingScreen = loading.Screen;
     menu->FillBar = loading.FillBar;
-
     BuildTeamSelection(c);
+
+    // Later children draw over earlier ones and take the pointer first: every panel goes over
+    // every button, in the order they may stand over each other (dialogs, the upgrade and
+    // settings screens, the offer wall's pop-up and notice, the loading overlay, the faction
+    // choice last).
+    engine::Transform* teamPanel = c->Find("TeamSelection");
+    for (GameObject* panel :
+         {help, exitDialog, resetDialog, upgradePanel, settingsPanel,
+          wall ? wall->OfferWall.Get() : nullptr, wall ? wall->RewardCollected.Get() : nullptr,
+          loading.Screen, teamPanel ? teamPanel->gameObject() : nullptr})
+        if (panel && panel->transform()->parent() == c)
+            panel->transform()->SetSiblingIndex(c->childCount() - 1);
 
     GameObject* music = GameObject::Create("MenuMusic");
     auto* source = music->AddComponent<engine::AudioSource>();
