@@ -2,7 +2,7 @@
 //   1. Loading never crashes and always leaves a live record.
 //   2. Whatever was loaded, saving it and loading again verifies (no reset) and gives back the
 //      same record: the file always agrees with its own hash.
-//   3. An unreadable file is kept aside byte for byte.
+//   3. A file that is not a save, or does not match its hash, is kept aside byte for byte.
 #include <unistd.h>
 
 #include <cstdint>
@@ -62,9 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::LogCapture log;
         Tarn_SaveLoad::LoadProgress();
         if (!SaveData::Instance) Broken("no live record after loading");
-        bool keptAside = engine::Files::Exists(path + ".unreadable");
-        if (keptAside && engine::Files::ReadAllText(path + ".unreadable") != bytes)
-            Broken("the unreadable file was not kept byte for byte");
+        for (const char* suffix : {".unreadable", ".modified"})
+            if (engine::Files::Exists(path + suffix) &&
+                engine::Files::ReadAllText(path + suffix) != bytes)
+                Broken("the player's file was not kept byte for byte");
+        if (!engine::Files::Exists(path + ".unreadable") &&
+            !engine::Files::Exists(path + ".modified") &&
+            engine::Files::ReadAllText(path) != bytes)
+            Broken("the player's file changed on a load that kept nothing aside");
     }
 
     if (!Tarn_SaveLoad::SaveProgress()) Broken("could not save");

@@ -1,6 +1,7 @@
 #include "engine/data/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,35 +104,88 @@ bool Files::Exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-std::optional<std::string> Files::ReadAllText(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult Files::Read(const fs::path& path, size_t maxBytes) {
+    ReadResult r;
+    auto fail = [&](ReadFailure why, std::string reason) {
+        r.Text.reset();
+        r.Failure = why;
+        r.Reason = std::move(reason);
+        return r;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        Debug::LogError("Could not read " + Quote(path) + ": " + Reason(errno));
-        return std::nullopt;
+        const int err = errno;
+        return fail(
+            err == ENOENT || err == ENOTDIR ? ReadFailure::Missing : ReadFailure::Unreadable,
+            Reason(err));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        Debug::LogError("Could not read " + Quote(path) + ": it is a folder, not a file");
-        return std::nullopt;
-    }
+    if (::fstat(fd, &st) != 0) return fail(ReadFailure::Unreadable, Reason(errno));
+    if (S_ISDIR(st.st_mode)) return fail(ReadFailure::NotAFile, "it is a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        return fail(ReadFailure::NotAFile, "it is not a regular file (a device, pipe or socket)");
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(maxBytes >> 20) + " MiB, too large for a data file";
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail(ReadFailure::TooLarge, tooLarge);
+    // Regular files never block; clear the flag anyway so a slow file system is read normally.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
     std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            Debug::LogError("Could not read " + Quote(path) + ": " + Reason(err));
-            return std::nullopt;
+            return fail(ReadFailure::Unreadable, Reason(errno));
         }
+        // A file that grows while it is read (or claims size 0, as some kernel files do) is
+        // still held to the cap.
+        if (text.size() + static_cast<size_t>(n) > maxBytes)
+            return fail(ReadFailure::TooLarge, tooLarge);
         text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return text;
+    r.Text = std::move(text);
+    return r;
 }
+
+std::optional<std::string> Files::ReadAllText(const fs::path& path) {
+    ReadResult r = Read(path);
+    if (!r.Text) Debug::LogError("Could not read " + Quote(path) + ": " + r.Reason);
+    return std::move(r.Text);
+}
+
+namespace {
+
+// Temporary files of `path` whose writer is gone. A writer holds an exclusive lock on its
+// temporary file from creation to rename, and the kernel drops it when the writer dies, even by
+// SIGKILL; a file whose lock can be taken is an orphan.
+void RemoveOrphanedTemporaries(const fs::path& folder, const fs::path& path, const char* mine) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string full = it->path().string();
+        if (full == mine) continue;
+        const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
+}
+
+}  // namespace
 
 bool Files::WriteAllText(const fs::path& path, std::string_view text) {
     fs::path folder = path.parent_path();
@@ -144,12 +198,20 @@ bool Files::WriteAllText(const fs::path& path, std::string_view text) {
         return false;
     };
 
+    // Only a regular file (or a link, which the rename replaces) is ever replaced: a device or
+    // pipe at the path is someone's mistake, not a save.
+    struct stat old {};
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return fail(S_ISDIR(old.st_mode) ? "it is a folder" : "it is not a regular file", false);
+
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(Reason(errno), false);
+    // Held until this process closes the file or dies; see RemoveOrphanedTemporaries.
+    ::flock(fd, LOCK_EX);
 
     // mkstemp makes the file private (0600); keep the mode of the file being replaced, or the
     // usual mode for a new file.
-    struct stat old {};
     mode_t mode;
     if (::stat(path.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
@@ -170,8 +232,13 @@ bool Files::WriteAllText(const fs::path& path, std::string_view text) {
         ::close(fd);
         return fail(Reason(err), true);
     }
-    if (::close(fd) != 0) return fail(Reason(errno), true);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(Reason(errno), true);
+    // Renamed while still open (and locked), so no cleaner can take it for an orphan.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::close(fd);
+        return fail(Reason(err), true);
+    }
+    if (::close(fd) != 0) Debug::LogWarning("Closing " + Quote(path) + ": " + Reason(errno));
 
     // Make the rename itself durable; a failure here does not undo a finished write.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -179,6 +246,7 @@ bool Files::WriteAllText(const fs::path& path, std::string_view text) {
         ::fsync(dir);
         ::close(dir);
     }
+    RemoveOrphanedTemporaries(folder, path, temp.c_str());
     return true;
 }
 

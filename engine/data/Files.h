@@ -7,7 +7,12 @@
 // WriteAllText never leaves a half-written file: it writes a temporary file in the same folder,
 // flushes it to the disk (fsync), then renames it over the old one, so a crash or a full disk at
 // any moment leaves either the old file or the new one. Cost: one fsync per write (a few
-// milliseconds on a real disk); meant for saves on player actions, never per frame.
+// milliseconds on a real disk); meant for saves on player actions, never per frame. A write killed
+// half-way leaves its temporary file behind; the next successful write of the same file removes
+// such leftovers (a temporary file is locked while its writer lives, so only orphans go).
+//
+// Reads take regular files only, never block (a pipe or device at the path is refused, not
+// waited on) and refuse files above a size cap, so a wrong path cannot hang or exhaust the game.
 // Every failure is logged as an error that names the file and the reason; nothing throws.
 #pragma once
 
@@ -32,14 +37,31 @@ public:
     static bool ApplyCommandLine(int argc, const char* const* argv);
 };
 
+// Why a read gave no bytes. Missing, NotAFile and TooLarge say what is at the path; Unreadable
+// says the bytes could not be had (permission, I/O error), whatever they are.
+enum class ReadFailure { None, Missing, NotAFile, TooLarge, Unreadable };
+
+struct ReadResult {
+    std::optional<std::string> Text;
+    ReadFailure Failure = ReadFailure::None;
+    std::string Reason;  // for the log: "Permission denied", "it is a folder, not a file", ...
+};
+
 class Files {
 public:
+    // Data files of the game are kilobytes; anything above this is not one of them.
+    static constexpr size_t kMaxReadBytes = 64u << 20;  // 64 MiB
+
     // True when anything (file or folder) exists at the path.
     static bool Exists(const std::filesystem::path& path);
-    // The whole file as bytes; nullopt (logged) when it is missing, a folder or unreadable.
+    // The whole file as bytes, or why not; nothing is logged.
+    static ReadResult Read(const std::filesystem::path& path, size_t maxBytes = kMaxReadBytes);
+    // The whole file as bytes; nullopt (logged, naming the file and the reason) when it is
+    // missing, not a regular file, larger than kMaxReadBytes or unreadable.
     static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
     // Replaces the file whole (see the top of this header). False (logged) on failure, in which
-    // case the previous file is untouched and no temporary file is left behind.
+    // case the previous file is untouched and no temporary file is left behind. A folder, device
+    // or pipe at the path is never replaced.
     static bool WriteAllText(const std::filesystem::path& path, std::string_view text);
     // Deletes the file; true when nothing is there afterwards (a missing file counts).
     static bool Delete(const std::filesystem::path& path);

@@ -18,6 +18,10 @@ enum class TeamType : int { USPolice = 0, Mob = 1 };
 
 class SaveData {
 public:
+    // The graphics quality slider's range.
+    static constexpr int kLowestQuality = 0;
+    static constexpr int kHighestQuality = 2;
+
     // The live record of the process; not part of the file.
     static std::unique_ptr<SaveData> Instance;
 

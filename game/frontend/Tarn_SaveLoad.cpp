@@ -1,5 +1,6 @@
 #include "game/frontend/Tarn_SaveLoad.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -9,6 +10,9 @@
 #include "game/frontend/SavedGraphics.h"
 
 namespace game {
+
+bool Tarn_SaveLoad::s_fileOutOfReach = false;
+
 namespace {
 
 bool HasRecord(const char* operation) {
@@ -44,57 +48,114 @@ std::string Tarn_SaveLoad::HashGenerator(std::string_view saveContent) {
 bool Tarn_SaveLoad::SaveProgress() {
     if (!HasRecord("SaveProgress")) return false;
     SaveData::Instance->hashOfSaveData = HashGenerator(SaveObjectJSON());
+    // The load said so once; saying it on every save would only repeat it.
+    if (s_fileOutOfReach) return false;
     return engine::Files::WriteAllText(GetSavePath(), engine::ToJsonText(*SaveData::Instance));
 }
 
 void Tarn_SaveLoad::DeleteProgress() {
     std::string path = GetSavePath();
+    if (s_fileOutOfReach) {
+        engine::Debug::LogWarning("Save file " + path +
+                                  " could not be read this run; it is left as it is.");
+        return;
+    }
     if (engine::Files::Exists(path)) engine::Files::Delete(path);
 }
 
-bool Tarn_SaveLoad::KeepUnreadableFile(const std::string& path, std::string& keptAs) {
+bool Tarn_SaveLoad::KeepFileAside(const std::string& path, const std::string& suffix,
+                                  std::string& keptAs) {
     // Never replace a file kept earlier: the first free name wins.
-    keptAs = path + ".unreadable";
+    keptAs = path + suffix;
     for (int n = 1; engine::Files::Exists(keptAs); ++n) {
         if (n > 999) return false;
-        keptAs = path + ".unreadable." + std::to_string(n);
+        keptAs = path + suffix + "." + std::to_string(n);
     }
     return engine::Files::Move(path, keptAs);
+}
+
+bool Tarn_SaveLoad::WriteNewGame(const std::string& path, const char* why) {
+    if (SaveProgress()) return true;
+    engine::Debug::LogError("The new game could not be written to " + path + " (" + why +
+                            "); progress of this run may be lost.");
+    return false;
 }
 
 void Tarn_SaveLoad::LoadProgress() {
     if (!HasRecord("LoadProgress")) return;
     const std::string path = GetSavePath();
-    if (!engine::Files::Exists(path)) {
-        engine::Debug::Log("New Game Creation Successful --> " + path);
-        SaveProgress();
+    // Each load looks at the file afresh.
+    s_fileOutOfReach = false;
+    // Read first, ask later: a file we may not look at must not pass for a missing one.
+    const engine::ReadResult file = engine::Files::Read(path);
+    if (file.Failure == engine::ReadFailure::Missing) {
+        if (WriteNewGame(path, "first launch"))
+            engine::Debug::Log("New Game Creation Successful --> " + path);
+        return;
+    }
+    if (file.Failure == engine::ReadFailure::Unreadable) {
+        // The bytes may be a good save we cannot reach just now (permissions, a failing disk):
+        // play on in memory and leave the file alone, so it is still there once the fault is
+        // mended.
+        s_fileOutOfReach = true;
+        SaveData::Instance = std::make_unique<SaveData>();
+        engine::Debug::LogError("Save file " + path + " could not be read: " + file.Reason +
+                                ". A new game was started in memory.");
+        engine::Debug::LogWarning("Progress will not be saved during this run, so that " + path +
+                                  " is kept as it is.");
         return;
     }
 
     // The overwrite is all or nothing: a file that does not fit leaves the live record untouched.
-    std::optional<std::string> text = engine::Files::ReadAllText(path);
-    bool read = text && engine::OverwriteFromText(*text, *SaveData::Instance, "Save file " + path);
+    const bool read = file.Text && engine::OverwriteFromText(*file.Text, *SaveData::Instance,
+                                                             "Save file " + path);
     if (!read) {
         SaveData::Instance = std::make_unique<SaveData>();
         std::string keptAs;
-        if (KeepUnreadableFile(path, keptAs)) {
-            engine::Debug::LogWarning("Save file " + path + " could not be read; it was kept as " +
+        const std::string what = file.Text ? std::string("could not be read")
+                                           : "could not be read (" + file.Reason + ")";
+        if (KeepFileAside(path, ".unreadable", keptAs)) {
+            engine::Debug::LogWarning("Save file " + path + " " + what + "; it was kept as " +
                                       keptAs + " and a new game was started.");
-            SaveProgress();
+            WriteNewGame(path, "after an unreadable save");
         } else {
-            engine::Debug::LogError("Save file " + path +
-                                    " could not be read and could not be kept aside; a new game "
-                                    "was started and the file was left as it is.");
+            s_fileOutOfReach = true;
+            engine::Debug::LogError("Save file " + path + " " + what +
+                                    " and could not be kept aside; a new game was started in "
+                                    "memory and the file was left as it is.");
+            engine::Debug::LogWarning("Progress will not be saved during this run, so that " +
+                                      path + " is kept as it is.");
         }
         engine::Debug::Log("Game Load Successful --> " + path);
         return;
     }
 
+    // The slider setting is outside the hash, so a hand edit stands, but only within its range.
+    int& quality = SaveData::Instance->qualitysetting;
+    if (quality < SaveData::kLowestQuality || quality > SaveData::kHighestQuality) {
+        const int was = quality;
+        quality = std::clamp(quality, SaveData::kLowestQuality, SaveData::kHighestQuality);
+        engine::Debug::LogWarning(
+            "Save file " + path + " has qualitysetting " + std::to_string(was) + ", outside " +
+            std::to_string(SaveData::kLowestQuality) + " to " +
+            std::to_string(SaveData::kHighestQuality) + "; using " + std::to_string(quality) + ".");
+    }
+
     if (HashGenerator(SaveObjectJSON()) != SaveData::Instance->hashOfSaveData) {
         SaveData::Instance.reset();
         SaveData::Instance = std::make_unique<SaveData>();
-        DeleteProgress();
-        SaveProgress();
+        // The progress is reset, but the player's file is kept, not deleted.
+        std::string keptAs;
+        if (KeepFileAside(path, ".modified", keptAs)) {
+            engine::Debug::LogWarning("Save file " + path +
+                                      " did not match its hash; it was kept as " + keptAs + ".");
+            WriteNewGame(path, "after a modified save");
+        } else {
+            s_fileOutOfReach = true;
+            engine::Debug::LogError("Save file " + path +
+                                    " did not match its hash and could not be kept aside; it was "
+                                    "left as it is and the new game is not saved this run.");
+        }
         engine::Debug::LogWarning("Save file modification detected, Resetting your progress !");
     }
     engine::Debug::Log("Game Load Successful --> " + path);

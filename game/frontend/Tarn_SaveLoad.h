@@ -2,11 +2,16 @@
 //
 // The file is the pretty-printed JSON of the live record plus a SHA-256 hash of "the hashed text":
 // the JSON of a copy of the record with qualitysetting 2, Postprocessing false and an empty hash.
-// So the two graphics settings are outside the hash and the hash never covers itself. A load
-// whose hash does not match throws the progress away and writes a new game; a load that meets a
-// file it cannot read at all (not JSON, values of the wrong kind, unreadable bytes) first keeps
-// that file next to it as "SavedGame.json.unreadable" and then starts a new game, so nothing the
-// player had is destroyed.
+// So the two graphics settings are outside the hash and the hash never covers itself.
+//
+// Nothing the player had is destroyed by a load:
+// - a file whose hash does not match (also "{}" or a file without the hash) resets the progress
+//   to a new game, but the old file is first kept as "SavedGame.json.modified";
+// - a file whose content is not a save (not JSON, not an object, values of the wrong kind, not a
+//   regular file, far too large) is kept as "SavedGame.json.unreadable" and a new game starts;
+// - a file that cannot be read at all (permission, I/O error) is left where it is: the run plays
+//   a new game in memory and saves nothing, so the file is still there once the fault is mended.
+// Kept copies are numbered (".modified.1", ...) and never replace an earlier one.
 //
 // Every save writes the whole file through the engine's crash-safe write (the old file stays until
 // the new one is complete). Cost: two serialisations of a small record, one SHA-256 and one fsync
@@ -34,11 +39,12 @@ public:
     // SHA-256 of the text's UTF-8 bytes, as 64 lowercase hexadecimal digits.
     static std::string HashGenerator(std::string_view saveContent);
     // Stores the new hash in the live record and writes the file. False (logged) when the file
-    // could not be written; the previous file is then unchanged.
+    // could not be written; the previous file is then unchanged. Also false, without writing,
+    // in a run whose load could not read the file (see above).
     static bool SaveProgress();
     // Reads the file into the live record, or writes a new game when there is none.
     static void LoadProgress();
-    // Deletes the file when there is one.
+    // Deletes the file when there is one (not in a run whose load could not read it).
     static void DeleteProgress();
 
     // Loading when a process begins: when `initialized` (GameManager::Initialized) is still false,
@@ -48,8 +54,14 @@ public:
     // The main menu's reset: drops the record and the file, then loads, which writes a new game.
     static void ResetProgress();
 
+    // True in a run whose last load could not read the file: saves and deletes leave it alone.
+    static bool SavingSuspended() { return s_fileOutOfReach; }
+
 private:
-    static bool KeepUnreadableFile(const std::string& path, std::string& keptAs);
+    static bool KeepFileAside(const std::string& path, const std::string& suffix,
+                              std::string& keptAs);
+    static bool WriteNewGame(const std::string& path, const char* why);
+    static bool s_fileOutOfReach;
 };
 
 }  // namespace game

@@ -1,5 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include <csignal>
 #include <cstdlib>
@@ -322,6 +330,79 @@ TEST(Files, WriteKeepsTheModeOfTheReplacedFile) {
     fs::permissions(file, fs::perms(0640));
     ASSERT_TRUE(Files::WriteAllText(file, "b"));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
+}
+
+// Whatever sits at the path, a read answers at once, without hanging or swallowing the disk, and
+// says why it gave nothing.
+TEST(Files, ReadTakesOnlySmallRegularFilesAndSaysWhy) {
+    TempFolder temp;
+    const fs::path small = temp.path() / "small.json";
+    ASSERT_TRUE(Files::WriteAllText(small, "0123456789abcdefX"));  // 17 bytes
+    fs::create_symlink("/dev/zero", temp.path() / "zero");
+    ASSERT_EQ(::mkfifo((temp.path() / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/proc/self/mem", temp.path() / "mem");
+    struct Case {
+        fs::path path;
+        size_t cap;
+        engine::ReadFailure failure;
+        const char* reason;
+    };
+    using F = engine::ReadFailure;
+    const Case cases[] = {
+        {small, 17, F::None, ""},
+        {small, 16, F::TooLarge, "too large"},
+        {temp.path() / "zero", 1 << 20, F::NotAFile, "not a regular file"},
+        {temp.path() / "fifo", 1 << 20, F::NotAFile, "not a regular file"},
+        {"/dev/full", 1 << 20, F::NotAFile, "not a regular file"},
+        {temp.path(), 1 << 20, F::NotAFile, "folder"},
+        {temp.path() / "missing", 1 << 20, F::Missing, "No such file"},
+        // A kernel file that claims size 0 is still held to the cap while it is read.
+        {"/proc/self/status", 16, F::TooLarge, "too large"},
+        // Reading the process's memory from address 0 fails with EIO, like a failing disk.
+        {temp.path() / "mem", 1 << 20, F::Unreadable, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const engine::ReadResult r = Files::Read(c.path, c.cap);
+        EXPECT_EQ(r.Failure, c.failure);
+        EXPECT_NE(r.Reason.find(c.reason), std::string::npos) << r.Reason;
+        EXPECT_EQ(r.Text.has_value(), c.failure == F::None);
+    }
+    EXPECT_EQ(Files::Read(small).Text, "0123456789abcdefX");
+
+    // Nor is a device or pipe ever replaced by a write.
+    LogCapture log;
+    EXPECT_FALSE(Files::WriteAllText(temp.path() / "fifo", "x"));
+    EXPECT_TRUE(fs::is_fifo(temp.path() / "fifo"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file behind; the
+// next write of the same target removes it, but never a temporary file whose writer still lives.
+TEST(Files, AWriteRemovesTheOrphanedTemporaryFilesOfItsTarget) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "SavedGame.json";
+    auto touch = [&](const std::string& name) {
+        ASSERT_TRUE(Files::WriteAllText(temp.path() / name, "left over"));
+    };
+    touch(".SavedGame.json.tmp-aB3dE9");   // an orphan
+    touch(".SavedGame.json.tmp-Zz0000");   // another
+    touch(".SavedGame.json.tmp-longer1");  // not a name mkstemp makes
+    touch(".Other.json.tmp-aB3dE9");       // another target's
+    touch("SavedGame.json.tmp-aB3dE9");    // not hidden: not ours
+    // A live writer holds its lock.
+    const int live = ::open((temp.path() / ".SavedGame.json.tmp-L1ve00").c_str(),
+                            O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    ASSERT_TRUE(Files::WriteAllText(file, "progress"));
+    EXPECT_EQ(FilesIn(temp.path()),
+              (std::vector<std::string>{".Other.json.tmp-aB3dE9", ".SavedGame.json.tmp-L1ve00",
+                                        ".SavedGame.json.tmp-longer1", "SavedGame.json",
+                                        "SavedGame.json.tmp-aB3dE9"}));
+    ::close(live);
+    EXPECT_EQ(Files::ReadAllText(file), "progress");
 }
 
 class ResourcesTest : public ::testing::Test {

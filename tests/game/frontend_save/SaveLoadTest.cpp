@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +93,27 @@ bool IsLowerHex64(const std::string& s) {
     for (char c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
+}
+
+// Without this, root reads a file of mode 000 anyway: act as an ordinary user for the scope.
+class Unprivileged {
+public:
+    Unprivileged() {
+        if (::geteuid() == 0) dropped_ = ::seteuid(65534) == 0;
+    }
+    ~Unprivileged() {
+        if (dropped_) EXPECT_EQ(::seteuid(0), 0);
+    }
+
+private:
+    bool dropped_ = false;
+};
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> Keys(const Json& j) {
@@ -325,4 +353,175 @@ TEST_F(SaveLoadTest, WithoutALiveRecordNothingHappens) {
     Tarn_SaveLoad::LoadProgress();
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
     EXPECT_FALSE(Files::Exists(path()));
+}
+
+// A file the game cannot read at all may still be a good save: it is left exactly as it is, the
+// run plays a new game in memory, and nothing is written over it until the fault is mended.
+TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt, mendIt;
+        const char* reason;
+        bool asUser;
+    };
+    fs::permissions(folder_, fs::perms(0755));
+    const std::string saved = (SaveSomeProgress(), *Files::ReadAllText(path()));
+    const std::string aside = (folder_ / "good.json").string();
+    const Case cases[] = {
+        {"no permission", [&] { fs::permissions(path(), fs::perms::none); },
+         [&] { fs::permissions(path(), fs::perms(0644)); }, "Permission denied", true},
+        // Reading /proc/self/mem from its start fails with EIO, as a failing disk does.
+        {"an I/O error",
+         [&] {
+             fs::rename(path(), aside);
+             fs::create_symlink("/proc/self/mem", path());
+         },
+         [&] {
+             fs::remove(path());
+             fs::rename(aside, path());
+         },
+         "Input/output error", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        const std::vector<std::string> before = Names(folder_);
+        {
+            std::optional<Unprivileged> user;
+            if (c.asUser) user.emplace();
+            LogCapture log;
+            Restart();
+            EXPECT_TRUE(log.Contains("Save file " + path() + " could not be read: " + c.reason +
+                                         ". A new game was started in memory.",
+                                     LogLevel::Error));
+            EXPECT_TRUE(log.Contains("Progress will not be saved during this run, so that " +
+                                         path() + " is kept as it is.",
+                                     LogLevel::Warning));
+            EXPECT_EQ(log.Count("Game Load Successful"), 0);
+            EXPECT_EQ(SaveData::Instance->Gems, 0) << "a new game in memory";
+            EXPECT_TRUE(Tarn_SaveLoad::SavingSuspended());
+            SaveData::Instance->Gems = 7;
+            EXPECT_FALSE(Tarn_SaveLoad::SaveProgress());
+            Tarn_SaveLoad::ResetProgress();
+        }
+        EXPECT_EQ(Names(folder_), before) << "nothing kept aside, nothing new";
+        c.mendIt();
+        EXPECT_EQ(Files::ReadAllText(path()), saved);
+        Restart();
+        EXPECT_EQ(SaveData::Instance->Gems, 50) << "the progress is back once the fault is gone";
+        EXPECT_FALSE(Tarn_SaveLoad::SavingSuspended());
+    }
+}
+
+const char* const kNotAFile = "it is not a regular file (a device, pipe or socket)";
+
+// Not a save at all, whatever it is: kept aside as it is (never followed or deleted), and a new
+// game takes its place. None of these may hang or exhaust the loader.
+TEST_F(SaveLoadTest, AThingThatIsNotASaveFileIsKeptAsideAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool(const fs::path&)> same;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path()); },
+         [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero"; }, kNotAFile},
+        {"a FIFO",
+         [&] {
+             fs::remove(path());
+             ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
+         },
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }, kNotAFile},
+        {"a file far above the size cap",
+         [&] {
+             // Sparse: the size is claimed, nothing is written.
+             fs::remove(path());
+             const int fd = ::open(path().c_str(), O_CREAT | O_WRONLY, 0644);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(Files::kMaxReadBytes) + 1), 0);
+             ::close(fd);
+         },
+         [](const fs::path& p) { return fs::file_size(p) == Files::kMaxReadBytes + 1; },
+         "it is larger than 64 MiB, too large for a data file"},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const std::string keptAs =
+            path() + ".unreadable" + (kept == 0 ? "" : "." + std::to_string(kept));
+        LogCapture log;
+        Restart();
+        EXPECT_TRUE(log.Contains("Save file " + path() + " could not be read (" + c.reason +
+                                     "); it was kept as " + keptAs + " and a new game was started.",
+                                 LogLevel::Warning));
+        EXPECT_TRUE(c.same(keptAs));
+        EXPECT_EQ(FileJson()["Level"], 1) << "the new game is written";
+        ++kept;
+    }
+}
+
+// A save that does not match its hash resets the progress, but the old file is kept first.
+TEST_F(SaveLoadTest, AModifiedSaveIsKeptAsideBeforeTheReset) {
+    SaveSomeProgress();
+    std::string flipped = *Files::ReadAllText(path());
+    const size_t at = flipped.find("\"hashOfSaveData\": \"") + 19;
+    flipped[at] = flipped[at] == '0' ? '1' : '0';
+    Json noHash = FileJson();
+    noHash.erase("hashOfSaveData");
+    const std::string cases[] = {flipped, "{}", engine::DumpJson(noHash)};
+    int kept = 0;
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        ASSERT_TRUE(Files::WriteAllText(path(), bytes));
+        const std::string keptAs =
+            path() + ".modified" + (kept == 0 ? "" : "." + std::to_string(kept));
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(log.Count(kResetWarning), 1);
+        EXPECT_TRUE(log.Contains(
+            "Save file " + path() + " did not match its hash; it was kept as " + keptAs + ".",
+            LogLevel::Warning));
+        EXPECT_EQ(Files::ReadAllText(keptAs), bytes) << "kept byte for byte";
+        EXPECT_EQ(SaveData::Instance->Gems, 0) << "the reset itself stands";
+        EXPECT_EQ(FileJson()["Gems"], 0);
+        ++kept;
+    }
+    EXPECT_EQ(Files::ReadAllText(path() + ".modified"), flipped) << "no copy replaced another";
+}
+
+TEST_F(SaveLoadTest, ANewGameThatCannotBeWrittenIsNotReportedAsCreated) {
+    // Every file this process writes stops at 64 bytes, as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    LogCapture log;
+    Tarn_SaveLoad::LoadProgress();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(log.Count("New Game Creation Successful"), 0);
+    EXPECT_TRUE(log.Contains("The new game could not be written to " + path() +
+                                 " (first launch); progress of this run may be lost.",
+                             LogLevel::Error));
+    EXPECT_FALSE(Files::Exists(path()));
+}
+
+TEST_F(SaveLoadTest, AQualitySettingOutsideTheSliderIsClampedWithAWarning) {
+    for (const auto& [inFile, loaded] : {std::pair{99, 2}, {-5, 0}, {1, 1}}) {
+        SaveData::Instance = std::make_unique<SaveData>();
+        SaveSomeProgress();
+        Json file = FileJson();
+        file["qualitysetting"] = inFile;
+        WriteFileJson(file);
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(SaveData::Instance->qualitysetting, loaded);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), inFile == loaded ? 0 : 1);
+        EXPECT_EQ(log.Count(kResetWarning), 0) << "outside the hash: no reset";
+        EXPECT_EQ(SaveData::Instance->Gems, 50);
+    }
 }
