@@ -14,6 +14,11 @@ std::vector<LogCapture*>& Captures() {
     return captures;
 }
 
+std::vector<LogHold*>& Holds() {
+    static std::vector<LogHold*> holds;
+    return holds;
+}
+
 bool& ConsoleEnabled() {
     static bool enabled = true;
     return enabled;
@@ -29,6 +34,10 @@ spdlog::logger& Console() {
 }
 
 void Write(LogLevel level, std::string_view message) {
+    if (!Holds().empty()) {
+        Holds().back()->Append(level, message);
+        return;
+    }
     for (LogCapture* c : Captures()) c->Append(level, message);
     if (!ConsoleEnabled()) return;
     switch (level) {
@@ -69,6 +78,25 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+LogHold::LogHold() {
+    Holds().push_back(this);
+}
+LogHold::~LogHold() {
+    Detach();
+}
+void LogHold::Detach() {
+    if (!attached_) return;
+    attached_ = false;
+    auto& h = Holds();
+    h.erase(std::remove(h.begin(), h.end(), this), h.end());
+}
+void LogHold::Release(LogLevel least) {
+    Detach();
+    for (const LogLine& line : lines_)
+        if (static_cast<int>(line.Level) >= static_cast<int>(least)) Write(line.Level, line.Text);
+    lines_.clear();
 }
 
 bool LogCapture::Contains(std::string_view text, LogLevel level) const {

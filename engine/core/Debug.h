@@ -47,4 +47,26 @@ private:
     std::vector<LogLine> lines_;
 };
 
+// While alive, every logged line goes to this hold only: not to the console, not to captures. The
+// owner then decides: Release() logs the held lines (those at `least` and above) as if they
+// came now, or the destructor drops them. Used to say a repeated failure once, not every time.
+class LogHold {
+public:
+    LogHold();
+    ~LogHold();
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    void Release(LogLevel least = LogLevel::Info);
+    void Append(LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    }
+
+private:
+    void Detach();
+    std::vector<LogLine> lines_;
+    bool attached_ = true;
+};
+
 }  // namespace engine

@@ -49,6 +49,12 @@ bool CatalogueAssets::IsKnownIcon(std::string_view name) {
 bool CatalogueAssets::IsKnownMaterial(std::string_view name) {
     return Known(Materials(), name);
 }
+bool CatalogueAssets::ChecksIcons() {
+    return !Icons().empty();
+}
+bool CatalogueAssets::ChecksMaterials() {
+    return !Materials().empty();
+}
 void CatalogueAssets::Clear() {
     Icons().clear();
     Materials().clear();

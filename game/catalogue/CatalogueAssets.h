@@ -1,11 +1,11 @@
 // Names of the icons and materials that the catalogue may refer to. content/ registers them when it
 // builds its sprites and materials; the catalogue loader reports every icon or material name that
-// nothing registered, and leaves that field empty.
+// nothing registered as an error naming it, and leaves that field empty.
 //
-// Until content/ registers the first name of a kind (no icon has been registered yet, say), names
-// of that kind are taken unchecked: the render and UI services that will own sprites and materials
-// come later, and a catalogue must load before then. Unit templates are checked against the
-// engine's template registry instead (engine::Templates).
+// Until content/ registers the first name of a kind (no icon has been registered yet, say), the
+// check of that kind is inactive: names are taken as they are and the loader says once per load
+// that they were not checked, so an unchecked catalogue never passes for a checked one. Unit
+// templates are checked against the engine's template registry instead (engine::Templates).
 #pragma once
 
 #include <memory>
@@ -29,6 +29,9 @@ public:
     // True when the name is registered, or when no name of that kind is registered at all.
     static bool IsKnownIcon(std::string_view name);
     static bool IsKnownMaterial(std::string_view name);
+    // Whether names of the kind are checked at all: true once one is registered.
+    static bool ChecksIcons();
+    static bool ChecksMaterials();
     static void Clear();  // tests
 };
 

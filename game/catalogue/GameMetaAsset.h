@@ -21,10 +21,14 @@ public:
     // DatabaseAssetName. Null (logged) when the resource is missing or is not a catalogue; a failed
     // load is tried again on the next call.
     static std::shared_ptr<GameMetaAsset> Instance();
+    // Whether FromJson checks icon, template and material names against what is registered. The
+    // import tool does not load content/, so it checks only the catalogue's shape.
+    enum class NameCheck { Registered, Off };
     // Reads a catalogue from its JSON: every icon, template or material name that nothing
-    // registers is logged by name and its field left empty. Null (logged) when the JSON does not
-    // describe a catalogue.
-    static std::shared_ptr<GameMetaAsset> FromJson(const engine::Json& json, std::string_view what);
+    // registers is logged as an error naming it, and its field left empty. Null (logged) when the
+    // JSON does not describe a catalogue.
+    static std::shared_ptr<GameMetaAsset> FromJson(const engine::Json& json, std::string_view what,
+                                                   NameCheck names = NameCheck::Registered);
     // Replaces the cached asset (tests and tools); null forgets it, so the next use loads again.
     static void SetInstance(std::shared_ptr<GameMetaAsset> asset);
 

@@ -99,7 +99,7 @@ bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
     return true;
 }
 
-std::vector<std::string> SplitFields(std::string_view line) {
+std::vector<std::string> SplitFields(std::string_view line, std::vector<size_t>* unterminated) {
     std::vector<std::string> fields;
     size_t pos = 0;
     for (;;) {
@@ -107,6 +107,7 @@ std::vector<std::string> SplitFields(std::string_view line) {
         std::string value;
         if (pos < line.size() && line[pos] == '"') {
             ++pos;
+            bool closed = false;
             while (pos < line.size()) {
                 char c = line[pos];
                 if (c == '"') {
@@ -116,11 +117,13 @@ std::vector<std::string> SplitFields(std::string_view line) {
                         continue;
                     }
                     ++pos;
+                    closed = true;
                     break;
                 }
                 value.push_back(c);
                 ++pos;
             }
+            if (!closed && unterminated) unterminated->push_back(fields.size());
             while (pos < line.size() && line[pos] != ',') ++pos;
         } else {
             size_t end = line.find(',', pos);

@@ -46,8 +46,10 @@ namespace csv_detail {
 std::string DecodeBytes(std::string_view bytes);
 // The next physical line starting at `pos`, moving `pos` past its line end; false at the end.
 bool NextLine(std::string_view text, size_t& pos, std::string_view& line);
-// The fields of one line under the dialect above.
-std::vector<std::string> SplitFields(std::string_view line);
+// The fields of one line under the dialect above. With `unterminated`, the (0-based) indices of
+// quoted fields that reach the end of the line without their closing '"' are added to it.
+std::vector<std::string> SplitFields(std::string_view line,
+                                     std::vector<size_t>* unterminated = nullptr);
 // Header name as matched against fields: spaces removed, lower case.
 std::string MatchKey(std::string_view name);
 

@@ -11,8 +11,10 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "game/catalogue/GameMetaAsset.h"
+#include "game/tools/CharacterTableCheck.h"
 #include "game/tools/CommandLine.h"
 #include "game/tools/CreateMetaAsset.h"
+#include "game/tools/CsvFileReader.h"
 #include "game/tools/ReadDataFromJSON.h"
 
 namespace game {
@@ -27,7 +29,8 @@ namespace {
 
 constexpr int kRegularCount = 16;
 constexpr int kUpgradeLevels = 4;
-const char* const kUsage = "usage: gamemeta-import INPUT.csv OUTPUT.json [--backup-dir DIR]";
+const char* const kUsage =
+    "usage: gamemeta-import INPUT.csv OUTPUT.json [--backup-dir DIR] [--allow-shrink]";
 
 // Keys the table fills; every other key of an existing entry was put there by hand.
 const std::set<std::string> kTableKeys = {"CharacterName", "CharacterType", "CharacterAttributes"};
@@ -38,6 +41,7 @@ public:
 
     int Run(const std::vector<std::string>& args) {
         if (int code = 0; !ParseArgs(args, code)) return code;
+        if (!CheckTable()) return 2;
 
         ReadDataFromJSON converter;
         converter.SetVariables(input_);
@@ -56,11 +60,15 @@ public:
         engine::Json json = engine::ToJson(*holder.asset);
 
         std::optional<std::string> previous;
-        if (engine::Files::Exists(output_)) {
-            previous = engine::Files::ReadAllText(output_);
-            if (!previous) return Fail(output_.string() + " exists but could not be read");
+        const engine::ReadResult existing = engine::Files::Read(output_);
+        if (existing.Failure != engine::ReadFailure::Missing) {
+            if (!existing.Text)
+                return Fail(output_.string() + " exists but could not be read (" + existing.Reason +
+                            ")");
+            previous = existing.Text;
             if (!KeepHandFilled(*previous, json)) return 2;
         }
+        if (!CheckAsTheGameReadsIt(json)) return 2;
         if (previous && !Backup(*previous)) return 2;
         if (!engine::Files::WriteAllText(output_, engine::DumpJson(json) + "\n"))
             return Fail("could not write " + output_.string());
@@ -83,6 +91,8 @@ private:
         app.add_option("INPUT", input_, "the character table (CSV)")->required();
         std::string output;
         app.add_option("OUTPUT", output, "the catalogue to write (JSON)")->required();
+        app.add_flag("--allow-shrink", allowShrink_,
+                     "import a table that lacks a column, or has fewer characters than OUTPUT");
         std::string backup;
         app.add_option("--backup-dir", backup,
                        "folder for the copy of the previous OUTPUT (default: Backup next to it)")
@@ -100,6 +110,58 @@ private:
         output_ = output;
         backupDir_ = backup.empty() ? output_.parent_path() / "Backup" : fs::path(backup);
         return true;
+    }
+
+    // A table no character can be read from is refused before anything else happens, and so
+    // is one without a column the characters need (unless --allow-shrink): either would
+    // otherwise replace a good catalogue and lose its hand-filled fields on the next import.
+    bool CheckTable() {
+        const engine::ReadResult table = engine::Files::Read(input_);
+        if (!table.Text) {
+            Fail("cannot read the table " + input_ + ": " + table.Reason);
+            return false;
+        }
+        const CharacterTableCheck check = CheckCharacterTable(csv_detail::DecodeBytes(*table.Text));
+        for (const std::string& w : check.Warnings) Warn(input_ + " " + w);
+        if (!check.Problems.empty()) {
+            std::string why;
+            for (const std::string& p : check.Problems) why += (why.empty() ? "" : "; ") + p;
+            Fail(input_ + " is not a character table: " + why);
+            return false;
+        }
+        if (!check.MissingColumns.empty()) {
+            std::string columns;
+            for (const std::string& c : check.MissingColumns)
+                columns += (columns.empty() ? "" : ", ") + c;
+            const std::string what = input_ + " lacks the column" +
+                                     (check.MissingColumns.size() > 1 ? "s " : " ") + columns +
+                                     ": every character would get an empty value there";
+            if (!allowShrink_) {
+                Fail(what + " (--allow-shrink imports it anyway)");
+                return false;
+            }
+            Warn(what);
+        }
+        return true;
+    }
+
+    // The catalogue about to be written, read back exactly as the game reads it: anything the
+    // game would refuse (a hand-filled field of the wrong kind, say) is refused here, where the
+    // designer can still mend it.
+    bool CheckAsTheGameReadsIt(const engine::Json& json) {
+        std::shared_ptr<GameMetaAsset> asset;
+        {
+            // The tool registers no unit templates, so the reader's notes on template names say
+            // nothing here; only its errors count.
+            engine::LogHold hold;
+            asset = GameMetaAsset::FromJson(json, "The catalogue for " + output_.string(),
+                                            GameMetaAsset::NameCheck::Off);
+            if (asset) return true;
+            hold.Release(engine::LogLevel::Error);
+        }
+        Fail("the game would refuse this catalogue (see above); mend " + output_.string() +
+             " or the table");
+        return false;
     }
 
     // Engine log lines so far (ignored columns, unreadable files...), as the tool's own messages.
@@ -183,11 +245,22 @@ private:
                 Warn("character id " + std::to_string(i + 1) + " was \"" + oldName +
                      "\" and is now \"" + newName + "\"; its hand-filled fields were kept");
         }
+        std::string dropped;
         for (size_t i = after.size(); i < before.size(); ++i) {
             std::string name = NameOf(before[i]);
-            Warn("catalogue entry " + std::to_string(i + 1) +
-                 (name.empty() ? "" : " (\"" + name + "\")") +
-                 " is not in the table any more and was dropped (the backup keeps it)");
+            dropped += (dropped.empty() ? "" : ", ") + std::string("character id ") +
+                       std::to_string(i + 1) + (name.empty() ? "" : " (\"" + name + "\")");
+        }
+        if (!dropped.empty()) {
+            const std::string what = "the table has " + std::to_string(after.size()) +
+                                     " characters and " + output_.string() + " has " +
+                                     std::to_string(before.size()) + "; importing would drop " +
+                                     dropped;
+            if (!allowShrink_) {
+                Fail(what + " (--allow-shrink imports it anyway)");
+                return false;
+            }
+            Warn(what + " (the backup keeps them)");
         }
         return true;
     }
@@ -223,6 +296,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string input_;
+    bool allowShrink_ = false;
     fs::path output_;
     fs::path backupDir_;
 };

@@ -331,9 +331,78 @@ TEST_F(CatalogueTest, UnregisteredNamesAreErrorsReportedOnceAndLeftEmpty) {
         "\"icon_missing\", which is not registered; the field stays empty.",
         LogLevel::Error));
     EXPECT_EQ(list[1].IconTeamB, "");
+    // No material is registered: that check is inactive, and says so instead of passing.
+    EXPECT_TRUE(
+        log.Contains("Character catalogue \"GameMeta\": material names are not checked "
+                     "yet (no material is registered); 1 taken as they are.",
+                     LogLevel::Info));
     EXPECT_FALSE(list[1].TemplateTeamB);
     EXPECT_EQ(list[1].TemplateTeamA.name(), "catalogue_test_soldier");
     EXPECT_EQ(list[0].IconTeamB, "");
     EXPECT_EQ(list[0].IconTeamA, "icon_known");
     EXPECT_EQ(list[1].TeamA, "mat_unchecked") << "no material is registered: names unchecked";
+}
+
+// Before any icon is registered the check is inactive and says so; once one is, a name nobody
+// registered is an error naming it.
+TEST_F(CatalogueTest, TheIconCheckSaysWhenItIsInactive) {
+    auto asset = Catalogue(2, 0);
+    asset->MetaData[0].IconTeamA = "icon_police_a";
+    asset->MetaData[1].IconTeamB = "icon_mob_typo";
+    ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json",
+                                            engine::DumpJson(engine::ToJson(*asset))));
+    engine::Resources::SetFolder(folder_);
+    const std::string inactive =
+        "Character catalogue \"GameMeta\": icon names are not checked yet (no icon is "
+        "registered); 2 taken as they are.";
+    const std::string missing =
+        "Character catalogue \"GameMeta\": entry 1 (\"Regular 1\") IconTeamB names the icon "
+        "\"icon_mob_typo\", which is not registered; the field stays empty.";
+    struct Case {
+        std::vector<std::string> registered;
+        bool inactiveLine, missingError;
+        const char* iconB;
+    };
+    const Case cases[] = {
+        {{}, true, false, "icon_mob_typo"},
+        {{"icon_police_a"}, false, true, ""},
+        {{"icon_police_a", "icon_mob_typo"}, false, false, "icon_mob_typo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered.size());
+        game::CatalogueAssets::Clear();
+        for (const std::string& n : c.registered) game::CatalogueAssets::RegisterIcon(n);
+        GameMeta::SetInstance(nullptr);
+        LogCapture log;
+        const auto& list = GameMeta::GetMetaList();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(log.Contains(inactive, LogLevel::Info), c.inactiveLine);
+        EXPECT_EQ(log.Contains(missing, LogLevel::Error), c.missingError);
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), c.missingError ? 1 : 0);
+        EXPECT_EQ(list[1].IconTeamB, c.iconB);
+        EXPECT_EQ(list[0].IconTeamA, "icon_police_a");
+    }
+}
+
+// A catalogue the game refuses is reported once, however often it is asked for again.
+TEST_F(CatalogueTest, ARefusedCatalogueIsReportedOnce) {
+    engine::Json json = engine::ToJson(*Catalogue(2, 0));
+    json["MetaData"][0]["PurchaseType"] = "Gems";
+    ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
+    engine::Resources::SetFolder(folder_);
+    GameMeta::SetInstance(nullptr);
+    LogCapture log;
+    EXPECT_TRUE(GameMeta::GetMetaList().empty());
+    const size_t first = log.Lines().size();
+    EXPECT_GE(log.CountLevel(LogLevel::Error), 2) << "the reason and the failed load";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(GameMeta::GetMetaList().empty());
+        EXPECT_FALSE(GameMeta::GetCharacterMeta(0, 0));
+    }
+    EXPECT_EQ(log.Lines().size(), first) << "the same failure again says nothing new";
+
+    // Mended, the next use loads it.
+    json["MetaData"][0]["PurchaseType"] = 2;
+    ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
+    EXPECT_EQ(GameMeta::GetMetaList().size(), 2u);
 }

@@ -343,15 +343,20 @@ TEST_F(ImportTest, TheShippedCatalogueIsInStepWithTheShippedTable) {
 
 TEST_F(ImportTest, OddHandEditsInTheExistingCatalogueDoNotStopTheImport) {
     const std::string output = (folder_ / "GameMeta.json").string();
-    ASSERT_TRUE(
-        Files::WriteAllText(output, R"({"MetaData": [{"CharacterName": 5, "IconTeamA": "icon_x"}, 7,
-                                {"CharacterName": "Gone"}], "Version": 2})"));
-    ASSERT_EQ(Import({Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n" +
-                            "2,B,Melee,1,1,1,1,1,1,1,1\n"),
-                      output}),
-              0)
+    const std::string before = R"({"MetaData": [{"CharacterName": 5, "IconTeamA": "icon_x"}, 7,
+                                {"CharacterName": "Gone"}], "Version": 2})";
+    ASSERT_TRUE(Files::WriteAllText(output, before));
+    const std::string table =
+        Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n" + "2,B,Melee,1,1,1,1,1,1,1,1\n");
+    // Two characters where the catalogue has three: refused unless the designer says so.
+    ASSERT_EQ(Import({table, output}), 2);
+    EXPECT_NE(err_.str().find("importing would drop character id 3 (\"Gone\") (--allow-shrink"),
+              std::string::npos)
         << err_.str();
-    EXPECT_NE(err_.str().find("catalogue entry 3 (\"Gone\") is not in the table any more"),
+    EXPECT_EQ(Files::ReadAllText(output), before);
+    err_.str("");
+    ASSERT_EQ(Import({table, output, "--allow-shrink"}), 0) << err_.str();
+    EXPECT_NE(err_.str().find("importing would drop character id 3 (\"Gone\") (the backup"),
               std::string::npos)
         << err_.str();
     auto json = engine::ParseJson(*Files::ReadAllText(output), "asset");
@@ -360,4 +365,136 @@ TEST_F(ImportTest, OddHandEditsInTheExistingCatalogueDoNotStopTheImport) {
     EXPECT_EQ((*json)["MetaData"][0]["CharacterName"], "A");
     EXPECT_EQ((*json)["MetaData"][0]["IconTeamA"], "icon_x");
     EXPECT_EQ((*json)["MetaData"][1]["CharacterName"], "B");
+}
+
+// A table from which no character can be read, or that would quietly lose columns or characters,
+// is refused: exit 2, the reason named, and the catalogue (with its hand-filled fields) untouched.
+TEST_F(ImportTest, BadTablesAreRefusedAndTheCatalogueIsKept) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    const std::string two =
+        std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n" + "2,B,Epic,1,1,1,1,1,1,1,1\n";
+    ASSERT_EQ(Import({Table(two, "first.csv"), output}), 0) << err_.str();
+    Json filled = *engine::ParseJson(*Files::ReadAllText(output), "catalogue");
+    filled["MetaData"][0]["PurchaseType"] = 2;
+    filled["MetaData"][0]["IconTeamA"] = "icon_a";
+    const std::string catalogue = engine::DumpJson(filled);
+    ASSERT_TRUE(Files::WriteAllText(output, catalogue));
+    fs::remove_all(folder_ / "Backup");
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.json").c_str(), 0644), 0);
+
+    std::string noHealth = two;
+    for (std::string* s : {&noHealth}) {
+        // Drop the fifth column (Health) from every line.
+        std::stringstream in(*s);
+        std::string line, out;
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::stringstream cs(line);
+            for (std::string c; std::getline(cs, c, ',');) cells.push_back(c);
+            cells.erase(cells.begin() + 4);
+            for (size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + cells[i];
+            out += "\n";
+        }
+        *s = out;
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty file",
+         {Table("", "empty.csv"), output},
+         "the table is empty: it has no header line"},
+        {"binary garbage",
+         {Table(std::string("\x7f"
+                            "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                            20),
+                "bin.csv"),
+          output},
+         "no recognised header: the first line names none of the columns CharacterID, Name"},
+        {"misspelt Character ID header",
+         {Table("Charakter ID,Name,Type,Upgrades,Health,Damage,Speed,Range,AttackDelay,Coins,Gems\n"
+                "1,A,Melee,1,1,1,1,1,1,1,1\n",
+                "misspelt.csv"),
+          output},
+         "the header has no CharacterID column"},
+        {"only negative ids",
+         {Table(std::string(kHeader) + "-1,A,Melee,1,1,1,1,1,1,1,1\n-2,B,Melee,1,1,1,1,1,1,1,1\n",
+                "negative.csv"),
+          output},
+         "no row has a character id of 1 or more"},
+        {"a header and no row", {Table(kHeader, "header.csv"), output}, "has a header but no row"},
+        {"a missing stat column",
+         {Table(noHealth, "nohealth.csv"), output},
+         "lacks the column Health: every character would get an empty value there (--allow-shrink"},
+        {"fewer characters than the catalogue",
+         {Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n", "one.csv"), output},
+         "importing would drop character id 2 (\"B\")"},
+        {"a device as the table",
+         {"/dev/full", output},
+         "cannot read the table /dev/full: it is not a regular file"},
+        {"a pipe as the catalogue",
+         {Table(two, "good.csv"), (folder_ / "pipe.json").string()},
+         "exists but could not be read (it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Import(c.args), 2);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find("nothing was written"), std::string::npos) << err_.str();
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_EQ(Files::ReadAllText(output), catalogue);
+        EXPECT_FALSE(fs::exists(folder_ / "Backup"));
+    }
+
+    // --allow-shrink takes the missing column, and the hand-filled fields are still there.
+    ASSERT_EQ(Import({(folder_ / "nohealth.csv").string(), output, "--allow-shrink"}), 0)
+        << err_.str();
+    const Json after = *engine::ParseJson(*Files::ReadAllText(output), "catalogue");
+    EXPECT_EQ(after["MetaData"][0]["PurchaseType"], 2);
+    EXPECT_EQ(after["MetaData"][0]["IconTeamA"], "icon_a");
+    EXPECT_EQ(after["MetaData"][0]["CharacterAttributes"][0]["Health"], 0);
+}
+
+// Rows that would read as something other than what was written are named, line and column.
+TEST_F(ImportTest, RowsThatReadAsSomethingElseAreWarnedAbout) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    const std::string table = Table(std::string(kHeader) +         // line 1
+                                    "1,A,Melee,1,1,1,1,1,1,1,1\n"  // line 2
+                                    "-2,B,Melee,1,1,1,1,1,1,1,1\n"
+                                    "2,\"Bo, the,Melee,1,1,1,1,1,1,1,1\n"
+                                    "3,C,Melee\n");
+    ASSERT_EQ(Import({table, output}), 0) << err_.str();
+    for (const std::string& warning : {
+             table + " line 3, column 1 (\"CharacterID\"): character id -2 is below 1; the row is "
+                     "ignored",
+             table + " line 4, column 2 (\"Name\"): the quoted text has no closing quote, so it "
+                     "takes in the rest of the line",
+             table + " line 5 has 3 fields and the header 11; the missing fields are read as "
+                     "empty (0)",
+         })
+        EXPECT_NE(err_.str().find("gamemeta-import: warning: " + warning + "\n"), std::string::npos)
+            << warning << "\n"
+            << err_.str();
+}
+
+// A hand-filled field the game would refuse (a PurchaseType written as text) stops the import,
+// where the designer can mend it, instead of reaching the game.
+TEST_F(ImportTest, HandFilledFieldsTheGameWouldRefuseStopTheImport) {
+    const std::string output = (folder_ / "GameMeta.json").string();
+    const std::string table = Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n");
+    ASSERT_EQ(Import({table, output}), 0) << err_.str();
+    Json edited = *engine::ParseJson(*Files::ReadAllText(output), "catalogue");
+    edited["MetaData"][0]["PurchaseType"] = "Gems";
+    const std::string bytes = engine::DumpJson(edited);
+    ASSERT_TRUE(Files::WriteAllText(output, bytes));
+    fs::remove_all(folder_ / "Backup");
+
+    EXPECT_EQ(Import({table, output}), 2);
+    EXPECT_NE(err_.str().find("PurchaseType"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("the game would refuse this catalogue"), std::string::npos);
+    EXPECT_NE(err_.str().find("nothing was written"), std::string::npos);
+    EXPECT_EQ(Files::ReadAllText(output), bytes);
+    EXPECT_FALSE(fs::exists(folder_ / "Backup"));
 }
