@@ -13,6 +13,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/Files.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -295,7 +296,10 @@ void RenderSystem::WriteScreenshot() {
                         "' failed: the frame could not be read back.");
         return;
     }
-    if (!stbi_write_png(pendingScreenshot_.c_str(), w, h, 4, px.data(), w * 4)) {
+    // Encoded in memory, then written whole: a full disk or a device at the path is an error
+    // here, and a half-written image never replaces a good one.
+    const std::optional<std::string> png = EncodePng(w, h, px.data(), w * 4);
+    if (!png || !Files::WriteAllText(pendingScreenshot_, *png)) {
         Debug::LogError("Screenshot '" + pendingScreenshot_ +
                         "' could not be written; check that the folder exists and is writable.");
         return;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Debug.h"
+#include "engine/data/Files.h"
 #include "engine/render/GpuResource.h"
 
 namespace engine {
@@ -108,11 +109,24 @@ bool Texture::WritePng(const std::string& path) const {
     for (int y = 0; y < height_; ++y)
         std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y * row), row,
                     flipped.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
-    if (width_ > 0 && height_ > 0 &&
-        stbi_write_png(path.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row)))
-        return true;
+    std::optional<std::string> png;
+    if (width_ > 0 && height_ > 0)
+        png = EncodePng(width_, height_, flipped.data(), static_cast<int>(row));
+    if (png && Files::WriteAllText(path, *png)) return true;
     Debug::LogWarning("The image \"" + path + "\" could not be written.");
     return false;
+}
+
+std::optional<std::string> EncodePng(int width, int height, const uint8_t* rgba, int stride) {
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    if (width <= 0 || height <= 0 ||
+        !stbi_write_png_to_func(append, &bytes, width, height, 4, rgba, stride))
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
+
+// RGBA pixels, `stride` bytes per row, first row on top, encoded as PNG in memory; nullopt when
+// the encoder fails. Writing the bytes is the caller's (Files::WriteAllText), so a write error
+// is seen, never swallowed by the encoder.
+std::optional<std::string> EncodePng(int width, int height, const uint8_t* rgba, int stride);
 
 class Texture {
 public:
@@ -41,8 +47,9 @@ public:
     // Colour at integer pixel (x, y), y from the bottom; clamped to the edges.
     Color GetPixel(int x, int y) const;
     void SetPixels(std::vector<uint8_t> rgba);  // width * height * 4 bytes
-    // Writes the pixels as a PNG file (top row first, as image viewers expect). False, with one
-    // warning naming the file, when it cannot be written.
+    // Writes the pixels as a PNG file (top row first, as image viewers expect), through the
+    // crash-safe whole-file write. False, with one warning naming the file, when it cannot be
+    // written (a full disk, a missing folder, a device at the path).
     bool WritePng(const std::string& path) const;
 
     FilterMode filterMode = FilterMode::Bilinear;

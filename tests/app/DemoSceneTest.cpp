@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/DemoScene.h"
+#include "content/UnitsDemoScene.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -42,6 +44,27 @@ TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
     EXPECT_EQ(director->Label->text, "Skirmish demo - button clicked 2 times");
     EXPECT_GT(director->Bursts, 0);
     Application::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The scenes the README offers run headless, as a player first meets them, without a single
+// error line: a demo that logs errors teaches people to ignore them.
+TEST(DemoScenes, RunWithoutAnErrorLine) {
+    for (const char* scene : {game::kDemoSceneName, "Units"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_FALSE(Application::Start(StartOptions{.headless = true, .window = {}}));
+        game::RegisterDemoScene();
+        game::RegisterUnitsDemoScene();
+        game::CreateDemoServices();
+        LogCapture log;
+        ASSERT_TRUE(SceneManager::LoadScene(scene));
+        Engine::Get().RunFrames(1200, 1.0f / 60.0f);  // 20 s: the Units fight is well under way
+        for (const LogLine& line : log.Lines()) EXPECT_NE(line.Level, LogLevel::Error) << line.Text;
+        Application::Shutdown();
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/data/Files.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -329,3 +332,23 @@ TEST_F(RendererTest, ScreenshotWithoutGpuWarnsAndWritesNothing) {
 }
 
 }  // namespace
+
+// An image that cannot be written is reported, whatever the reason, and a good one is a PNG.
+TEST(TexturePng, AWriteThatFailsIsReportedNotPassedOff) {
+    Texture image(4, 2, std::vector<uint8_t>(4 * 2 * 4, 200));
+    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-png-XXXXXX").string();
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const std::string good = (folder / "shot.png").string();
+    ASSERT_TRUE(image.WritePng(good));
+    const std::optional<std::string> bytes = Files::ReadAllText(good);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (const std::string bad : {std::string("/dev/full"), (folder / "no" / "x.png").string()}) {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        EXPECT_FALSE(image.WritePng(bad));
+        EXPECT_TRUE(
+            log.Contains("The image \"" + bad + "\" could not be written.", LogLevel::Warning));
+    }
+    std::filesystem::remove_all(folder);
+}
