@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds, and runs every test through CTest; then builds the suites
+# again with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs them a second
+# time. Any failure or sanitizer finding fails the run.
 cd "$(dirname "$0")"
 source scripts/common.sh
 skirmish_install_packages
 skirmish_build
-cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+skirmish_build_sanitized
+skirmish_test_sanitized

@@ -33,3 +33,34 @@ skirmish_build() {
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKIRMISH_BUILD_FUZZ=$fuzz >/dev/null
   cmake --build "$root/build" -j"$(nproc)"
 }
+
+# The second build: the same sources with AddressSanitizer and UndefinedBehaviorSanitizer, in its
+# own folder (build-asan/), without benchmarks or fuzz targets (those have their own sanitizers).
+skirmish_build_sanitized() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSKIRMISH_SANITIZE=ON -DSKIRMISH_BUILD_BENCH=OFF -DSKIRMISH_BUILD_FUZZ=OFF >/dev/null
+  cmake --build "$root/build-asan" -j"$(nproc)"
+}
+
+# Runs the suites of build-asan/: any sanitizer report fails its test (UBSan does not recover,
+# LeakSanitizer is on). The GL driver libraries are preloaded so that the driver is never unloaded
+# before the leak check: its allocations are then still reachable instead of being reported from
+# an unmapped, nameless module that no suppression could name.
+skirmish_test_sanitized() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  local preload="" lib
+  for lib in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0; do
+    if [ -e "$lib" ]; then preload="$preload $lib"; fi
+  done
+  (
+    cd "$root/build-asan"
+    ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:verify_asan_link_order=0" \
+    LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    LD_PRELOAD="${preload# }" \
+      ctest --output-on-failure -j"$(nproc)" --timeout 900
+  )
+}

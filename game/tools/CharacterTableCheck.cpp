@@ -77,8 +77,8 @@ CharacterTableCheck CheckCharacterTable(std::string_view text) {
                                      std::to_string(header.size()) +
                                      "; the missing fields are read as empty (0)");
         if (idColumn >= header.size()) continue;
-        const std::string_view cell =
-            csv_detail::TrimNumber(idColumn < cells.size() ? cells[idColumn] : "");
+        const std::string_view cell = csv_detail::TrimNumber(
+            idColumn < cells.size() ? std::string_view(cells[idColumn]) : std::string_view());
         long long id = 0;
         const auto r = std::from_chars(cell.data(), cell.data() + cell.size(), id);
         // A cell that is not a number at all is the converter's to refuse, with its own message.
