@@ -1,12 +1,10 @@
 #include "content/BalanceCommand.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_arena.h>
+#include <tbb/info.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -58,18 +56,20 @@ Outcome RunFight(const Fight& f, const BalanceReport& report, const BalanceOptio
     return o;
 }
 
-// Runs the battle in a child process: the engine and everything it holds is one per process, so
+// Starts the battle in a child process: the engine and everything it holds is one per process, so
 // parallel battles need processes of their own. The child starts as a copy of this process,
 // which touches no engine state while battles run, so every child starts from the same state.
-Outcome RunFightInChild(const Fight& f, const BalanceReport& report,
-                        const BalanceOptions& options) {
+// The child's outcome comes back through the pipe whose reading end is `fd`. False (and no
+// child) when the pipe or the process could not be made.
+bool StartFightInChild(const Fight& f, const BalanceReport& report, const BalanceOptions& options,
+                       pid_t& pid, int& fd) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
+    if (::pipe(fds) != 0) return false;
+    pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return {};
+        return false;
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -80,11 +80,17 @@ Outcome RunFightInChild(const Fight& f, const BalanceReport& report,
         ::_exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
     }
     ::close(fds[1]);
+    fd = fds[0];
+    return true;
+}
+
+// Reads the child's outcome (the record, or end of file if it died) and reaps it.
+Outcome FinishFightInChild(pid_t pid, int fd) {
     Outcome o;
     size_t got = 0;
     char* bytes = reinterpret_cast<char*>(&o);
     while (got < sizeof o) {
-        const ssize_t n = ::read(fds[0], bytes + got, sizeof o - got);
+        const ssize_t n = ::read(fd, bytes + got, sizeof o - got);
         if (n > 0) {
             got += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -93,12 +99,57 @@ Outcome RunFightInChild(const Fight& f, const BalanceReport& report,
             break;
         }
     }
-    ::close(fds[0]);
+    ::close(fd);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const bool ok = got == sizeof o && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return ok ? o : Outcome{};
+}
+
+// Runs every fight in a child process, `workers` at a time. All children are forked from this
+// one thread: a fork from a pool thread copies whatever locks the other threads hold at that
+// instant (the allocator's, say) into the child, where nobody ever releases them, and the child
+// hangs.
+void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceReport& report,
+                         const BalanceOptions& options, int workers,
+                         std::vector<Outcome>& outcomes) {
+    struct Running {
+        pid_t Pid;
+        int Fd;
+        size_t Index;
+    };
+    std::vector<Running> running;
+    std::vector<pollfd> waits;
+    size_t next = 0;
+    while (next < fights.size() || !running.empty()) {
+        while (next < fights.size() && running.size() < static_cast<size_t>(workers)) {
+            pid_t pid = -1;
+            int fd = -1;
+            if (StartFightInChild(fights[next], report, options, pid, fd))
+                running.push_back({pid, fd, next});
+            else
+                outcomes[next] = Outcome{};  // counted as failed
+            ++next;
+        }
+        if (running.empty()) continue;
+        waits.clear();
+        for (const Running& r : running) waits.push_back({r.Fd, POLLIN, 0});
+        if (::poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            // Without poll, wait for the oldest child; the others keep running.
+            waits.assign(waits.size(), pollfd{});
+            waits[0].revents = POLLIN;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < running.size(); ++i) {
+            if (waits[i].revents != 0)
+                outcomes[running[i].Index] = FinishFightInChild(running[i].Pid, running[i].Fd);
+            else
+                running[kept++] = running[i];
+        }
+        running.resize(kept);
+    }
 }
 
 bool ParseWhole(const std::string& text, long long lo, long long hi, long long& value) {
@@ -189,18 +240,9 @@ BalanceReport RunBalance(const BalanceOptions& options) {
         std::cout.flush();
         std::cerr.flush();
         std::fflush(nullptr);
-        tbb::task_arena arena(workers);
-        arena.execute([&] {
-            // One battle per task: battles differ in length by tens of times, so workers take
-            // the next one as they come free instead of owning a share fixed up front.
-            tbb::parallel_for(
-                tbb::blocked_range<size_t>(0, fights.size(), 1),
-                [&](const tbb::blocked_range<size_t>& r) {
-                    for (size_t i = r.begin(); i != r.end(); ++i)
-                        outcomes[i] = RunFightInChild(fights[i], report, options);
-                },
-                tbb::simple_partitioner());
-        });
+        // A child per battle, the next one started as a worker comes free: battles differ in
+        // length by tens of times, so no worker owns a share fixed up front.
+        RunFightsInChildren(fights, report, options, workers, outcomes);
     }
     report.WallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -205,9 +205,8 @@ void DontDestroyOnLoad(GameObject* go) {
 void Engine::ProcessDestroys() {
     // Destroy hooks may request more destroys; keep going until the queue is empty.
     while (!destroyQueue_.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.reserve(destroyQueue_.size());
-        for (Object* o : destroyQueue_) batch.emplace_back(o);
+        std::vector<Ref<Object>>& batch = destroyBatch_;
+        batch.swap(destroyQueue_);
         destroyQueue_.clear();
         for (const Ref<Object>& r : batch) {
             Object* o = r.Get();
@@ -217,6 +216,7 @@ void Engine::ProcessDestroys() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponentNow(c);
         }
+        batch.clear();
     }
 }
 

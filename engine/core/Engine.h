@@ -148,7 +148,10 @@ private:
     void RunHook(HookList list, const char* what, bool Behaviour::*wants, Call&& call);
     void CompactLists();
     std::vector<Behaviour*> startQueue_;
-    std::vector<Object*> destroyQueue_;
+    // Refs, not pointers: a scene change deletes whole hierarchies at once, and an object queued
+    // for destruction may go with them before the queue is processed.
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Object>> destroyBatch_;  // scratch of ProcessDestroys, kept for its capacity
     struct DelayedDestroy {
         Ref<Object> target;
         double at;  // game time
