@@ -328,7 +328,8 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
     const std::string armyHelp =
         "the army as name[@level]:count,... of catalogue characters (--list shows them); "
         "at most " +
-        std::to_string(kMaxCount) + " units";
+        std::to_string(kMaxCount) +
+        " units (20,000 a side set up in about 8 s and need about 2 GB)";
     for (const char* name : {"--army-a", "--army-b"}) {
         const bool a = name[7] == 'a';
         AddChecked(

@@ -47,8 +47,9 @@ struct NavMeshSettings;
 
 namespace game {
 
-// The most units one army may hold.
-constexpr int kMaxArmyUnits = 100000;
+// The most units one army may hold: what one machine of ours runs. 20,000 against 20,000 sets
+// up in about 8 s and holds about 2 GB; five times that would need 10 GB before the first frame.
+constexpr int kMaxArmyUnits = 20000;
 // The most workers --threads may ask for.
 constexpr int kMaxThreads = 256;
 
