@@ -234,65 +234,23 @@ int FindPlayableCharacter(const std::string& name) {
 }
 
 bool ParseArmy(const std::string& text, std::vector<ArmyEntry>& out, std::string& error) {
-    out.clear();
-    const std::string whole = Trim(text);
-    if (whole.empty()) {
-        error =
-            "the army is empty; write it as name:count,name@level:count (for example "
-            "\"Rifleman:20,Brawler@3:10\")";
-        return false;
-    }
-    long long total = 0;
-    std::stringstream entries(whole);
-    std::string entry;
-    while (std::getline(entries, entry, ',')) {
-        entry = Trim(entry);
-        const size_t colon = entry.rfind(':');
-        if (entry.empty() || colon == std::string::npos) {
-            error = "army entry \"" + entry + "\" is not name:count (for example \"Brawler:20\")";
-            return false;
-        }
-        std::string name = Trim(entry.substr(0, colon));
-        const std::string countText = Trim(entry.substr(colon + 1));
-        long long count = 0;
-        if (!ParseInt(countText, count) || count < 1 || count > kMaxCount) {
-            error = "army entry \"" + entry + "\" needs a whole count from 1 to " +
-                    std::to_string(kMaxCount);
-            return false;
-        }
-        long long level = 1;
-        if (const size_t at = name.find('@'); at != std::string::npos) {
-            const std::string levelText = Trim(name.substr(at + 1));
-            if (!ParseInt(levelText, level) || level < 1 || level > 4) {
-                error = "army entry \"" + entry + "\" needs an upgrade level from 1 to 4 after '@'";
-                return false;
-            }
-            name = Trim(name.substr(0, at));
-        }
-        const int id = FindPlayableCharacter(name);
+    auto resolve = [](const std::string& name, int level, const std::string& entry, int& id,
+                      std::string& why) {
+        id = FindPlayableCharacter(name);
         if (id < 0) {
-            error = "unknown character \"" + name + "\"; playable characters: " + KnownNames() +
-                    " (or their ids; --list shows them)";
+            why = "unknown character \"" + name + "\"; playable characters: " + KnownNames() +
+                  " (or their ids; --list shows them)";
             return false;
         }
-        if (!GameMeta::GetCharacterMeta(id, static_cast<int>(level) - 1)) {
-            error = "army entry \"" + entry + "\": the catalogue has no level " +
-                    std::to_string(level) + " of \"" + GameMeta::GetMetaList()[id].CharacterName +
-                    "\"";
+        if (!GameMeta::GetCharacterMeta(id, level - 1)) {
+            why = "army entry \"" + entry + "\": the catalogue has no level " +
+                  std::to_string(level) + " of \"" + GameMeta::GetMetaList()[id].CharacterName +
+                  "\"";
             return false;
         }
-        total += count;
-        if (total > kMaxCount) {
-            error = "an army may hold at most " + std::to_string(kMaxCount) + " units";
-            return false;
-        }
-        out.push_back({id, static_cast<int>(level) - 1, static_cast<int>(count)});
-    }
-    if (out.empty() || whole.back() == ',') {
-        error = "army text \"" + whole + "\" ends with an empty entry";
-        return false;
-    }
-    return true;
+        return true;
+    };
+    return ParseArmyText(text, kMaxCount, resolve, out, error);
 }
 
 namespace {

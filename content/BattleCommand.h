@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/ArmyText.h"
 #include "game/tools/CommandLine.h"
 
 namespace CLI {
@@ -52,14 +53,6 @@ namespace game {
 constexpr int kMaxArmyUnits = 20000;
 // The most workers --threads may ask for.
 constexpr int kMaxThreads = 256;
-
-// One army entry: a catalogue character at an upgrade level, and how many of it.
-struct ArmyEntry {
-    int CharacterId = 0;
-    int UpgradeId = 0;  // 0 = level 1
-    int Count = 0;
-    bool operator==(const ArmyEntry&) const = default;
-};
 
 struct BattleOptions {
     std::vector<ArmyEntry> ArmyA;
