@@ -1,6 +1,5 @@
 #include "game/frontend/Tarn_SaveLoad.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -130,16 +129,14 @@ void Tarn_SaveLoad::LoadProgress() {
         return;
     }
 
-    // The slider setting is outside the hash, so a hand edit stands, but only within its range.
-    int& quality = SaveData::Instance->qualitysetting;
-    if (quality < SaveData::kLowestQuality || quality > SaveData::kHighestQuality) {
-        const int was = quality;
-        quality = std::clamp(quality, SaveData::kLowestQuality, SaveData::kHighestQuality);
+    // The slider setting is outside the hash, so a hand edit stands; one the slider cannot show
+    // is said aloud. The settings code leaves the quality as it is for such a value.
+    const int quality = SaveData::Instance->qualitysetting;
+    if (quality < SaveData::kLowestQuality || quality > SaveData::kHighestQuality)
         engine::Debug::LogWarning(
-            "Save file " + path + " has qualitysetting " + std::to_string(was) + ", outside " +
-            std::to_string(SaveData::kLowestQuality) + " to " +
-            std::to_string(SaveData::kHighestQuality) + "; using " + std::to_string(quality) + ".");
-    }
+            "Save file " + path + " has qualitysetting " + std::to_string(quality) +
+            ", outside the slider's " + std::to_string(SaveData::kLowestQuality) + " to " +
+            std::to_string(SaveData::kHighestQuality) + "; the graphics quality is left as it is.");
 
     if (HashGenerator(SaveObjectJSON()) != SaveData::Instance->hashOfSaveData) {
         SaveData::Instance.reset();

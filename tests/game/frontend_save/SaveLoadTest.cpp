@@ -510,8 +510,9 @@ TEST_F(SaveLoadTest, ANewGameThatCannotBeWrittenIsNotReportedAsCreated) {
     EXPECT_FALSE(Files::Exists(path()));
 }
 
-TEST_F(SaveLoadTest, AQualitySettingOutsideTheSliderIsClampedWithAWarning) {
-    for (const auto& [inFile, loaded] : {std::pair{99, 2}, {-5, 0}, {1, 1}}) {
+// Outside the hash, so never a reset; a value the slider cannot show is not taken silently.
+TEST_F(SaveLoadTest, AQualitySettingOutsideTheSliderIsWarnedAbout) {
+    for (const auto& [inFile, warned] : {std::pair{99, true}, {-5, true}, {1, false}}) {
         SaveData::Instance = std::make_unique<SaveData>();
         SaveSomeProgress();
         Json file = FileJson();
@@ -519,8 +520,14 @@ TEST_F(SaveLoadTest, AQualitySettingOutsideTheSliderIsClampedWithAWarning) {
         WriteFileJson(file);
         LogCapture log;
         Restart();
-        EXPECT_EQ(SaveData::Instance->qualitysetting, loaded);
-        EXPECT_EQ(log.CountLevel(LogLevel::Warning), inFile == loaded ? 0 : 1);
+        EXPECT_EQ(SaveData::Instance->qualitysetting, inFile);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), warned ? 1 : 0);
+        EXPECT_EQ(
+            log.Contains("Save file " + path() + " has qualitysetting " + std::to_string(inFile) +
+                             ", outside the slider's 0 to 2; the graphics quality is left "
+                             "as it is.",
+                         LogLevel::Warning),
+            warned);
         EXPECT_EQ(log.Count(kResetWarning), 0) << "outside the hash: no reset";
         EXPECT_EQ(SaveData::Instance->Gems, 50);
     }
