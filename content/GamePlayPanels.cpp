@@ -13,6 +13,7 @@
 #include "game/battle/ActiveDeactiveBattleStarted.h"
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
+#include "game/frontend/SaveData.h"
 #include "game/frontend/StatsTeamNameUpdate.h"
 #include "game/frontend/Tarn_GameController.h"
 
@@ -31,6 +32,13 @@ const Color kDialog{0.10f, 0.13f, 0.22f, 0.95f};
 const Color kPolice{0.45f, 0.65f, 1.0f, 1.0f};
 const Color kMob{1.0f, 0.42f, 0.38f, 1.0f};
 const Color kGold{1.0f, 0.85f, 0.35f, 1.0f};
+
+// A side's colour is its faction's, as its units and the result charts show it: team A is the
+// player's faction (the Mob for a new game), team B the other.
+Color SideColour(bool teamA) {
+    const bool playerIsMob = !SaveData::Instance || SaveData::Instance->Type == TeamType::Mob;
+    return teamA == playerIsMob ? kMob : kPolice;
+}
 
 engine::Transform* CanvasRoot(const GamePlayScene& scene) {
     return scene.Canvas->transform();
@@ -70,8 +78,9 @@ ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const cha
     const std::string p = prefix;
     const std::string s = nameSuffix;
     r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "USPolice", 26, {{-150, 90}, {180, 36}},
-                    kPolice);
-    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{0, 90}, {180, 36}}, kMob);
+                    SideColour(true));
+    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{0, 90}, {180, 36}},
+                    SideColour(false));
     const char* rows[] = {"Total", "Killed", "Dead"};
     engine::Text** a[] = {&r.totalA, &r.killedA, &r.deadA};
     engine::Text** b[] = {&r.totalB, &r.killedB, &r.deadB};
@@ -131,9 +140,9 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     switcher->OtherPanel = fighting;
     m->Reference = switcher;
     m->CurrentTeamA = Label(fighting->transform(), "CurrentTeamA", "0", 34,
-                            {{40, -20}, {120, 50}, {0, 1}}, kPolice);
+                            {{40, -20}, {120, 50}, {0, 1}}, SideColour(true));
     m->CurrentTeamB = Label(fighting->transform(), "CurrentTeamB", "0", 34,
-                            {{-140, -20}, {120, 50}, {1, 1}}, kMob);
+                            {{-140, -20}, {120, 50}, {1, 1}}, SideColour(false));
 
     // Result panels, shown a second after the last death.
     engine::GameObject* complete = Box(root, "BattleCompleted", {0, 90}, {720, 300}, kPanel);
