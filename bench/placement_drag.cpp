@@ -76,6 +76,9 @@ void BM_DragAcrossFullGrid(benchmark::State& state) {
         engine::SceneManager::LoadScene(game::kGamePlaySceneName);
         // The scene opens, the roster fills, the placement camera settles on its overview.
         for (int i = 0; i < 240; ++i) Frame();
+        // Opening the scene read the saved progress and applied its graphics settings; the
+        // figures are for quality level 2.
+        engine::QualitySettings::SetQualityLevel(2);
         // Every cell in view and none under the roster: the roster folds away for the drag.
         std::string drag = "click Roster_Rifleman\nclick HideRoster\ndrag A";
         for (int i = 0; i < kSide * kSide; ++i) drag += " " + std::to_string(i);
