@@ -335,8 +335,8 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
         if (showObj) showObj->SetActive(false);
         if (hideObj) hideObj->SetActive(true);
     });
-    // Clearing the screen slides the specification out: the controller's pair is that panel's,
-    // seen from the other side (its "in" button brings the panel back).
+    // Clearing the screen slides the specification panel out: the controller's pair is that
+    // panel's, seen from the other side (its "in" button brings the panel back).
     spawner->InButton = slide.OutButton;
     spawner->OutButton = slide.InButton;
     showRoster->gameObject()->SetActive(false);

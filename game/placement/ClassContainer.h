@@ -1,4 +1,4 @@
-// ClassContainer: a row of class buttons that each show the specification of one regular
+// ClassContainer: a row of class buttons that each show the specification panel of one regular
 // character, the one saved at the same position.
 #pragma once
 

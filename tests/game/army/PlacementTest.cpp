@@ -56,7 +56,7 @@ TEST(Placement, BudgetAndLimitFollowTheLabels) {
     EXPECT_EQ(unit->gameObject()->transform()->parent(), f.Spawner()->TeamAObjects->transform());
 }
 
-// Placing clears the screen: the specification slides out and its "show" button comes up; a
+// Placing clears the screen: the specification panel slides out and its "show" button comes up; a
 // roster folded away stays folded, with its own button to bring it back.
 TEST(Placement, PlacingClearsTheScreenAndKeepsEveryPanelReachable) {
     Field f;
