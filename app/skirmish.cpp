@@ -16,8 +16,8 @@
 #include "content/AppServices.h"
 #include "content/BalanceCommand.h"
 #include "content/BattleCommand.h"
-#include "content/FrontEndScenes.h"
 #include "content/DemoScene.h"
+#include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
 #include "content/LevelsCommand.h"
 #include "content/ScriptPlayer.h"
@@ -280,7 +280,8 @@ int RunPlay(const PlayOptions& o) {
         std::printf(
             "Headless run: %d frames of %.4f s (%.2f s of game time), scene '%s', seed %u, %zu "
             "objects.\n",
-            engine::Time::frameCount, dt, engine::Time::time, o.scene.c_str(), o.seed,
+            engine::Time::frameCount, dt, engine::Time::time,
+            engine::SceneManager::GetActiveScene().name.c_str(), o.seed,
             engine::Engine::Get().ObjectCount());
         if (demo)
             if (engine::GameObject* root = engine::GameObject::Find("Demo"))
