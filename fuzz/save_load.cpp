@@ -67,18 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 engine::Files::ReadAllText(path + suffix) != bytes)
                 Broken("the player's file was not kept byte for byte");
         if (!engine::Files::Exists(path + ".unreadable") &&
-            !engine::Files::Exists(path + ".modified") &&
-            engine::Files::ReadAllText(path) != bytes)
+            !engine::Files::Exists(path + ".modified") && engine::Files::ReadAllText(path) != bytes)
             Broken("the player's file changed on a load that kept nothing aside");
     }
 
     if (!Tarn_SaveLoad::SaveProgress()) Broken("could not save");
     const std::string saved = engine::ToJsonText(*SaveData::Instance);
 
+    // What the first load kept aside goes, so that anything kept now was refused by the reload.
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path() != fs::path(path)) fs::remove(e.path(), ec);
     SaveData::Instance = std::make_unique<SaveData>();
-    engine::LogCapture log;
     Tarn_SaveLoad::LoadProgress();
-    if (log.CountLevel(engine::LogLevel::Warning) != 0) Broken("a file we wrote did not verify");
+    // A reload that refuses our own file keeps it aside (a hash that does not match, content
+    // that is not a save). Warnings about values the game keeps as they are (a quality the
+    // slider cannot show) are not refusals.
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path() != fs::path(path)) Broken("a file we wrote did not verify");
     if (engine::ToJsonText(*SaveData::Instance) != saved) Broken("save then load changed values");
     return 0;
 }
