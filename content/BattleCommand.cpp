@@ -477,26 +477,6 @@ BattleResult RunBattle(const BattleOptions& options) {
 
 namespace {
 
-const char* ClassName(CharacterTypes type) {
-    switch (type) {
-        case CharacterTypes::Ranged:
-            return "Ranged";
-        case CharacterTypes::Melee:
-            return "Melee";
-        case CharacterTypes::Cavalry:
-            return "Cavalry";
-        case CharacterTypes::Heavy:
-            return "Heavy";
-        case CharacterTypes::Healer:
-            return "Healer";
-        case CharacterTypes::Special:
-            return "Special";
-        case CharacterTypes::Epic:
-            return "Epic";
-    }
-    return "?";
-}
-
 // One line per catalogue character: id, name, class and the coin price of each level; a
 // character without unit templates yet is marked and cannot be named in an army.
 void PrintCatalogue(std::ostream& out) {
@@ -513,7 +493,7 @@ void PrintCatalogue(std::ostream& out) {
             prices += (prices.empty() ? "" : "/") + std::to_string(a.CoinsPrice);
         const bool canPlay = std::find(playable.begin(), playable.end(), id) != playable.end();
         std::snprintf(line, sizeof line, "%-3d %-16s %-8s %s%s\n", id, e.CharacterName.c_str(),
-                      ClassName(e.CharacterType), prices.c_str(),
+                      CharacterTypeName(e.CharacterType), prices.c_str(),
                       canPlay ? "" : "  (no unit template yet)");
         out << line;
     }

@@ -42,17 +42,6 @@ const Color kPoliceCard{0.20f, 0.36f, 0.78f, 1.0f};
 const Color kMobCard{0.72f, 0.20f, 0.18f, 1.0f};
 const Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
-struct TypeName {
-    CharacterTypes Type;
-    const char* Name;
-};
-constexpr TypeName kTabs[] = {
-    {CharacterTypes::Ranged, "Ranged"},   {CharacterTypes::Melee, "Melee"},
-    {CharacterTypes::Cavalry, "Cavalry"}, {CharacterTypes::Heavy, "Heavy"},
-    {CharacterTypes::Healer, "Healer"},   {CharacterTypes::Special, "Special"},
-    {CharacterTypes::Epic, "Epic"},
-};
-
 // Lines a tab's buttons up left to right as they appear (the filler makes them on its first
 // frame, and the row has no say in how many there are).
 class RosterRow final : public engine::Behaviour {
@@ -188,20 +177,22 @@ ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyM
     engine::Image* highlight = nullptr;
     float x = 8.0f;
     bool first = true;
-    for (const TypeName& tab : kTabs) {
-        GameObject* row = UiFactory::CreateRect(panel, std::string("Row_") + tab.Name,
-                                                {{0, 8}, {790, kCardSize + 8}, {0.5f, 0.0f}})
-                              ->gameObject();
+    for (const CharacterTypes type : kAllCharacterTypes) {
+        GameObject* row =
+            UiFactory::CreateRect(panel, std::string("Row_") + CharacterTypeName(type),
+                                  {{0, 8}, {790, kCardSize + 8}, {0.5f, 0.0f}})
+                ->gameObject();
         auto* buttons = row->AddComponent<InstantiateButtons>();
-        buttons->type = tab.Type;
+        buttons->type = type;
         buttons->ButtonTemplate = buttonTemplate;
         row->AddComponent<RosterRow>();
         filler->AllPanels.push_back(buttons);
         selection->armyClass.push_back(row);
         if (!first) row->SetActive(false);
 
-        engine::Button* tabButton = UiFactory::CreateButton(
-            panel, std::string("Tab_") + tab.Name, tab.Name, {{x, -6}, {104, 34}, {0.0f, 1.0f}});
+        engine::Button* tabButton =
+            UiFactory::CreateButton(panel, std::string("Tab_") + CharacterTypeName(type),
+                                    CharacterTypeName(type), {{x, -6}, {104, 34}, {0.0f, 1.0f}});
         x += 112.0f;
         engine::Ref<ArmySelection> sel = selection;
         engine::Ref<GameObject> rowRef = row;

@@ -25,6 +25,33 @@ enum class CharacterTypes : int {
     Epic = 6
 };
 
+// Every class, in the roster's tab order.
+inline constexpr CharacterTypes kAllCharacterTypes[] = {
+    CharacterTypes::Ranged, CharacterTypes::Melee,   CharacterTypes::Cavalry, CharacterTypes::Heavy,
+    CharacterTypes::Healer, CharacterTypes::Special, CharacterTypes::Epic};
+
+// The member's name ("Ranged" ... "Epic"), as the character table and the roster tabs write it;
+// "?" for a value outside the enumeration.
+constexpr const char* CharacterTypeName(CharacterTypes type) {
+    switch (type) {
+        case CharacterTypes::Ranged:
+            return "Ranged";
+        case CharacterTypes::Melee:
+            return "Melee";
+        case CharacterTypes::Cavalry:
+            return "Cavalry";
+        case CharacterTypes::Heavy:
+            return "Heavy";
+        case CharacterTypes::Healer:
+            return "Healer";
+        case CharacterTypes::Special:
+            return "Special";
+        case CharacterTypes::Epic:
+            return "Epic";
+    }
+    return "?";
+}
+
 enum class UpgradeLevels : int { LevelOne = 0, LevelTwo = 1, LevelThree = 2, LevelFour = 3 };
 
 enum class PurchaseTypes : int { None = 0, Coins = 1, Gems = 2, Both = 3 };

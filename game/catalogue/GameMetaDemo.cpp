@@ -11,26 +11,6 @@ namespace game {
 
 namespace {
 
-const char* NameOf(CharacterTypes t) {
-    switch (t) {
-        case CharacterTypes::Ranged:
-            return "Ranged";
-        case CharacterTypes::Melee:
-            return "Melee";
-        case CharacterTypes::Cavalry:
-            return "Cavalry";
-        case CharacterTypes::Heavy:
-            return "Heavy";
-        case CharacterTypes::Healer:
-            return "Healer";
-        case CharacterTypes::Special:
-            return "Special";
-        case CharacterTypes::Epic:
-            return "Epic";
-    }
-    return "?";
-}
-
 const char* NameOf(PurchaseTypes t) {
     switch (t) {
         case PurchaseTypes::None:
@@ -65,7 +45,7 @@ std::string GameMetaDemo::Report() {
         const GameMetaData& e = list[i];
         out += "{";
         out += "(" + Black(std::to_string(i)) + ") Name : " + Black(e.CharacterName) + ", ";
-        out += "Character Type : " + Black(NameOf(e.CharacterType)) + ", ";
+        out += "Character Type : " + Black(CharacterTypeName(e.CharacterType)) + ", ";
         out += "Purchase Type : " + Black(NameOf(e.PurchaseType)) + ", ";
         out += "Required Rank : " + Black(NameOf(e.RequiredRank)) + ", ";
         for (size_t j = 0; j < e.CharacterAttributes.size(); ++j) {

@@ -102,14 +102,8 @@ void ReadDataFromJSON::SetUpgradeValue(CharacterAttribute& attribute, int value)
 }
 
 void ReadDataFromJSON::SetCharacterType(GameMetaData& entry, const std::string& value) {
-    static const std::pair<const char*, CharacterTypes> kNames[] = {
-        {"Ranged", CharacterTypes::Ranged},   {"Melee", CharacterTypes::Melee},
-        {"Cavalry", CharacterTypes::Cavalry}, {"Heavy", CharacterTypes::Heavy},
-        {"Healer", CharacterTypes::Healer},   {"Special", CharacterTypes::Special},
-        {"Epic", CharacterTypes::Epic},
-    };
-    for (const auto& [name, type] : kNames)
-        if (value == name) entry.CharacterType = type;
+    for (const CharacterTypes type : kAllCharacterTypes)
+        if (value == CharacterTypeName(type)) entry.CharacterType = type;
 }
 
 }  // namespace game

@@ -343,7 +343,7 @@ TEST(TexturePng, AWriteThatFailsIsReportedNotPassedOff) {
     const std::optional<std::string> bytes = Files::ReadAllText(good);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    for (const std::string bad : {std::string("/dev/full"), (folder / "no" / "x.png").string()}) {
+    for (const std::string& bad : {std::string("/dev/full"), (folder / "no" / "x.png").string()}) {
         SCOPED_TRACE(bad);
         LogCapture log;
         EXPECT_FALSE(image.WritePng(bad));

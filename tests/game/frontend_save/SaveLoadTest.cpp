@@ -102,7 +102,9 @@ public:
         if (::geteuid() == 0) dropped_ = ::seteuid(65534) == 0;
     }
     ~Unprivileged() {
-        if (dropped_) EXPECT_EQ(::seteuid(0), 0);
+        if (dropped_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
     }
 
 private:

@@ -153,8 +153,10 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
                 });
                 EXPECT_EQ(variants, 1);
                 // A badge, where the template has one, shows the level handed over.
-                if (const auto* badge = unit->gameObject()->GetComponentInChildren<UnitBadge>(true))
+                if (const auto* badge =
+                        unit->gameObject()->GetComponentInChildren<UnitBadge>(true)) {
                     EXPECT_EQ(badge->UpgradeNumberFromBehaviour, level);
+                }
                 engine::Destroy(unit->gameObject());
                 Frames(1);
             }

@@ -37,7 +37,7 @@ struct Fixture {
 };
 
 TEST(CommandLine, HelpOnTheCommandAndEachSubcommandExitsZero) {
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"-h"}, {"go", "--help"}, {"go", "-h"}}) {
         Fixture f;
         const std::optional<int> code = f.Parse(args);
