@@ -32,6 +32,7 @@
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/frontend/TeamSelection.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/GameSceneTest.h"
 
 using namespace game;
 
@@ -39,32 +40,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class FrontEndScreens : public ::testing::Test {
+class FrontEndScreens : public test_support::GameSceneTest {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-fe-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Engine::Reset();
-        engine::Random::InitState(5);
-        GameManager::ResetForTests();
-        NPCManager::ResetInstanceForTests();
-        LevelManager::ResetInstanceForTests();
-        SaveData::Instance.reset();
-        RegisterGamePlayScene();
-        RegisterFrontEndScenes();
-        engine::NavMesh::Current();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Time::timeScale = 1.0f;
-        SaveData::Instance.reset();
-        engine::DataFolder::ResetPath();
-        engine::Debug::SetConsoleEnabled(true);
-        std::filesystem::remove_all(folder_);
-    }
+    FrontEndScreens() : GameSceneTest(5) {}
     static void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
     static void Seconds(float s) { engine::Engine::Get().RunSeconds(s, kFrame); }
     static std::string Scene() { return engine::SceneManager::GetActiveScene().name; }
@@ -87,8 +65,6 @@ protected:
         s << std::ifstream(folder_ / "SavedGame.json").rdbuf();
         return s.str();
     }
-
-    std::filesystem::path folder_;
 };
 
 // Launch: the splash writes a synchronised save and opens the main menu after its wait.

@@ -30,6 +30,7 @@
 #include "game/placement/LevelManager.h"
 #include "game/placement/NPCSpawner.h"
 #include "game/placement/ShowImageOnButtons.h"
+#include "tests/support/GameSceneTest.h"
 
 using namespace game;
 
@@ -37,31 +38,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 100.0f;
 
-class GameTutorialTest : public ::testing::Test {
+class GameTutorialTest : public test_support::GameSceneTest {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-tutorial-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Engine::Reset();
-        engine::Random::InitState(11);
-        GameManager::ResetForTests();
-        NPCManager::ResetInstanceForTests();
-        LevelManager::ResetInstanceForTests();
-        SaveData::Instance.reset();
-        RegisterGamePlayScene();
-        engine::NavMesh::Current();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Time::timeScale = 1.0f;
-        SaveData::Instance.reset();
-        engine::DataFolder::ResetPath();
-        engine::Debug::SetConsoleEnabled(true);
-        std::filesystem::remove_all(folder_);
-    }
+    GameTutorialTest() : GameSceneTest(11) {}
     static void Seconds(float s) { engine::Engine::Get().RunSeconds(s, kFrame); }
 
     // A saved progress written before the scene opens (the scene then loads it).
@@ -108,7 +87,6 @@ protected:
         return Controller()->Game_Elements.InstructionText->text;
     }
 
-    std::filesystem::path folder_;
     GameTutorial* tutorial_ = nullptr;
 };
 
