@@ -67,6 +67,12 @@ GameObject* Shape(engine::Transform& parent, const char* name, PrimitiveType typ
     return go;
 }
 
+GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& local) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
 namespace {
 
 // A projectile body: a small trigger that moves with a rigid body.
@@ -303,9 +309,7 @@ void AddReplacement(GameObject& root, game::NPCBehaviourType& kind, bool wreck) 
 }
 
 engine::Transform* Muzzle(GameObject& root, const char* name, const Vector3& local) {
-    GameObject* muzzle = GameObject::Create(name, root.transform());
-    muzzle->transform()->SetLocalPosition(local);
-    return muzzle->transform();
+    return Pivot(*root.transform(), name, local)->transform();
 }
 
 namespace {

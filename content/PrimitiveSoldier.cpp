@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UnitParts.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -43,23 +44,6 @@ Matrix4 Place(const Vector3& centre, const Vector3& scale) {
     return glm::scale(glm::translate(Matrix4(1.0f), centre), scale);
 }
 
-// A coloured primitive as a child of `parent`, at `local` with `scale`.
-GameObject* Piece(Transform& parent, const char* name, PrimitiveType type, const Vector3& local,
-                  const Vector3& scale, const Color& colour) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->transform()->SetLocalPosition(local);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<engine::MeshFilter>(type);
-    go->AddComponent<engine::MeshRenderer>(engine::Material::Create(colour, name));
-    return go;
-}
-
-GameObject* Bone(Transform& parent, const char* name, const Vector3& local) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 // Model-space layout of the uniform, shared by every soldier (the bind poses are the same for all).
 const std::shared_ptr<engine::Mesh>& UniformMesh() {
     static const std::shared_ptr<engine::Mesh> mesh = [] {
@@ -92,12 +76,12 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
     Transform& m = *model->transform();
 
     // Rig: joints at hips, neck, shoulders.
-    GameObject* body = Bone(m, "Body", {0.0f, 0.90f, 0.0f});
-    GameObject* head = Bone(*body->transform(), "Head", {0.0f, 0.82f, 0.0f});
-    GameObject* armL = Bone(*body->transform(), "ArmL", {-0.38f, 0.70f, 0.0f});
-    GameObject* armR = Bone(*body->transform(), "ArmR", {0.38f, 0.70f, 0.0f});
-    GameObject* legL = Bone(m, "LegL", {-0.14f, 0.90f, 0.0f});
-    GameObject* legR = Bone(m, "LegR", {0.14f, 0.90f, 0.0f});
+    GameObject* body = Pivot(m, "Body", {0.0f, 0.90f, 0.0f});
+    GameObject* head = Pivot(*body->transform(), "Head", {0.0f, 0.82f, 0.0f});
+    GameObject* armL = Pivot(*body->transform(), "ArmL", {-0.38f, 0.70f, 0.0f});
+    GameObject* armR = Pivot(*body->transform(), "ArmR", {0.38f, 0.70f, 0.0f});
+    GameObject* legL = Pivot(m, "LegL", {-0.14f, 0.90f, 0.0f});
+    GameObject* legR = Pivot(m, "LegR", {0.14f, 0.90f, 0.0f});
 
     auto* uniform = model->AddComponent<engine::SkinnedMeshRenderer>();
     uniform->SetSharedMaterial(engine::Material::Create(look.Uniform, "Uniform"));
@@ -109,32 +93,32 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
     out.Uniform = uniform;
 
     // Head, accent and hands ride their bones (positions relative to the bone).
-    Piece(*head->transform(), "Face", PrimitiveType::Sphere, {0.0f, 0.16f, 0.0f},
+    Shape(*head->transform(), "Face", PrimitiveType::Sphere, {0.0f, 0.16f, 0.0f},
           {0.34f, 0.34f, 0.34f}, look.Skin);
-    Piece(*body->transform(), "Accent", PrimitiveType::Cube, {0.0f, 0.45f, 0.19f},
+    Shape(*body->transform(), "Accent", PrimitiveType::Cube, {0.0f, 0.45f, 0.19f},
           {0.08f, 0.40f, 0.04f}, look.Accent);
-    Piece(*armL->transform(), "HandL", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
+    Shape(*armL->transform(), "HandL", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
           {0.13f, 0.13f, 0.13f}, look.Skin);
-    Piece(*armR->transform(), "HandR", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
+    Shape(*armR->transform(), "HandR", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
           {0.13f, 0.13f, 0.13f}, look.Skin);
     switch (gear) {
         case SoldierGear::Fists:
             break;
         case SoldierGear::Baton:
-            Piece(*armR->transform(), "Baton", PrimitiveType::Cylinder, {0.0f, -0.66f, 0.22f},
+            Shape(*armR->transform(), "Baton", PrimitiveType::Cylinder, {0.0f, -0.66f, 0.22f},
                   {0.06f, 0.22f, 0.06f}, look.Metal)
                 ->transform()
                 ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
             break;
         case SoldierGear::Gun:
-            Piece(*armR->transform(), "Gun", PrimitiveType::Cube, {0.0f, -0.62f, 0.22f},
+            Shape(*armR->transform(), "Gun", PrimitiveType::Cube, {0.0f, -0.62f, 0.22f},
                   {0.07f, 0.10f, 0.48f}, look.Metal);
             break;
     }
 
     // The police badge on the chest; the mob's tie is the accent stripe.
     if (!look.Fedora)
-        Piece(*body->transform(), "Badge", PrimitiveType::Cube, {-0.14f, 0.58f, 0.2f},
+        Shape(*body->transform(), "Badge", PrimitiveType::Cube, {-0.14f, 0.58f, 0.2f},
               {0.09f, 0.1f, 0.03f}, look.Badge);
 
     // Rank variants, one per upgrade level, each plainly more than the one before from above:
@@ -146,27 +130,27 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
         Transform& v = *variant->transform();
         const Color trim = level == 3 ? gold : look.Accent;
         const float capHeight = 0.08f + 0.035f * static_cast<float>(level);
-        Piece(v, "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
+        Shape(v, "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
               look.Cap);
         if (look.Fedora)
-            Piece(v, "Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f}, {0.56f, 0.012f, 0.56f},
+            Shape(v, "Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f}, {0.56f, 0.012f, 0.56f},
                   look.Cap);
         else
-            Piece(v, "Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
+            Shape(v, "Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
                   look.Metal);
         for (int band = 0; band < level; ++band)
-            Piece(v, "Band", PrimitiveType::Cylinder,
+            Shape(v, "Band", PrimitiveType::Cylinder,
                   {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f}, {0.37f, 0.015f, 0.37f},
                   trim);
         if (level >= 1)
-            Piece(v, "CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f}, {0.09f, 0.09f, 0.02f},
+            Shape(v, "CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f}, {0.09f, 0.09f, 0.02f},
                   level == 3 ? gold : look.Badge);
         if (level >= 2)
             for (float x : {-0.38f, 0.38f})
-                Piece(v, "ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},
+                Shape(v, "ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},
                       {0.2f, 0.05f, 0.22f}, trim);
         if (level == 3)
-            Piece(v, "Crest", PrimitiveType::Sphere, {0.0f, 0.36f + capHeight, 0.0f},
+            Shape(v, "Crest", PrimitiveType::Sphere, {0.0f, 0.36f + capHeight, 0.0f},
                   {0.14f, 0.14f, 0.14f}, gold);
         out.Levels.push_back(variant);
     }
@@ -180,26 +164,26 @@ GameObject* BuildPrimitiveMount(Transform& parent, const FactionLook& look, bool
     GameObject* mount = GameObject::Create("Mount", &parent);
     Transform& t = *mount->transform();
     if (wheels) {
-        Piece(t, "Frame", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {0.35f, 0.35f, 1.5f},
+        Shape(t, "Frame", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {0.35f, 0.35f, 1.5f},
               look.Uniform);
-        Piece(t, "Trim", PrimitiveType::Cube, {0.0f, 0.95f, 0.1f}, {0.37f, 0.06f, 1.2f},
+        Shape(t, "Trim", PrimitiveType::Cube, {0.0f, 0.95f, 0.1f}, {0.37f, 0.06f, 1.2f},
               look.Accent);
         for (float z : {-0.7f, 0.7f})
-            Piece(t, "Wheel", PrimitiveType::Cylinder, {0.0f, 0.38f, z}, {0.76f, 0.08f, 0.76f},
+            Shape(t, "Wheel", PrimitiveType::Cylinder, {0.0f, 0.38f, z}, {0.76f, 0.08f, 0.76f},
                   look.Metal)
                 ->transform()
                 ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
     } else {
         const Color horse{0.45f, 0.30f, 0.18f, 1.0f};
-        Piece(t, "Barrel", PrimitiveType::Capsule, {0.0f, 1.05f, 0.0f}, {0.55f, 0.8f, 0.55f}, horse)
+        Shape(t, "Barrel", PrimitiveType::Capsule, {0.0f, 1.05f, 0.0f}, {0.55f, 0.8f, 0.55f}, horse)
             ->transform()
             ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-        Piece(t, "Neck", PrimitiveType::Cube, {0.0f, 1.45f, 0.75f}, {0.25f, 0.7f, 0.3f}, horse);
-        Piece(t, "Saddle", PrimitiveType::Cube, {0.0f, 1.35f, 0.0f}, {0.6f, 0.08f, 0.5f},
+        Shape(t, "Neck", PrimitiveType::Cube, {0.0f, 1.45f, 0.75f}, {0.25f, 0.7f, 0.3f}, horse);
+        Shape(t, "Saddle", PrimitiveType::Cube, {0.0f, 1.35f, 0.0f}, {0.6f, 0.08f, 0.5f},
               look.Accent);
         for (float x : {-0.18f, 0.18f})
             for (float z : {-0.6f, 0.6f})
-                Piece(t, "Leg", PrimitiveType::Cube, {x, 0.4f, z}, {0.12f, 0.8f, 0.12f}, horse);
+                Shape(t, "Leg", PrimitiveType::Cube, {x, 0.4f, z}, {0.12f, 0.8f, 0.12f}, horse);
     }
     return mount;
 }

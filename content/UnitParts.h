@@ -20,6 +20,10 @@ engine::GameObject* Shape(engine::Transform& parent, const char* name, engine::P
                           const engine::Color& colour,
                           engine::BlendMode blend = engine::BlendMode::Auto);
 
+// An empty child of `parent` at `local`: a bone of a rig, a pivot that turns, a muzzle.
+engine::GameObject* Pivot(engine::Transform& parent, const char* name,
+                          const engine::Vector3& local);
+
 // The first object named `name` in `root`'s hierarchy (inactive ones included), or null.
 engine::GameObject* FindBelow(engine::GameObject& root, const char* name);
 

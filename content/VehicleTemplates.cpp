@@ -2,6 +2,7 @@
 
 #include "content/CombatSounds.h"
 #include "content/Effects.h"
+#include "content/UnitParts.h"
 
 #include <cmath>
 #include <string>
@@ -64,22 +65,6 @@ Paint PaintOf(const FactionLook& look) {
 const Color kCharred{0.12f, 0.10f, 0.09f, 1.0f};
 const Color kRust{0.30f, 0.18f, 0.12f, 1.0f};
 
-GameObject* Piece(Transform& parent, const char* name, PrimitiveType type, const Vector3& local,
-                  const Vector3& scale, const Color& colour) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->transform()->SetLocalPosition(local);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<engine::MeshFilter>(type);
-    go->AddComponent<engine::MeshRenderer>(engine::Material::Create(colour, name));
-    return go;
-}
-
-GameObject* Pivot(Transform& parent, const char* name, const Vector3& local) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 // The model root every vehicle has: it carries the animator (the unit controller; the vehicle's
 // parts are not a soldier's rig, so only a part named "Body" moves with the poses) and it is what
 // the death presentations hide.
@@ -99,7 +84,7 @@ void StripeVariants(SoldierModel& model, const Color& trim, float halfWidth, flo
         for (int stripe = 0; stripe < level; ++stripe) {
             const float y = height + 0.12f * static_cast<float>(stripe);
             for (float side : {-1.0f, 1.0f})
-                Piece(*variant->transform(), "Stripe", PrimitiveType::Cube,
+                Shape(*variant->transform(), "Stripe", PrimitiveType::Cube,
                       {side * halfWidth, y, 0.0f}, {0.02f, 0.06f, length}, trim);
         }
         model.Levels.push_back(variant);
@@ -129,11 +114,11 @@ void AddWheels(GameObject& model, const WheelSet& set, const Paint& paint, Trans
             GameObject* pivot = Pivot(*model.transform(), set.Names[i], {x, set.Radius, z});
             // Its suspension ray looks for the ground only, not for the units it drives past.
             pivot->SetLayer(kRagdollLayer);
-            Piece(*pivot->transform(), "Tyre", PrimitiveType::Cylinder, {}, {d, 0.28f, d},
+            Shape(*pivot->transform(), "Tyre", PrimitiveType::Cylinder, {}, {d, 0.28f, d},
                   paint.Tyre)
                 ->transform()
                 ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-            Piece(*pivot->transform(), "Hub", PrimitiveType::Cube, {x < 0 ? -0.15f : 0.15f, 0, 0},
+            Shape(*pivot->transform(), "Hub", PrimitiveType::Cube, {x < 0 ? -0.15f : 0.15f, 0, 0},
                   {0.04f, d * 0.6f, 0.12f}, paint.Metal);
             auto* r = pivot->AddComponent<ObjectRotator>();
             r->RotateAxis = ObjectRotator::Axis::X;
@@ -221,9 +206,9 @@ void Gun(GameObject& root, const char* bullet, float speed,
 // A hidden stand-in for the dead vehicle next to the live model.
 GameObject* Wreck(GameObject& root, const char* name, const Vector3& size, bool solid) {
     GameObject* wreck = GameObject::Create(name, root.transform());
-    Piece(*wreck->transform(), "Hull", PrimitiveType::Cube, {0.0f, size.y * 0.5f, 0.0f}, size,
+    Shape(*wreck->transform(), "Hull", PrimitiveType::Cube, {0.0f, size.y * 0.5f, 0.0f}, size,
           kCharred);
-    Piece(*wreck->transform(), "Scorch", PrimitiveType::Cube, {0.1f, size.y + 0.1f, -0.2f * size.z},
+    Shape(*wreck->transform(), "Scorch", PrimitiveType::Cube, {0.1f, size.y + 0.1f, -0.2f * size.z},
           {size.x * 0.7f, 0.2f, size.z * 0.4f}, kRust);
     if (solid) {
         // It drops on a body of its own and rests on the ground.
@@ -266,18 +251,18 @@ SoldierModel PatrolCarModel(GameObject& root, const UnitTemplateDesc& desc) {
     const Paint paint = PaintOf(desc.Look);
     SoldierModel out = ModelRoot(root);
     Transform& m = *out.Model->transform();
-    Piece(m, "Chassis", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {1.8f, 0.6f, 4.0f}, paint.Body);
-    Piece(m, "Doors", PrimitiveType::Cube, {0.0f, 0.75f, 0.1f}, {1.84f, 0.4f, 1.7f}, paint.Doors);
-    Piece(m, "Cabin", PrimitiveType::Cube, {0.0f, 1.3f, -0.2f}, {1.6f, 0.55f, 2.0f}, paint.Body);
-    Piece(m, "Windows", PrimitiveType::Cube, {0.0f, 1.32f, -0.2f}, {1.64f, 0.35f, 1.7f},
+    Shape(m, "Chassis", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {1.8f, 0.6f, 4.0f}, paint.Body);
+    Shape(m, "Doors", PrimitiveType::Cube, {0.0f, 0.75f, 0.1f}, {1.84f, 0.4f, 1.7f}, paint.Doors);
+    Shape(m, "Cabin", PrimitiveType::Cube, {0.0f, 1.3f, -0.2f}, {1.6f, 0.55f, 2.0f}, paint.Body);
+    Shape(m, "Windows", PrimitiveType::Cube, {0.0f, 1.32f, -0.2f}, {1.64f, 0.35f, 1.7f},
           paint.Glass);
-    Piece(m, "LightBar", PrimitiveType::Cube, {0.0f, 1.65f, -0.2f}, {1.0f, 0.14f, 0.3f},
+    Shape(m, "LightBar", PrimitiveType::Cube, {0.0f, 1.65f, -0.2f}, {1.0f, 0.14f, 0.3f},
           paint.Trim);
-    Piece(m, "Bumper", PrimitiveType::Cube, {0.0f, 0.55f, 2.02f}, {1.82f, 0.2f, 0.1f}, paint.Trim);
+    Shape(m, "Bumper", PrimitiveType::Cube, {0.0f, 0.55f, 2.02f}, {1.82f, 0.2f, 0.1f}, paint.Trim);
     // The window gunner leans out on the right.
-    Piece(m, "Gunner", PrimitiveType::Sphere, {0.75f, 1.35f, 0.3f}, {0.3f, 0.3f, 0.3f},
+    Shape(m, "Gunner", PrimitiveType::Sphere, {0.75f, 1.35f, 0.3f}, {0.3f, 0.3f, 0.3f},
           desc.Look.Skin);
-    Piece(m, "GunBarrel", PrimitiveType::Cube, {0.95f, 1.3f, 0.7f}, {0.08f, 0.08f, 0.7f},
+    Shape(m, "GunBarrel", PrimitiveType::Cube, {0.95f, 1.3f, 0.7f}, {0.08f, 0.08f, 0.7f},
           paint.Metal);
     StripeVariants(out, paint.Trim, 0.93f, 0.55f, 3.2f);
     return out;
@@ -314,11 +299,11 @@ SoldierModel ArmoredVanModel(GameObject& root, const UnitTemplateDesc& desc) {
     const Paint paint = PaintOf(desc.Look);
     SoldierModel out = ModelRoot(root);
     Transform& m = *out.Model->transform();
-    Piece(m, "Hull", PrimitiveType::Cube, {0.0f, 1.25f, 0.0f}, {2.2f, 1.7f, 4.4f}, paint.Doors);
-    Piece(m, "Armour", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {2.3f, 0.5f, 4.5f}, paint.Metal);
-    Piece(m, "Windscreen", PrimitiveType::Cube, {0.0f, 1.7f, 2.21f}, {1.8f, 0.45f, 0.04f},
+    Shape(m, "Hull", PrimitiveType::Cube, {0.0f, 1.25f, 0.0f}, {2.2f, 1.7f, 4.4f}, paint.Doors);
+    Shape(m, "Armour", PrimitiveType::Cube, {0.0f, 0.75f, 0.0f}, {2.3f, 0.5f, 4.5f}, paint.Metal);
+    Shape(m, "Windscreen", PrimitiveType::Cube, {0.0f, 1.7f, 2.21f}, {1.8f, 0.45f, 0.04f},
           paint.Glass);
-    Piece(m, "Badge", PrimitiveType::Cube, {0.0f, 1.3f, 2.22f}, {0.8f, 0.3f, 0.04f}, paint.Trim);
+    Shape(m, "Badge", PrimitiveType::Cube, {0.0f, 1.3f, 2.22f}, {0.8f, 0.3f, 0.04f}, paint.Trim);
     StripeVariants(out, paint.Trim, 1.16f, 1.0f, 3.6f);
     return out;
 }
@@ -328,9 +313,9 @@ SoldierModel ArmoredVanModel(GameObject& root, const UnitTemplateDesc& desc) {
 GameObject* AddTurret(GameObject& root, const Paint& paint) {
     GameObject* turret = Pivot(*root.transform(), "Turret", {0.0f, 2.15f, -0.3f});
     Transform& t = *turret->transform();
-    Piece(t, "Ring", PrimitiveType::Cylinder, {0.0f, 0.1f, 0.0f}, {1.2f, 0.15f, 1.2f}, paint.Metal);
-    Piece(t, "Cupola", PrimitiveType::Cube, {0.0f, 0.35f, 0.0f}, {0.9f, 0.4f, 1.0f}, paint.Body);
-    Piece(t, "Barrel", PrimitiveType::Cube, {0.0f, 0.4f, 0.9f}, {0.14f, 0.14f, 1.1f}, paint.Metal);
+    Shape(t, "Ring", PrimitiveType::Cylinder, {0.0f, 0.1f, 0.0f}, {1.2f, 0.15f, 1.2f}, paint.Metal);
+    Shape(t, "Cupola", PrimitiveType::Cube, {0.0f, 0.35f, 0.0f}, {0.9f, 0.4f, 1.0f}, paint.Body);
+    Shape(t, "Barrel", PrimitiveType::Cube, {0.0f, 0.4f, 0.9f}, {0.14f, 0.14f, 1.1f}, paint.Metal);
     auto* unit = root.GetComponent<NPCBehaviour>();
     unit->NewLookAtTarget = turret;
     engine::Ref<GameObject> turretRef = turret;
@@ -368,24 +353,24 @@ SoldierModel GunshipModel(GameObject& root, const UnitTemplateDesc& desc) {
     // "Body" leans forward in the chase pose and bobs while hovering.
     GameObject* body = Pivot(m, "Body", {0.0f, 0.0f, 0.0f});
     Transform& b = *body->transform();
-    Piece(b, "Fuselage", PrimitiveType::Capsule, {0.0f, 0.8f, 0.3f}, {1.3f, 1.4f, 1.3f}, paint.Body)
+    Shape(b, "Fuselage", PrimitiveType::Capsule, {0.0f, 0.8f, 0.3f}, {1.3f, 1.4f, 1.3f}, paint.Body)
         ->transform()
         ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-    Piece(b, "Canopy", PrimitiveType::Sphere, {0.0f, 0.95f, 1.3f}, {0.9f, 0.7f, 0.9f}, paint.Glass);
-    Piece(b, "TailBoom", PrimitiveType::Cube, {0.0f, 0.95f, -2.1f}, {0.25f, 0.25f, 2.6f},
+    Shape(b, "Canopy", PrimitiveType::Sphere, {0.0f, 0.95f, 1.3f}, {0.9f, 0.7f, 0.9f}, paint.Glass);
+    Shape(b, "TailBoom", PrimitiveType::Cube, {0.0f, 0.95f, -2.1f}, {0.25f, 0.25f, 2.6f},
           paint.Doors);
-    Piece(b, "Fin", PrimitiveType::Cube, {0.0f, 1.35f, -3.3f}, {0.08f, 0.7f, 0.5f}, paint.Trim);
+    Shape(b, "Fin", PrimitiveType::Cube, {0.0f, 1.35f, -3.3f}, {0.08f, 0.7f, 0.5f}, paint.Trim);
     for (float x : {-0.55f, 0.55f})
-        Piece(b, "Skid", PrimitiveType::Cube, {x, 0.05f, 0.3f}, {0.08f, 0.08f, 2.2f}, paint.Metal);
+        Shape(b, "Skid", PrimitiveType::Cube, {x, 0.05f, 0.3f}, {0.08f, 0.08f, 2.2f}, paint.Metal);
     for (float x : {-0.8f, 0.8f})
-        Piece(b, "Minigun", PrimitiveType::Cylinder, {x, 0.5f, 1.0f}, {0.16f, 0.4f, 0.16f},
+        Shape(b, "Minigun", PrimitiveType::Cylinder, {x, 0.5f, 1.0f}, {0.16f, 0.4f, 0.16f},
               paint.Metal)
             ->transform()
             ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     // Main rotor: ObjectRotator keeps a steady rate; tail rotor: a per-frame spin is enough.
     GameObject* rotor = Pivot(b, "Rotor", {0.0f, 1.7f, 0.3f});
     for (float yaw : {0.0f, 90.0f}) {
-        GameObject* blade = Piece(*rotor->transform(), "Blade", PrimitiveType::Cube, {},
+        GameObject* blade = Shape(*rotor->transform(), "Blade", PrimitiveType::Cube, {},
                                   {0.22f, 0.04f, 6.0f}, paint.Metal);
         blade->transform()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
     }
@@ -393,7 +378,7 @@ SoldierModel GunshipModel(GameObject& root, const UnitTemplateDesc& desc) {
     spin->RotateAxis = ObjectRotator::Axis::Y;
     spin->RotarSpeed = 1080.0f;
     GameObject* tail = Pivot(b, "TailRotor", {0.15f, 1.1f, -3.3f});
-    Piece(*tail->transform(), "TailBlade", PrimitiveType::Cube, {}, {0.03f, 1.1f, 0.14f},
+    Shape(*tail->transform(), "TailBlade", PrimitiveType::Cube, {}, {0.03f, 1.1f, 0.14f},
           paint.Metal);
     auto* tailSpin = tail->AddComponent<RotatingScript>();
     tailSpin->xRotation = 1.0f;
@@ -435,17 +420,17 @@ SoldierModel PatrolDroneModel(GameObject& root, const UnitTemplateDesc& desc) {
     Transform& m = *out.Model->transform();
     GameObject* body = Pivot(m, "Body", {0.0f, 0.0f, 0.0f});
     Transform& b = *body->transform();
-    Piece(b, "Core", PrimitiveType::Cube, {0.0f, 0.3f, 0.0f}, {0.5f, 0.22f, 0.6f}, paint.Body);
-    Piece(b, "Lens", PrimitiveType::Sphere, {0.0f, 0.22f, 0.32f}, {0.16f, 0.16f, 0.16f},
+    Shape(b, "Core", PrimitiveType::Cube, {0.0f, 0.3f, 0.0f}, {0.5f, 0.22f, 0.6f}, paint.Body);
+    Shape(b, "Lens", PrimitiveType::Sphere, {0.0f, 0.22f, 0.32f}, {0.16f, 0.16f, 0.16f},
           paint.Trim);
     for (float x : {-0.45f, 0.45f}) {
         for (float z : {-0.45f, 0.45f}) {
-            Piece(b, "Arm", PrimitiveType::Cube, {x * 0.5f, 0.32f, z * 0.5f}, {0.06f, 0.05f, 0.5f},
+            Shape(b, "Arm", PrimitiveType::Cube, {x * 0.5f, 0.32f, z * 0.5f}, {0.06f, 0.05f, 0.5f},
                   paint.Metal)
                 ->transform()
                 ->SetLocalEulerAngles({0.0f, x * z > 0 ? 45.0f : -45.0f, 0.0f});
             GameObject* prop = Pivot(b, "Prop", {x, 0.4f, z});
-            Piece(*prop->transform(), "Blade", PrimitiveType::Cube, {}, {0.05f, 0.02f, 0.5f},
+            Shape(*prop->transform(), "Blade", PrimitiveType::Cube, {}, {0.05f, 0.02f, 0.5f},
                   paint.Metal);
             auto* spin = prop->AddComponent<ObjectRotator>();
             spin->RotateAxis = ObjectRotator::Axis::Y;
@@ -485,16 +470,16 @@ SoldierModel CommandTruckModel(GameObject& root, const UnitTemplateDesc& desc) {
     const Paint paint = PaintOf(desc.Look);
     SoldierModel out = ModelRoot(root);
     Transform& m = *out.Model->transform();
-    Piece(m, "Frame", PrimitiveType::Cube, {0.0f, 0.8f, 0.0f}, {2.3f, 0.5f, 6.4f}, paint.Metal);
-    Piece(m, "Cab", PrimitiveType::Cube, {0.0f, 1.7f, 2.3f}, {2.3f, 1.5f, 1.8f}, paint.Body);
-    Piece(m, "CabGlass", PrimitiveType::Cube, {0.0f, 2.0f, 3.21f}, {2.0f, 0.5f, 0.04f},
+    Shape(m, "Frame", PrimitiveType::Cube, {0.0f, 0.8f, 0.0f}, {2.3f, 0.5f, 6.4f}, paint.Metal);
+    Shape(m, "Cab", PrimitiveType::Cube, {0.0f, 1.7f, 2.3f}, {2.3f, 1.5f, 1.8f}, paint.Body);
+    Shape(m, "CabGlass", PrimitiveType::Cube, {0.0f, 2.0f, 3.21f}, {2.0f, 0.5f, 0.04f},
           paint.Glass);
-    Piece(m, "Antenna", PrimitiveType::Cylinder, {0.8f, 2.9f, 2.0f}, {0.05f, 0.6f, 0.05f},
+    Shape(m, "Antenna", PrimitiveType::Cylinder, {0.8f, 2.9f, 2.0f}, {0.05f, 0.6f, 0.05f},
           paint.Metal);
-    Piece(m, "Bed", PrimitiveType::Cube, {0.0f, kDeckHeight - 0.15f, -0.9f}, {2.3f, 0.3f, 4.4f},
+    Shape(m, "Bed", PrimitiveType::Cube, {0.0f, kDeckHeight - 0.15f, -0.9f}, {2.3f, 0.3f, 4.4f},
           paint.Doors);
     for (float x : {-kPadX, kPadX})
-        Piece(m, "PadMark", PrimitiveType::Cylinder, {x, kDeckHeight + 0.01f, kPadZ},
+        Shape(m, "PadMark", PrimitiveType::Cylinder, {x, kDeckHeight + 0.01f, kPadZ},
               {1.1f, 0.02f, 1.1f}, paint.Trim);
     StripeVariants(out, paint.Trim, 1.16f, 1.0f, 5.6f);
     return out;

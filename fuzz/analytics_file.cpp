@@ -19,6 +19,7 @@
 #include "engine/data/Json.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/GameServices.h"
+#include "fuzz/FuzzFolder.h"
 #include "game/services/AnalyticsSummary.h"
 
 namespace fs = std::filesystem;
@@ -28,20 +29,7 @@ using engine::LocalGameServices;
 namespace {
 
 const fs::path& Folder() {
-    static const fs::path* folder = [] {
-        fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "skirmish-fuzz-analytics-XXXXXX").string();
-        auto* made = new fs::path(::mkdtemp(pattern.data()));
-        engine::DataFolder::SetPath(*made);
-        engine::Debug::SetConsoleEnabled(false);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Folder(), ec);
-        });
-        return made;
-    }();
-    return *folder;
+    return fuzz_support::DataFolder("analytics");
 }
 
 [[noreturn]] void Broken(const char* what) {

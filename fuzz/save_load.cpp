@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
+#include "fuzz/FuzzFolder.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
 
@@ -24,22 +25,7 @@ using game::Tarn_SaveLoad;
 namespace {
 
 const fs::path& Folder() {
-    // Never destroyed, so that the clean-up at exit can still read it.
-    static const fs::path* folder = [] {
-        // A memory file system keeps the fsync of every save cheap.
-        fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "skirmish-fuzz-save-XXXXXX").string();
-        auto* made = new fs::path(::mkdtemp(pattern.data()));
-        engine::DataFolder::SetPath(*made);
-        engine::Debug::SetConsoleEnabled(false);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Folder(), ec);
-        });
-        return made;
-    }();
-    return *folder;
+    return fuzz_support::DataFolder("save");
 }
 
 [[noreturn]] void Broken(const char* what) {
