@@ -186,7 +186,8 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
 }
 
 void BuildGamePlayDialogs(GamePlayScene& scene) {
-    engine::Transform* root = CanvasRoot(scene);
+    scene.Dialogs = UiFactory::CreateCanvas("GamePlayDialogs", {1280, 720}, kDialogsSortingOrder);
+    engine::Transform* root = scene.Dialogs->transform();
     auto* controller =
         engine::GameObject::Create("GameController")->AddComponent<Tarn_GameController>();
     controller->gameObject()->tag = GameManager::kControllerTag;

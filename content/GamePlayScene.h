@@ -39,6 +39,9 @@ class Tarn_GameController;
 
 inline constexpr const char* kGamePlaySceneName = "GamePlay";
 
+// The dialogs' canvas draws over the camera controls.
+inline constexpr int kDialogsSortingOrder = kCameraControlsSortingOrder + 5;
+
 struct GamePlayScene {
     std::shared_ptr<const LevelsData> Data;  // null when the level file cannot be read
     const LevelRecord* Level = nullptr;      // the level played; null without data
@@ -52,6 +55,9 @@ struct GamePlayScene {
     LevelManager* Layout = nullptr;
     Tarn_GameController* Controller = nullptr;
     engine::Canvas* Canvas = nullptr;
+    // Pause menu, settings, results, loading: drawn over every other canvas of the scene (the
+    // camera joysticks included) and hit first.
+    engine::Canvas* Dialogs = nullptr;
     engine::CanvasGroup* PlacementPanel = nullptr;  // shown while placing
     engine::CanvasGroup* BattleHud = nullptr;       // shown while fighting
 };

@@ -61,7 +61,9 @@ void BattleWidgets(engine::Transform* panel) {
 GameplayCameras AddGameplayCameras(const GameplayCameraDesc& desc, engine::Transform* canvas) {
     GameplayCameras rig;
     if (!canvas)
-        canvas = engine::UiFactory::CreateCanvas("CameraControls", {1280, 720}, 5)->transform();
+        canvas = engine::UiFactory::CreateCanvas("CameraControls", {1280, 720},
+                                                 kCameraControlsSortingOrder)
+                     ->transform();
 
     engine::GameObject* camObj = engine::GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";

@@ -61,6 +61,10 @@ struct GameplayCameras {
     HUDManager* Hud = nullptr;
 };
 
+// Sorting order of the canvas the controls get when no canvas is given: above the scene's own
+// panels, whose full-screen groups would otherwise take the joysticks' drags.
+inline constexpr int kCameraControlsSortingOrder = 5;
+
 // Builds the rig into the current scene. The control panels go under `canvas` (a screen-space
 // canvas's transform); without one they get a canvas of their own.
 GameplayCameras AddGameplayCameras(const GameplayCameraDesc& desc = {},

@@ -17,7 +17,9 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
@@ -191,4 +193,36 @@ TEST_F(GamePlayEndToEnd, AMissingLevelsFileIsNamedOnceAndTheSceneStillOpens) {
     EXPECT_EQ(manager->TeamBCount, 0);
     engine::Resources::ResetFolder();
     LevelDataLoader::SetCurrent(nullptr);
+}
+
+// The pause menu's settings cover the whole screen: a press on a camera joystick's place lands on
+// the settings shade, not on the joystick drawn below it.
+TEST_F(GamePlayEndToEnd, TheSettingsOverThePauseMenuCoverTheCameraJoysticks) {
+    GameManager::Instance().CurrentLevel = 1;
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
+    Frames(2);
+    engine::GameObject* joystick = Find("MoveJoystick");
+    ASSERT_TRUE(joystick);
+    joystick->transform()->parent()->GetComponent<engine::CanvasGroup>()->Show(true);
+    Frames(1);
+    engine::UiSystem& ui = engine::Engine::Get().Service<engine::UiSystem>();
+    const std::optional<engine::Vector2> press = ui.ScreenCenterOf(joystick);
+    ASSERT_TRUE(press);
+    engine::GameObject* before = ui.Raycast(*press);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->transform()->IsChildOf(joystick->transform())) << before->name;
+
+    Tarn_GameController* controller = engine::GameObject::FindWithTag(GameManager::kControllerTag)
+                                          ->GetComponent<Tarn_GameController>();
+    ASSERT_NE(controller, nullptr);
+    controller->Game_Elements.PauseMenu->SetActive(true);
+    engine::GameObject* settings = Find("Settings");
+    ASSERT_TRUE(settings);
+    settings->GetComponent<engine::Button>()->onClick.Invoke();
+    Frames(1);
+    engine::GameObject* shade = Find("SettingsPanel");
+    ASSERT_TRUE(shade && shade->activeInHierarchy());
+    engine::GameObject* hit = ui.Raycast(*press);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->transform()->IsChildOf(shade->transform())) << hit->name;
 }
