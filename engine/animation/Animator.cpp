@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -94,33 +95,62 @@ void Animator::ConsumeTriggers() {
 
 void Animator::Advance(float deltaTime) {
     Step(deltaTime);
-    Transform::MarkPositionsMoved();
+    SyncPose();
 }
 
-void Animator::Step(float deltaTime) {
-    if (!controller_ || state_ < 0) return;
+bool Animator::Step(float deltaTime) {
+    if (!controller_ || state_ < 0) return false;
     if (!triggers_.empty()) ConsumeTriggers();
     stateTime_ += deltaTime * speed;
     const AnimatorState& s = controller_->States[state_];
     if (!s.Loop && stateTime_ >= s.Length && !s.Next.empty()) {
         Enter(controller_->FindState(s.Next));
     }
-    if (ApplyPose && rig_.IsBound()) {
-        const AnimatorState& shown = controller_->States[state_];
-        rig_.Apply(shown.Pose, std::min(stateTime_, shown.Loop ? stateTime_ : shown.Length),
-                   shown.Length);
+    if (!ApplyPose || !rig_.IsBound()) return false;
+    const AnimatorState& shown = controller_->States[state_];
+    pose_ = {shown.Pose, shown.Loop ? stateTime_ : std::min(stateTime_, shown.Length),
+             shown.Length};
+    // A one-shot held at its end (a corpse's fall) or a stopped animator gives the same pose
+    // frame after frame: nothing to write.
+    posePending_ = !(writtenValid_ && pose_ == written_);
+    return posePending_;
+}
+
+void Animator::WritePose() {
+    rig_.Apply(pose_.Kind, pose_.Time, pose_.Length);
+    written_ = pose_;
+    writtenValid_ = true;
+    posePending_ = false;
+}
+
+void Animator::SyncPose() {
+    if (!posePending_) return;
+    WritePose();
+    Transform::MarkPositionsMoved();
+}
+
+void Animator::SyncPoseAbove(const Transform& t) {
+    for (const Transform* at = &t; at; at = at->parent()) {
+        // Usually none, or the one on the model: the rig's parts hang below their animator.
+        if (Animator* a = at->gameObject()->GetComponent<Animator>()) a->SyncPose();
     }
 }
 
 void Animator::OnStart() {
     if (ApplyPose && gameObject()) rig_.Bind(*gameObject());
+    writtenValid_ = false;
 }
 
 void Animator::OnEnable() {
     Engine::Get().Service<AnimationService>().Add(this);
+    // Something else may have moved the bones while this was off: write the next pose whatever
+    // it is.
+    writtenValid_ = false;
 }
 
 void Animator::OnDisable() {
+    // The bones keep the last pose shown: a stopped animator leaves its rig where it was.
+    SyncPose();
     if (auto* service = Engine::Get().FindService<AnimationService>()) service->Remove(this);
 }
 
@@ -143,15 +173,36 @@ void AnimationService::Remove(Animator* a) {
     a->serviceSlot_ = -1;
 }
 
+bool AnimationService::PosesSeen() const {
+    return PoseEveryFrame || !Engine::Get().Settings().Headless;
+}
+
 void AnimationService::Update() {
     const float dt = Time::deltaTime;
     if (animators_.empty()) return;
     // Each animator changes only its own state and rig, so they advance in parallel; the one
-    // shared effect, the moved positions, is marked once afterwards.
-    Parallel::For(animators_.size(), kAnimatorsPerTask, [this, dt](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) animators_[i]->Step(dt);
+    // shared effect, the moved positions, is marked once afterwards (and only when some bone
+    // moved: headless, the frame's advances write nothing).
+    // One reference captured: std::function keeps it in place, where a larger capture would cost
+    // a heap block every frame.
+    struct Pass {
+        std::vector<Animator*>& animators;
+        float dt;
+        bool write;
+        std::atomic<bool> wrote{false};
+    } pass{animators_, dt, PosesSeen()};
+    Parallel::For(animators_.size(), kAnimatorsPerTask, [&pass](size_t begin, size_t end) {
+        bool any = false;
+        for (size_t i = begin; i < end; ++i) {
+            Animator& a = *pass.animators[i];
+            if (a.Step(pass.dt) && pass.write) {
+                a.WritePose();
+                any = true;
+            }
+        }
+        if (any) pass.wrote.store(true, std::memory_order_relaxed);
     });
-    Transform::MarkPositionsMoved();
+    if (pass.wrote.load(std::memory_order_relaxed)) Transform::MarkPositionsMoved();
 }
 
 }  // namespace engine

@@ -9,7 +9,16 @@
 // the current state reads unchanged until then; a trigger that no transition of the current state
 // consumes stays set until one does. Play() changes the current state at once.
 //
-// Cost: a handful of string compares per trigger per frame, plus the pose (ProceduralPose.h).
+// Poses: the bones show the pose of the last advance (the state it ended in, at its playback time,
+// a one-shot held at its end). That pose is a pure function of what the advance left, so it need
+// not be written when nobody looks: in a window every advance writes it (every frame is drawn);
+// headless the advance only records it, and whatever reads a bone, or anything that hangs below
+// one, asks for it first (SyncPose, SyncPoseAbove) and sees exactly what writing it every frame
+// would have left there. A pose equal to the one already on the bones (a corpse lying still, a
+// stopped animator) is not written again.
+//
+// Cost: a handful of string compares per trigger per frame; the pose (ProceduralPose.h) only where
+// it is seen or asked for.
 #pragma once
 
 #include <memory>
@@ -24,7 +33,7 @@
 
 namespace engine {
 
-class Animator : public Behaviour {
+class Animator final : public Behaviour {
 public:
     // Speed factor of playback [>= 0]; 1 is the states' own speed.
     float speed = 1.0f;
@@ -50,8 +59,19 @@ public:
     float StateTime() const { return stateTime_; }
     float NormalizedTime() const;
 
-    // One step of playback (AnimationService calls it; tests may call it directly).
+    // One step of playback and its pose on the bones (tests and tools stepping an animator by
+    // hand; the service steps them all and writes poses only where they are seen).
     void Advance(float deltaTime);
+
+    // Writes the pose of the last advance onto the rig's bones if they do not show it yet. Call
+    // before reading the pose of a bone or of anything below one; cheap when nothing is pending.
+    void SyncPose();
+    // SyncPose of every animator on `t` or above it: what a reader of `t`'s world pose calls when
+    // `t` may hang below a rig's part (a gunship's muzzle on its body, a satchel on a chest, the
+    // bones a ragdoll takes over). A few component lookups per ancestor.
+    static void SyncPoseAbove(const Transform& t);
+    // True while the bones lag behind the last advance (headless, nobody asked yet).
+    bool PosePending() const { return posePending_; }
 
     void OnStart() override;
     void OnEnable() override;
@@ -60,20 +80,37 @@ public:
 private:
     void Enter(int stateIndex);
     void ConsumeTriggers();
-    // Advance without marking the moved positions: the service marks them once for all.
-    void Step(float deltaTime);
+    // Playback only: advances the state machine and records the pose it shows. True when that
+    // pose differs from the one on the bones (it is then pending until written).
+    bool Step(float deltaTime);
+    // Writes the recorded pose; the caller marks the moved positions.
+    void WritePose();
+
+    // What the bones should show: the state's pose at its clamped playback time.
+    struct PoseInput {
+        PoseKind Kind = PoseKind::Rest;
+        float Time = 0.0f;
+        float Length = 0.0f;
+        bool operator==(const PoseInput&) const = default;
+    };
 
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
     float stateTime_ = 0.0f;
     std::vector<std::string> triggers_;  // set and not yet consumed, in the order they were set
     PoseRig rig_;
+    PoseInput pose_;     // recorded by the last advance
+    PoseInput written_;  // on the bones now (valid while writtenValid_)
+    bool writtenValid_ = false;
+    bool posePending_ = false;
     int serviceSlot_ = -1;
     friend class AnimationService;
 };
 
 // Advances every enabled animator once per frame, after the frame's OnUpdate calls, split across
 // the engine's workers (engine/core/Parallel.h): an advance touches only its own animator and rig.
+// Poses are written in the same pass where they are seen (a window: the engine is not headless)
+// or when PoseEveryFrame asks for it; headless they wait for a reader (Animator::SyncPose).
 class AnimationService : public EngineService {
 public:
     // A task costs about as much to hand out as posing a few hundred rigs, so small battles stay
@@ -84,6 +121,11 @@ public:
     void OnSceneUnloaded() override {}
 
     int ActiveCount() const { return static_cast<int>(animators_.size()); }
+    // Write every pose every frame even headless (a tool that inspects every bone, a comparison of
+    // both ways). Off: poses are written every frame only when the engine draws.
+    bool PoseEveryFrame = false;
+    // Whether this frame's advances write their poses.
+    bool PosesSeen() const;
 
 private:
     friend class Animator;

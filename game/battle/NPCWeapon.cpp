@@ -1,5 +1,6 @@
 #include "game/battle/NPCWeapon.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -21,6 +22,13 @@ namespace {
 
 engine::SpawnPool& Pool() {
     return engine::PoolManager::Pools(NPCProjectileBullet::kPoolName);
+}
+
+// A muzzle may sit on a posed part (a gunship's guns on its body): shots leave from where the
+// current pose puts it.
+engine::Transform* Posed(engine::Transform* t) {
+    if (t) engine::Animator::SyncPoseAbove(*t);
+    return t;
 }
 
 const char* const kTeamALayerName = "TeamA";
@@ -116,7 +124,7 @@ bool NPCWeapon::AimPoint(engine::Vector3& out, const char* debugLine) const {
     const NPCBehaviourType* kind = target ? target->NPC_BehaviourType.Get() : nullptr;
     if (kind && kind->Fly && kind->HitPoint) {
         if (debug) engine::Debug::Log(debugLine);
-        out = kind->HitPoint->position();
+        out = Posed(kind->HitPoint.Get())->position();
         return true;
     }
     const engine::Transform* targetTransform = owner->TargetAI_T.Get();
@@ -176,7 +184,7 @@ void NPCWeapon::Launch(engine::GameObject& projectile, const engine::Vector3& to
 void NPCWeapon::InstantiateBullet() {
     engine::SpawnPool& pool = Pool();
     for (size_t i = 0; i < ProjectileOrigin.size(); ++i) {
-        engine::Transform* muzzle = ProjectileOrigin[i].Get();
+        engine::Transform* muzzle = Posed(ProjectileOrigin[i].Get());
         if (!muzzle) continue;
         TargetOffset(muzzle);
         engine::GameObject* shot =
@@ -204,7 +212,7 @@ void NPCWeapon::InstantiateBullet() {
             if (target) beam->AimPoint = target->position();
             // A shooter without a ChildThrowing object draws its beam from the muzzle.
             beam->StartPoint = kind && kind->ChildThrowing
-                                   ? kind->ChildThrowing->transform()->position()
+                                   ? Posed(kind->ChildThrowing->transform())->position()
                                    : muzzle->position();
             beam->DrawRay();
             if (owner) {
@@ -223,7 +231,7 @@ void NPCWeapon::InstantiateBullet() {
 void NPCWeapon::InstantiateSpark() {
     engine::SpawnPool& pool = Pool();
     for (size_t i = 0; i < SparkOrigin.size(); ++i) {
-        const engine::Transform* origin = SparkOrigin[i].Get();
+        const engine::Transform* origin = Posed(SparkOrigin[i].Get());
         if (!origin) continue;
         if (engine::GameObject* flash = pool.Spawn(spark, origin->position(), origin->rotation()))
             pool.Despawn(flash, kFlashSeconds);
@@ -231,7 +239,7 @@ void NPCWeapon::InstantiateSpark() {
 }
 
 void NPCWeapon::ThrowBomb() {
-    engine::Transform* origin = BombOrigin.Get();
+    engine::Transform* origin = Posed(BombOrigin.Get());
     const NPCBehaviour* owner = NPC_Main.Get();
     if (!origin || !owner) {
         throwingbomb = false;
@@ -271,7 +279,7 @@ void NPCWeapon::FireProjectileWeaponSequencial() {
 engine::Routine NPCWeapon::InstantiateSequencialBullet() {
     // The muzzle list is read afresh at every shot: it may change between shots.
     for (size_t i = 0; i < SequencialProjectileOrigin.size(); ++i) {
-        if (engine::Transform* muzzle = SequencialProjectileOrigin[i].Get()) {
+        if (engine::Transform* muzzle = Posed(SequencialProjectileOrigin[i].Get())) {
             SequecnialTargetOffset(muzzle);
             engine::GameObject* spawned =
                 Pool().Spawn(SequencialBulletTemplate, muzzle->position(), muzzle->rotation());
@@ -288,8 +296,9 @@ engine::Routine NPCWeapon::InstantiateSequencialBullet() {
                 if (!NPC_Main || !NPC_Main->TargetAI_T) co_return;
             }
             const engine::Transform* target = NPC_Main->TargetAI_T.Get();
-            muzzle = i < SequencialProjectileOrigin.size() ? SequencialProjectileOrigin[i].Get()
-                                                           : nullptr;
+            muzzle =
+                Posed(i < SequencialProjectileOrigin.size() ? SequencialProjectileOrigin[i].Get()
+                                                            : nullptr);
             // A shot that already came back during the wait is not launched again.
             if (shot && shot->activeSelf() && Pool().IsSpawned(shot.Get())) {
                 if (projectile) HandTarget(*projectile);
@@ -307,7 +316,7 @@ engine::Routine NPCWeapon::InstantiateSequencialBullet() {
 
 engine::Routine NPCWeapon::InstantiateSequencialSpark() {
     for (size_t i = 0; i < SequencialSparkOrigin.size(); ++i) {
-        if (const engine::Transform* origin = SequencialSparkOrigin[i].Get()) {
+        if (const engine::Transform* origin = Posed(SequencialSparkOrigin[i].Get())) {
             engine::SpawnPool& pool = Pool();
             // Flashes take the weapon's own rotation, not their origin's.
             if (engine::GameObject* flash =

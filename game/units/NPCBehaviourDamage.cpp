@@ -74,6 +74,7 @@ bool SurvivesHit(NPCBehaviour& unit, float amount) {
 void SpawnAtEffectPoint(const engine::Template& effect, const engine::GameObject& point,
                         bool ownRotation, float seconds) {
     if (!effect) return;
+    engine::Animator::SyncPoseAbove(*point.transform());  // the point may ride a posed part
     engine::SpawnPool& pool = Pool();
     const engine::Quaternion rotation =
         ownRotation ? pool.TemplateRotation(effect) : engine::Quat::Identity();
@@ -126,6 +127,8 @@ void LeaveBloodSplat(NPCBehaviour& unit) {
 // Detaches `part` keeping its world pose and throws it up and backward in world axes. The box
 // goes on before the push so the spin sees the part's real shape.
 void ThrowPart(engine::GameObject& part, bool withBox, bool withTorque) {
+    // A part on a bone (a satchel on the chest) leaves from where the pose shows it.
+    engine::Animator::SyncPoseAbove(*part.transform());
     part.transform()->SetParent(nullptr, true);
     auto* body = part.AddComponent<engine::Rigidbody>();
     if (withBox) part.AddComponent<engine::BoxCollider>();
@@ -193,7 +196,11 @@ void NPCBehaviour::PlayDeathPresentation() {
             break;
 
         case DeadType::ByRagdoll:
-            if (DestroyRagdoll* ragdoll = kind->RagDoll.Get()) ragdoll->SetEnabled(true);
+            if (DestroyRagdoll* ragdoll = kind->RagDoll.Get()) {
+                // The bodies start from the bones where the living pose left them.
+                engine::Animator::SyncPoseAbove(*ragdoll->transform());
+                ragdoll->SetEnabled(true);
+            }
             if (auto* childAnimator = unit->GetComponentInChildren<engine::Animator>())
                 childAnimator->SetEnabled(false);
             if (auto* collider = unit->GetComponent<engine::Collider>())

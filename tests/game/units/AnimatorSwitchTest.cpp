@@ -64,5 +64,7 @@ TEST(AnimatorSwitch, TheSkinnedUniformFollowsThePose) {
     EXPECT_GT(standing, 1.6f);
     unit->NPC_Anim->UpdateAnimator("Death");
     world.Frames(300);
+    // Headless the bones are posed for whoever reads them; a window poses them every frame.
+    engine::Animator::SyncPoseAbove(*uniform->transform());
     EXPECT_LT(uniform->bounds().Size.y, standing - 0.5f);  // lying down
 }
