@@ -529,9 +529,12 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
     if (d.Body == BodyKind::Soldier) {
         GameObject* model = FindBelow(root, "Model");
         if (model) {
+            // The uniform's material carries the character's material name; every unit of
+            // the template shares it.
             if (auto* skin = model->GetComponent<engine::SkinnedMeshRenderer>())
                 if (const auto& m = skin->sharedMaterial())
-                    m->name = CharacterMaterialName(d, faction);
+                    skin->SetSharedMaterial(
+                        SharedMaterial(m->color, CharacterMaterialName(d, faction), m->blend));
             if (GameObject* arm = FindBelow(*model, "ArmR"))
                 AddHeldItem(*arm->transform(), d, look);
             AddMarks(*model, d, look, police);
@@ -618,7 +621,8 @@ GameObject* SpawnCharacter(int charID, int upgradeID, NPCTeams team, TeamType fa
                                 " faction; the unit is not created.");
         return nullptr;
     }
-    GameObject* go = engine::Instantiate(t, position, engine::Quat::Identity(), parent);
+    // Built for its upgrade: the model makes only the rank variant it will show.
+    GameObject* go = engine::Instantiate(t, position, engine::Quat::Identity(), parent, upgradeID);
     if (!go) return nullptr;
     // The unit takes its team, ids and the catalogue's stats on its first activation, before it
     // initialises, as a unit of a level layout does.

@@ -1,6 +1,8 @@
 #include "content/CombatTemplates.h"
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "content/CombatSounds.h"
 #include "content/Effects.h"
@@ -60,11 +62,24 @@ GameObject* Shape(engine::Transform& parent, const char* name, PrimitiveType typ
     go->transform()->SetLocalPosition(local);
     go->transform()->SetLocalScale(scale);
     go->AddComponent<engine::MeshFilter>(type);
-    auto material = engine::Material::Create(colour, name);
-    material->blend = blend;
-    material->unlit = blend == engine::BlendMode::Additive;
-    go->AddComponent<engine::MeshRenderer>(material);
+    go->AddComponent<engine::MeshRenderer>(SharedMaterial(colour, name, blend));
     return go;
+}
+
+const std::shared_ptr<engine::Material>& SharedMaterial(const Color& colour,
+                                                        const std::string& name,
+                                                        engine::BlendMode blend) {
+    using Key = std::tuple<std::string, float, float, float, float, engine::BlendMode>;
+    // Kept for the process: a handful of entries per character look, never edited once made.
+    static std::map<Key, std::shared_ptr<engine::Material>> shared;
+    std::shared_ptr<engine::Material>& slot =
+        shared[Key{name, colour.r, colour.g, colour.b, colour.a, blend}];
+    if (!slot) {
+        slot = engine::Material::Create(colour, name);
+        slot->blend = blend;
+        slot->unlit = blend == engine::BlendMode::Additive;
+    }
+    return slot;
 }
 
 GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& local) {

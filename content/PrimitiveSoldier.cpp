@@ -5,6 +5,7 @@
 
 #include "content/UnitParts.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Template.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -84,7 +85,7 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
     GameObject* legR = Pivot(m, "LegR", {0.14f, 0.90f, 0.0f});
 
     auto* uniform = model->AddComponent<engine::SkinnedMeshRenderer>();
-    uniform->SetSharedMaterial(engine::Material::Create(look.Uniform, "Uniform"));
+    uniform->SetSharedMaterial(SharedMaterial(look.Uniform, "Uniform"));
     uniform->sharedMesh = UniformMesh();
     uniform->bones = {body->transform(), armL->transform(), armR->transform(), legL->transform(),
                       legR->transform()};
@@ -124,8 +125,12 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
     // Rank variants, one per upgrade level, each plainly more than the one before from above:
     // 0 a plain cap; 1 a taller cap, a band and a badge on it; 2 shoulder boards as well; 3 all of
     // it in gold with a crest. They ride the head; the shoulder boards sit where the arms join.
+    // A unit built for a known upgrade gets that variant alone (the others would be dropped at its
+    // first activation, after costing most of the model's objects).
     const Color gold{0.95f, 0.78f, 0.20f, 1.0f};
+    const int only = engine::Templates::BuildingVariant();
     for (int level = 0; level < 4; ++level) {
+        if (only != engine::Templates::kAllVariants && level != only) continue;
         GameObject* variant = GameObject::Create(std::to_string(level), head->transform());
         Transform& v = *variant->transform();
         const Color trim = level == 3 ? gold : look.Accent;

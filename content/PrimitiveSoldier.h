@@ -1,7 +1,8 @@
 // The primitive soldier model: a capsule body, a sphere head and box limbs in faction colours,
 // rigged for the animator's procedural poses (parts "Body", "Head", "ArmL", "ArmR", "LegL",
 // "LegR") and carrying one rank variant per upgrade level (children of the head named "0".."3":
-// a taller cap with more bands, then a badge, shoulder boards, and gold at the top level).
+// a taller cap with more bands, then a badge, shoulder boards, and gold at the top level). A build
+// for a known upgrade (Templates::BuildingVariant) makes that variant alone.
 //
 // The uniform (body, arms, legs) is one skinned mesh whose bones are the rig's parts, so its world
 // bounds follow the pose; head, caps, accents and the weapon are plain mesh renderers riding the
@@ -40,7 +41,7 @@ struct SoldierModel {
     engine::GameObject* Model = nullptr;             // the rig root, carries the animator
     engine::SkinnedMeshRenderer* Uniform = nullptr;  // bounds for ranges and splat sizes
     engine::Animator* Animator = nullptr;
-    std::vector<engine::GameObject*> Levels;  // cap variants for upgrade ids 0..3
+    std::vector<engine::GameObject*> Levels;  // cap variants built, for upgrade ids 0..3
 };
 
 // Builds the model under `parent` (local origin) at `height` above it (a rider sits higher).

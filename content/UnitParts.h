@@ -2,6 +2,9 @@
 // ragdoll rig of the primitive soldier, and the hidden body or wreck that replaces a dead model.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
@@ -19,6 +22,13 @@ engine::GameObject* Shape(engine::Transform& parent, const char* name, engine::P
                           const engine::Vector3& local, const engine::Vector3& scale,
                           const engine::Color& colour,
                           engine::BlendMode blend = engine::BlendMode::Auto);
+
+// The material of that colour, name and blend, one for every part that asks for it: parts never
+// recolour themselves through it (a renderer that needs its own colour takes material(), a copy),
+// and an army would otherwise carry one copy of the same few colours per part.
+const std::shared_ptr<engine::Material>& SharedMaterial(
+    const engine::Color& colour, const std::string& name,
+    engine::BlendMode blend = engine::BlendMode::Auto);
 
 // An empty child of `parent` at `local`: a bone of a rig, a pivot that turns, a muzzle.
 engine::GameObject* Pivot(engine::Transform& parent, const char* name,

@@ -79,7 +79,9 @@ SoldierModel ModelRoot(GameObject& root) {
 // Upgrade variants: one more trim stripe along each flank per level.
 void StripeVariants(SoldierModel& model, const Color& trim, float halfWidth, float height,
                     float length) {
+    const int only = engine::Templates::BuildingVariant();  // the upgrade shown, when known
     for (int level = 0; level < 4; ++level) {
+        if (only != engine::Templates::kAllVariants && level != only) continue;
         GameObject* variant = GameObject::Create(std::to_string(level), model.Model->transform());
         for (int stripe = 0; stripe < level; ++stripe) {
             const float y = height + 0.12f * static_cast<float>(stripe);

@@ -16,7 +16,14 @@ std::map<std::string, std::unique_ptr<TemplateRecipe>, std::less<>>& Registry() 
     return registry;
 }
 const std::string kEmptyName;
+// The variant of the build in progress; a nested build (a template that instantiates another)
+// sets its own and gives the outer one back when it is done.
+int gBuildingVariant = Templates::kAllVariants;
 }  // namespace
+
+int Templates::BuildingVariant() {
+    return gBuildingVariant;
+}
 
 const std::string& Template::name() const {
     return recipe_ ? recipe_->Name : kEmptyName;
@@ -59,22 +66,27 @@ namespace {
 // Builds the template; with a placement the root takes that world pose, otherwise it keeps the
 // local pose its builder gave it (under `parent` when given).
 GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement,
-                  Transform* parent);
+                  Transform* parent, int variant);
 }  // namespace
 
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
+    return Instantiate(t, position, rotation, parent, Templates::kAllVariants);
+}
+
+GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent, int variant) {
     std::pair<Vector3, Quaternion> placement{position, rotation};
-    return Build(t, &placement, parent);
+    return Build(t, &placement, parent, variant);
 }
 
 GameObject* Instantiate(const Template& t, Transform* parent) {
-    return Build(t, nullptr, parent);
+    return Build(t, nullptr, parent, Templates::kAllVariants);
 }
 
 namespace {
 GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* placement,
-                  Transform* parent) {
+                  Transform* parent, int variant) {
     if (!t.IsValid()) {
         Debug::LogError(
             "Instantiate: the template is empty; register it in content/ and look it up by its "
@@ -85,12 +97,15 @@ GameObject* Build(const Template& t, const std::pair<Vector3, Quaternion>* place
     EngineAccess::BuildingRef(e)++;
     GameObject* root = GameObject::Create(t.name());
     bool ok = true;
+    const int outerVariant = gBuildingVariant;
+    gBuildingVariant = variant < 0 ? Templates::kAllVariants : variant;
     try {
         t.recipe()->Build(*root);
     } catch (const std::exception& ex) {
         Debug::LogError("Instantiate: template \"" + t.name() + "\" failed to build: " + ex.what());
         ok = false;
     }
+    gBuildingVariant = outerVariant;
     EngineAccess::BuildingRef(e)--;
     if (!ok) {
         // Nothing ran on the half-built hierarchy; take it away at once.

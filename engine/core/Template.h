@@ -45,12 +45,23 @@ public:
     static Template Find(std::string_view name);
     static bool Exists(std::string_view name);
     static std::vector<std::string> Names();  // sorted
+
+    // The variant the hierarchy being built will show (an upgrade level, say), or kAllVariants
+    // when the caller does not know it yet: a builder then makes every variant for the object to
+    // pick from later. A builder that knows the variant makes only that one, which for a unit
+    // with four rank looks saves most of its objects. Read inside a builder; kAllVariants outside.
+    static constexpr int kAllVariants = -1;
+    static int BuildingVariant();
 };
 
 // Builds the template at a world position and rotation, under `parent` when given. An empty
 // template is logged as an error and gives nullptr.
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
+// The same, built for one `variant` only (see Templates::BuildingVariant); kAllVariants builds
+// them all.
+GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent, int variant);
 // Builds the template keeping the root's own local pose (as its builder set it), under `parent`
 // when given: a template built 1.5 units up appears 1.5 units above its parent.
 GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
