@@ -37,9 +37,6 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
-    // Objects marked so survive scene loads (roots only; a child follows its root).
-    bool dontDestroyOnLoad = false;
-
     // --- components ---
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -134,6 +131,11 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+
+public:
+    // Objects marked so survive scene loads (roots only; a child follows its root). Kept beside
+    // the flags above: a unit is a few dozen of these objects, and the padding adds up.
+    bool dontDestroyOnLoad = false;
 };
 
 template <class T>

@@ -1,6 +1,10 @@
 #include "engine/core/Object.h"
 
+#include <sys/mman.h>
+
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
@@ -8,8 +12,30 @@ namespace {
 
 using Slot = detail::HandleSlot;
 
+// The slots live in one address range reserved up front and committed by the system page by page
+// as objects are made. A growing vector would copy the whole table at every doubling (an army of
+// 20,000 a side makes millions of objects) and keep up to twice the slots it needs; here the
+// table costs what is in use and never moves.
 struct HandleTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used
+    static constexpr size_t kMaxSlots = size_t{1} << 26;  // 1 GiB of address space, not memory
+
+    HandleTable() {
+        void* range = mmap(nullptr, kMaxSlots * sizeof(Slot), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) {
+            std::fprintf(stderr, "engine: cannot reserve the object handle table\n");
+            std::abort();
+        }
+        slots = static_cast<Slot*>(range);
+        slots[0] = Slot{};  // slot 0 is never used
+        count = 1;
+        detail::gHandleSlots = slots;
+        detail::gHandleSlotCount = count;
+    }
+    ~HandleTable() = default;  // the range goes with the process: objects may outlive statics
+
+    Slot* slots = nullptr;
+    uint32_t count = 0;
     std::vector<uint32_t> freeList;
     int64_t nextInstanceId = 1;
 };
@@ -28,10 +54,14 @@ Object::Object() {
         slot_ = t.freeList.back();
         t.freeList.pop_back();
     } else {
-        slot_ = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
-        detail::gHandleSlots = t.slots.data();
-        detail::gHandleSlotCount = static_cast<uint32_t>(t.slots.size());
+        if (t.count >= HandleTable::kMaxSlots) {
+            std::fprintf(stderr, "engine: more than %zu objects at once\n",
+                         HandleTable::kMaxSlots);
+            std::abort();
+        }
+        slot_ = t.count;
+        t.slots[slot_] = Slot{};
+        detail::gHandleSlotCount = ++t.count;
     }
     Slot& s = t.slots[slot_];
     s.target = this;

@@ -6,15 +6,16 @@
 
 namespace engine {
 
-NavMeshPath::NavMeshPath() {
-    polys_.reserve(kMaxPolys);
-    corners_.reserve(kMaxPolys + 1);
-}
+// Storage is taken at first use (the path search reserves its corridor, corners() its corners):
+// every unit owns a path, and many never ask for corners, so reserving both here cost an army
+// about 4 KB per unit before its first step.
+NavMeshPath::NavMeshPath() = default;
 
 const std::vector<Vector3>& NavMeshPath::corners() const {
     if (!cornersDirty_) return corners_;
     cornersDirty_ = false;
     corners_.clear();
+    if (corners_.capacity() < kMaxPolys + 1) corners_.reserve(kMaxPolys + 1);
     if (status_ == NavMeshPathStatus::PathInvalid || polys_.empty() || !mesh_) return corners_;
     // The path may outlive its mesh; only a mesh of the same version can read its polygons.
     NavMesh* m = NavMesh::Find();
