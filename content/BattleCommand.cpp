@@ -14,6 +14,7 @@
 
 #include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -387,6 +388,8 @@ BattleResult RunBattle(const BattleOptions& options) {
 
     // A fresh, repeatable world.
     engine::Engine::Reset();
+    if (options.PoseEveryFrame)
+        engine::Engine::Get().Service<engine::AnimationService>().PoseEveryFrame = true;
     engine::Random::InitState(options.Seed);
     GameManager::ResetForTests();
     NPCManager::ResetInstanceForTests();

@@ -63,6 +63,9 @@ struct BattleOptions {
     int Threads = 0;                     // workers [0 = every core, up to kMaxThreads]
     bool List = false;
     bool Verbose = false;
+    // Write every unit's pose every frame, as a window does, instead of only where something
+    // reads it; the outcome must not change (comparisons of both ways).
+    bool PoseEveryFrame = false;
 };
 
 struct BattleResult {
