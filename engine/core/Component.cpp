@@ -22,6 +22,7 @@ void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Engine& e = Engine::Get();
+    EngineAccess::RefreshRunning(e, this);
     if (!gameObject() || !gameObject()->activeInHierarchy() || EngineAccess::Building(e) > 0)
         return;
     if (enabled)

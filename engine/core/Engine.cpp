@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <exception>
 
@@ -73,7 +74,7 @@ void Engine::ClearAll() {
     destroyQueue_.clear();
     startQueue_.clear();
     pendingCreate_.clear();
-    for (auto& list : lists_) list.clear();
+    for (BehaviourList& list : lists_) list = {};
     serviceOrder_.clear();
     while (!serviceTypes_.empty()) {
         services_.erase(serviceTypes_.back());
@@ -105,8 +106,7 @@ void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) 
 }
 
 size_t Engine::BehaviourCount() const {
-    return static_cast<size_t>(std::count_if(lists_[kAll].begin(), lists_[kAll].end(),
-                                             [](Behaviour* b) { return b != nullptr; }));
+    return lists_[kAll].items.size() - lists_[kAll].holes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,9 +114,32 @@ size_t Engine::BehaviourCount() const {
 
 void Engine::RegisterBehaviour(Behaviour* b) {
     for (int l = 0; l < kHookLists; ++l) {
-        b->listIndex_[l] = lists_[l].size();
-        lists_[l].push_back(b);
+        BehaviourList& list = lists_[l];
+        b->listIndex_[l] = list.items.size();
+        if (l != kAll && list.items.size() % 64 == 0) list.running.push_back(0);
+        list.items.push_back(b);  // not started yet: its bit stays clear
     }
+}
+
+void Engine::RefreshRunning(Behaviour* b) {
+    const bool on = b->started_ && b->isActiveAndEnabled();
+    for (int l = kUpdate; l < kHookLists; ++l) {
+        BehaviourList& list = lists_[l];
+        const size_t i = b->listIndex_[l];
+        if (i >= list.items.size() || list.items[i] != b) continue;  // left this list
+        const uint64_t mask = uint64_t{1} << (i % 64);
+        if (on)
+            list.running[i / 64] |= mask;
+        else
+            list.running[i / 64] &= ~mask;
+    }
+}
+
+void Engine::Vacate(ListId id, size_t i) {
+    BehaviourList& list = lists_[id];
+    list.items[i] = nullptr;
+    if (id != kAll) list.running[i / 64] &= ~(uint64_t{1} << (i % 64));
+    ++list.holes;
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -147,13 +170,17 @@ void Engine::DeactivateComponent(Component* c) {
 }
 
 void Engine::OnObjectActivated(GameObject* go) {
-    if (building_ > 0) return;  // the template flush activates everything once built
     const auto& comps = go->components_;
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i]->IsBehaviour()) RefreshRunning(static_cast<Behaviour*>(comps[i].get()));
+    if (building_ > 0) return;  // the template flush activates everything once built
     for (size_t i = 0; i < comps.size(); ++i) ActivateComponent(comps[i].get());
 }
 
 void Engine::OnObjectDeactivated(GameObject* go) {
     const auto& comps = go->components_;
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i]->IsBehaviour()) RefreshRunning(static_cast<Behaviour*>(comps[i].get()));
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         DeactivateComponent(c);
@@ -168,11 +195,8 @@ void Engine::StopRoutinesOf(Behaviour* b) {
 
 void Engine::ForgetBehaviour(Behaviour* b) {
     for (int l = 0; l < kHookLists; ++l) {
-        size_t i = b->listIndex_[l];
-        if (i < lists_[l].size() && lists_[l][i] == b) {
-            lists_[l][i] = nullptr;
-            listDirty_[l] = true;
-        }
+        const size_t i = b->listIndex_[l];
+        if (i < lists_[l].items.size() && lists_[l].items[i] == b) Vacate(ListId(l), i);
     }
     if (b->startQueued_)
         std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -326,33 +350,54 @@ void Engine::Frame(float unscaledDt) {
 }
 
 template <class Call>
-void Engine::RunHook(HookList list, const char* what, bool Behaviour::*wants, Call&& call) {
-    // Index loop: a hook may create behaviours (appended; they have not started, so they wait for
-    // the next frame) or destroy them (their slot turns nullptr).
-    std::vector<Behaviour*>& items = lists_[list];
-    for (size_t i = 0; i < items.size(); ++i) {
-        Behaviour* b = items[i];
-        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-        GuardCall(what, [&] { call(b); });
-        if (!(b->*wants) && i < items.size() && items[i] == b) {
-            items[i] = nullptr;  // the hook is the empty default: never call it again
-            listDirty_[list] = true;
+void Engine::RunHook(ListId id, const char* what, bool Behaviour::*wants, Call&& call) {
+    // Visits the set bits in index order. A hook may create behaviours (appended; not started, so
+    // they wait for the next frame), destroy or switch off others (their bits clear) or switch
+    // on later ones (their bits set: called in this walk, as they come after this one), so each
+    // word is read again after every call and the vectors are indexed afresh.
+    BehaviourList& list = lists_[id];
+    for (size_t w = 0; w < list.running.size(); ++w) {
+        uint64_t due = list.running[w];
+        while (due != 0) {
+            const int bit = std::countr_zero(due);
+            const size_t i = w * 64 + static_cast<size_t>(bit);
+            Behaviour* b = list.items[i];
+            assert(b && b->started_ && b->isActiveAndEnabled());
+            GuardCall(what, [&] { call(b); });
+            // The hook is the empty default: never call it again.
+            if (!(b->*wants) && list.items[i] == b) Vacate(id, i);
+            due = bit == 63 ? 0 : list.running[w] & (~uint64_t{0} << (bit + 1));
         }
     }
 }
 
 void Engine::CompactLists() {
     for (int l = 0; l < kHookLists; ++l) {
-        if (!listDirty_[l]) continue;
-        std::vector<Behaviour*>& items = lists_[l];
+        BehaviourList& list = lists_[l];
+        if (list.holes == 0 || list.holes * 4 < list.items.size()) continue;
+        const bool hook = l != kAll;
         size_t w = 0;
-        for (Behaviour* b : items)
-            if (b) {
-                b->listIndex_[l] = w;
-                items[w++] = b;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            Behaviour* b = list.items[i];
+            if (!b) continue;
+            if (hook) {
+                const bool on = (list.running[i / 64] >> (i % 64)) & 1u;
+                // w <= i: the word of w is rewritten only after bit i was read.
+                const uint64_t mask = uint64_t{1} << (w % 64);
+                if (on)
+                    list.running[w / 64] |= mask;
+                else
+                    list.running[w / 64] &= ~mask;
             }
-        items.resize(w);
-        listDirty_[l] = false;
+            b->listIndex_[l] = w;
+            list.items[w++] = b;
+        }
+        list.items.resize(w);
+        if (hook) {
+            list.running.resize((w + 63) / 64);
+            if (w % 64 != 0) list.running.back() &= (uint64_t{1} << (w % 64)) - 1;
+        }
+        list.holes = 0;
     }
 }
 
@@ -363,6 +408,7 @@ void Engine::RunStarts() {
         b->startQueued_ = false;
         if (b->started_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        RefreshRunning(b);
         GuardCall("OnStart", [&] { b->OnStart(); });
     }
     startQueue_.clear();
@@ -460,16 +506,16 @@ void Engine::RunRoutines() {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    for (size_t i = 0; i < lists_[kAll].size(); ++i) {
-        Behaviour* b = lists_[kAll][i];
+    for (size_t i = 0; i < lists_[kAll].items.size(); ++i) {
+        Behaviour* b = lists_[kAll].items[i];
         if (b && b->isActiveAndEnabled())
             GuardCall("OnApplicationPause", [&] { b->OnApplicationPause(paused); });
     }
 }
 
 void Engine::SendApplicationQuit() {
-    for (size_t i = 0; i < lists_[kAll].size(); ++i) {
-        Behaviour* b = lists_[kAll][i];
+    for (size_t i = 0; i < lists_[kAll].items.size(); ++i) {
+        Behaviour* b = lists_[kAll].items[i];
         if (b && b->isActiveAndEnabled())
             GuardCall("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
     }

@@ -17,8 +17,10 @@
 //
 // Cost: about 4 virtual calls per behaviour per frame while it overrides the hook; a behaviour
 // that does not override OnUpdate/OnFixedUpdate/OnLateUpdate drops out of that loop after once.
+// A behaviour that is inactive, disabled or not started costs the hook loops one bit each.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -140,12 +142,25 @@ private:
     size_t phaseDepth_ = 0;
     std::vector<GameObject*> roots_;
     // Behaviour lists in creation order: [0] every behaviour, [1] OnUpdate, [2] OnFixedUpdate,
-    // [3] OnLateUpdate. Removal leaves a nullptr hole; holes are compacted at the end of the frame.
-    enum HookList { kAll = 0, kUpdate = 1, kFixed = 2, kLate = 3, kHookLists = 4 };
-    std::vector<Behaviour*> lists_[kHookLists];
-    bool listDirty_[kHookLists] = {};
+    // [3] OnLateUpdate. Removal leaves a nullptr hole. A list is compacted at the end of a frame
+    // once its holes reach a quarter of it, so a removal costs O(1) amortised however often
+    // objects come and go.
+    //
+    // Next to each hook list sits one bit per entry: set while the behaviour has started and is
+    // active and enabled, i.e. exactly when its hook is to be called. The bits follow every change
+    // of those three (RefreshRunning), so a hook walk visits only the behaviours it calls; the
+    // inactive pooled objects and switched-off components of a big battle cost one bit each.
+    enum ListId { kAll = 0, kUpdate = 1, kFixed = 2, kLate = 3, kHookLists = 4 };
+    struct BehaviourList {
+        std::vector<Behaviour*> items;
+        std::vector<uint64_t> running;  // hook lists only: bit i stands for items[i]
+        size_t holes = 0;
+    };
+    BehaviourList lists_[kHookLists];
     template <class Call>
-    void RunHook(HookList list, const char* what, bool Behaviour::*wants, Call&& call);
+    void RunHook(ListId list, const char* what, bool Behaviour::*wants, Call&& call);
+    void RefreshRunning(Behaviour* b);
+    void Vacate(ListId list, size_t index);
     void CompactLists();
     std::vector<Behaviour*> startQueue_;
     // Refs, not pointers: a scene change deletes whole hierarchies at once, and an object queued

@@ -36,6 +36,8 @@ public:
     static void Register(Engine& e, Behaviour* b) { e.RegisterBehaviour(b); }
     static void Activate(Engine& e, Component* c) { e.ActivateComponent(c); }
     static void Deactivate(Engine& e, Component* c) { e.DeactivateComponent(c); }
+    // After `enabled` changed: the hook loops follow the behaviour's state.
+    static void RefreshRunning(Engine& e, Behaviour* b) { e.RefreshRunning(b); }
     static void Activated(Engine& e, GameObject* go) { e.OnObjectActivated(go); }
     static void Deactivated(Engine& e, GameObject* go) { e.OnObjectDeactivated(go); }
     static void ForgetBehaviour(Engine& e, Behaviour* b) { e.ForgetBehaviour(b); }

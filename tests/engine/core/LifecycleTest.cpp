@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -70,14 +72,15 @@ TEST_F(LifecycleTest, TemplateCreatesAtOnceAndStartsBeforeFirstUpdate) {
     GameObject* go = Instantiate(t, Vector3(1, 2, 3), Quat::Identity());
     ASSERT_NE(go, nullptr);
     // Creation ran for the whole hierarchy, after it was placed.
-    EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "child:create", "child:enable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "child:create",
+                                                 "child:enable"}));
     EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 3));
     // The creator writes a field before start.
     go->GetComponent<Probe>()->Field = 42;
     journal.clear();
     Engine::Get().Frame(0.01f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"root:start", "child:start", "root:update", "child:update",
-                                                 "root:late", "child:late"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"root:start", "child:start", "root:update",
+                                                 "child:update", "root:late", "child:late"}));
     EXPECT_EQ(go->GetComponent<Probe>()->FieldSeenAtStart, 42);
 }
 
@@ -174,7 +177,8 @@ TEST_F(LifecycleTest, QueriesWalkHierarchyInOrder) {
 
 TEST_F(LifecycleTest, BadTemplatesAndLayersAreReported) {
     LogCapture log;
-    EXPECT_EQ(Instantiate(Templates::Find("no_such_template"), Vec3::zero, Quat::Identity()), nullptr);
+    EXPECT_EQ(Instantiate(Templates::Find("no_such_template"), Vec3::zero, Quat::Identity()),
+              nullptr);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     Template broken = Templates::Register("broken_test", [](GameObject& root) {
         root.AddComponent<Probe>();
@@ -187,8 +191,8 @@ TEST_F(LifecycleTest, BadTemplatesAndLayersAreReported) {
     struct Case {
         const char* name;
         int layer;
-    } cases[] = {{"UI", 5}, {"Ground", 8}, {"TeamA", 10}, {"TeamB", 11}, {"NoTeam", 12}, {"StripSurface", 31},
-                 {"Nope", -1}, {"", -1}};
+    } cases[] = {{"UI", 5},      {"Ground", 8},        {"TeamA", 10}, {"TeamB", 11},
+                 {"NoTeam", 12}, {"StripSurface", 31}, {"Nope", -1},  {"", -1}};
     for (const Case& c : cases) EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
     EXPECT_EQ(LayerMask::GetMask({"TeamB"}), 2048u);
     EXPECT_EQ(LayerMask::GetMask({"TeamA", "Nope"}), 1024u);
@@ -197,6 +201,128 @@ TEST_F(LifecycleTest, BadTemplatesAndLayersAreReported) {
 }  // namespace
 
 namespace {
+// Runs `Action` from its update (once, when set), for changes made by one behaviour to others
+// in the middle of a hook walk.
+class Actor : public Behaviour {
+public:
+    std::function<void()> Action;
+    void OnUpdate() override {
+        if (gJournal) gJournal->push_back("actor:update");
+        if (auto a = std::exchange(Action, nullptr)) a();
+    }
+};
+
+std::vector<std::string> Updates(const std::vector<std::string>& journal) {
+    std::vector<std::string> out;
+    for (const std::string& e : journal)
+        if (e.ends_with(":update")) out.push_back(e.substr(0, e.size() - 7));
+    return out;
+}
+
+TEST_F(LifecycleTest, ChangesMadeDuringAnUpdateWalkReachLaterBehavioursInTheSameFrame) {
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    auto* early = GameObject::Create("early")->AddComponent<Probe>();
+    early->Label = "early";
+    auto* actor = GameObject::Create("actor")->AddComponent<Actor>();
+    auto* later = GameObject::Create("later", holder->transform())->AddComponent<Probe>();
+    later->Label = "later";
+    Engine::Get().Frame(0.01f);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> thisFrame, nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"disable a later one",
+         [&] { later->SetEnabled(false); },
+         {"early", "actor"},
+         {"early", "actor"}},
+        {"enable a later one",
+         [&] { later->SetEnabled(true); },
+         {"early", "actor", "later"},
+         {"early", "actor", "later"}},
+        {"deactivate a later one's parent",
+         [&] { holder->SetActive(false); },
+         {"early", "actor"},
+         {"early", "actor"}},
+        {"activate it again",
+         [&] { holder->SetActive(true); },
+         {"early", "actor", "later"},
+         {"early", "actor", "later"}},
+        {"move a later one under an inactive object",
+         [&] { later->transform()->SetParent(off->transform()); },
+         {"early", "actor"},
+         {"early", "actor"}},
+        {"move it back",
+         [&] { later->transform()->SetParent(holder->transform()); },
+         {"early", "actor", "later"},
+         {"early", "actor", "later"}},
+        {"disable an earlier one",
+         [&] { early->SetEnabled(false); },
+         {"early", "actor", "later"},
+         {"actor", "later"}},
+        // Enabled again after its turn: it waits for the next frame and keeps its place.
+        {"enable an earlier one",
+         [&] { early->SetEnabled(true); },
+         {"actor", "later"},
+         {"early", "actor", "later"}},
+        // A destroy request takes effect at the end of the frame.
+        {"destroy a later one",
+         [&] { Destroy(later); },
+         {"early", "actor", "later"},
+         {"early", "actor"}},
+        {"create one",
+         [&] { GameObject::Create("new")->AddComponent<Probe>()->Label = "new"; },
+         {"early", "actor"},
+         {"early", "actor", "new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actor->Action = c.change;
+        journal.clear();
+        Engine::Get().Frame(0.01f);
+        EXPECT_EQ(Updates(journal), c.thisFrame);
+        journal.clear();
+        Engine::Get().Frame(0.01f);
+        EXPECT_EQ(Updates(journal), c.nextFrame);
+    }
+}
+
+TEST_F(LifecycleTest, HooksKeepCreationOrderWhileObjectsComeAndGoInLargeNumbers) {
+    // Every third object goes each frame and two new ones come, for long enough that the lists
+    // are compacted many times; each frame one more is switched off and on again.
+    std::vector<Ref<Probe>> alive;
+    int next = 0;
+    auto add = [&] {
+        auto* p = GameObject::Create("p")->AddComponent<Probe>();
+        p->Label = std::to_string(next++);
+        alive.push_back(p);
+    };
+    for (int i = 0; i < 300; ++i) add();
+    Engine::Get().Frame(0.01f);
+    for (int frame = 0; frame < 40; ++frame) {
+        // All update this frame in creation order, the destroyed ones too (they go at its end)
+        // and the new ones (made between frames, they start in this one); the one switched off
+        // does not.
+        Probe* toggled = alive[(frame * 7) % alive.size()].Get();
+        for (size_t i = frame % 3; i < alive.size(); i += 3) Destroy(alive[i]->gameObject());
+        add();
+        add();
+        toggled->gameObject()->SetActive(false);
+        std::vector<std::string> expected;
+        for (const Ref<Probe>& p : alive)
+            if (p.Get() != toggled) expected.push_back(p->Label);
+        journal.clear();
+        Engine::Get().Frame(0.01f);
+        if (toggled) toggled->gameObject()->SetActive(true);
+        std::erase_if(alive, [](const Ref<Probe>& p) { return !p; });
+        ASSERT_EQ(Updates(journal), expected) << "frame " << frame;
+    }
+    EXPECT_EQ(Engine::Get().BehaviourCount(), alive.size());
+}
 
 struct LateService : engine::EngineService {
     int updates = 0;
