@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,20 @@
 
 namespace engine::detail {
 
+namespace {
+// Engine::Guard without the std::function it takes: called for every tween every frame.
+template <class F>
+inline void GuardCall(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(what) + ": " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string(what) + ": unknown exception");
+    }
+}
+}  // namespace
+
 // The service that owns every tween record and advances them in LateUpdate.
 class TweenRuntime final : public EngineService {
 public:
@@ -20,34 +35,42 @@ public:
 
     enum class Kind : uint8_t { Move, MoveLocal, MoveAxis, Scale, Alpha, Value, Sequence };
 
+    struct Record;
     struct Step {
         enum class Type : uint8_t { Tween, Interval, Callback } type = Type::Interval;
+        bool done = false;
         float start = 0.0f;   // s from the sequence's start
         float length = 0.0f;  // s
         Tween child;
+        // The child's record: records never move, and `child`'s generation tells whether the
+        // slot still holds it, so driving a step costs no handle lookup.
+        Record* record = nullptr;
         std::function<void()> fn;
-        bool done = false;
     };
 
+    // What a frame reads comes first, so that driving a tween touches as few cache lines as
+    // possible (thousands run at once in a big battle: one damage number per hit).
     struct Record {
         uint32_t generation = 0;  // 0 = free slot
         Kind kind = Kind::Value;
-        Ref<Object> target;
-        bool hasTarget = false;
-        Ref<GameObject> owner;
-        bool hasOwner = false;
-        AlphaTarget* alpha = nullptr;  // valid while `target` resolves
-        int axis = 0;
-        Vector3 from{0.0f}, to{0.0f};
-        float delay = 0.0f, duration = 0.0f;
-        float elapsed = 0.0f;    // s since creation, by this tween's clock
-        float lastClock = 0.0f;  // clock reading at the previous step
         Ease ease = kDefaultEase;
         bool ignoreTimeScale = false;
         bool started = false;  // `from` captured
         bool finished = false;
         bool cancelled = false;
+        bool hasTarget = false;
+        bool hasOwner = false;
+        uint8_t axis = 0;
         uint32_t parent = kNoParent;  // owning sequence's slot
+        float delay = 0.0f, duration = 0.0f;
+        float elapsed = 0.0f;    // s since creation, by this tween's clock
+        float lastClock = 0.0f;  // clock reading at the previous step
+        // A target is a component, which goes with its object: while it resolves, the owner
+        // (its object) is alive too, so only owner-only tweens test the owner.
+        Ref<Object> target;
+        Ref<GameObject> owner;
+        AlphaTarget* alpha = nullptr;  // valid while `target` resolves
+        Vector3 from{0.0f}, to{0.0f};
         std::function<void(float)> onUpdate;
         std::function<void(float)> setValue;
         std::function<void()> onComplete;
@@ -55,6 +78,8 @@ public:
         std::vector<Step> steps;
         float appendEnd = 0.0f;
         float lastStart = 0.0f;
+        float length = 0.0f;  // s, the latest end of any step
+        uint32_t stepsDone = 0;
     };
 
     static constexpr size_t kStepsPerSlot = 4;
@@ -87,7 +112,7 @@ public:
         r.kind = kind;
         r.duration = duration;
         r.lastClock = Clock(r);
-        order_.push_back(slot);
+        order_.push_back({slot, r.generation});
         Tween h;
         h.slot_ = slot;
         h.generation_ = r.generation;
@@ -101,30 +126,35 @@ public:
     void LateUpdate() override {
         // Advance top-level tweens in creation order. Callbacks may create tweens (appended to
         // order_, picked up by this loop with no time elapsed) or cancel them (flagged only), so
-        // the loop re-reads the size and frees nothing until it is over.
+        // the loop re-reads the size and frees nothing until it is over. A tween that ended, or
+        // was adopted by a sequence, leaves a hole; holes are squeezed out once they reach a
+        // quarter of the list.
         for (size_t i = 0; i < order_.size(); ++i) {
-            Record& r = slots_[order_[i]];
-            if (r.generation == 0 || r.parent != kNoParent || r.finished || r.cancelled) continue;
-            float now = Clock(r);
-            float dt = now - r.lastClock;
-            r.lastClock = now;
-            if (!(dt > 0.0f)) continue;  // frozen, or created during this frame
-            r.elapsed += dt;
-            Drive(r, r.elapsed);
-        }
-        // Free what ended; drop tweens adopted by a sequence from the top-level list.
-        size_t w = 0;
-        for (size_t i = 0; i < order_.size(); ++i) {
-            uint32_t slot = order_[i];
-            Record& r = slots_[slot];
-            if (r.generation == 0 || r.parent != kNoParent) continue;
-            if (r.finished || r.cancelled) {
-                Free(slot);
+            const Entry e = order_[i];
+            if (e.slot == kHole) continue;
+            Record& r = slots_[e.slot];
+            if (r.generation != e.generation || r.parent != kNoParent) {
+                LeaveOrder(i);  // adopted (its sequence drives it), or freed with one
                 continue;
             }
-            order_[w++] = slot;
+            if (!r.finished && !r.cancelled) {
+                const float now = Clock(r);
+                const float dt = now - r.lastClock;
+                r.lastClock = now;
+                if (!(dt > 0.0f)) continue;  // frozen, or created during this frame
+                r.elapsed += dt;
+                Drive(r, r.elapsed);
+                if (!r.finished && !r.cancelled) continue;
+            }
+            ended_.push_back(e.slot);
+            LeaveOrder(i);
         }
-        order_.resize(w);
+        for (uint32_t slot : ended_) Free(slot);
+        ended_.clear();
+        if (holes_ > 0 && holes_ * 4 >= order_.size()) {
+            std::erase_if(order_, [](const Entry& e) { return e.slot == kHole; });
+            holes_ = 0;
+        }
     }
 
     void MarkCancelled(Record& r) {
@@ -157,8 +187,9 @@ public:
 
     int TopLevelActive() const {
         int n = 0;
-        for (uint32_t slot : order_) {
-            const Record& r = slots_[slot];
+        for (const Entry& e : order_) {
+            if (e.slot == kHole || slots_[e.slot].generation != e.generation) continue;
+            const Record& r = slots_[e.slot];
             if (r.generation != 0 && r.parent == kNoParent && !r.finished && !r.cancelled) ++n;
         }
         return n;
@@ -185,21 +216,30 @@ public:
         Step s;
         s.type = Step::Type::Tween;
         s.start = join ? seq.lastStart : seq.appendEnd;
-        s.length = c->delay + (c->kind == Kind::Sequence ? SequenceLength(*c) : c->duration);
+        s.length = c->delay + (c->kind == Kind::Sequence ? c->length : c->duration);
         s.child = child;
+        s.record = c;
         seq.lastStart = s.start;
         seq.appendEnd = std::max(seq.appendEnd, s.start + s.length);
-        seq.steps.push_back(std::move(s));
+        AddStep(seq, std::move(s));
         return true;
     }
 
-    static float SequenceLength(const Record& seq) {
-        float total = 0.0f;
-        for (const Step& s : seq.steps) total = std::max(total, s.start + s.length);
-        return total;
+    static void AddStep(Record& seq, Step s) {
+        seq.length = std::max(seq.length, s.start + s.length);
+        seq.steps.push_back(std::move(s));
     }
 
+    static float SequenceLength(const Record& seq) { return seq.length; }
+
 private:
+    static constexpr uint32_t kHole = std::numeric_limits<uint32_t>::max();
+
+    void LeaveOrder(size_t i) {
+        order_[i].slot = kHole;
+        ++holes_;
+    }
+
     static uint32_t NextGeneration() {
         // Process-wide, so a handle kept across Engine::Reset never matches a new tween.
         static uint32_t counter = 0;
@@ -222,9 +262,8 @@ private:
     }
 
     static bool Alive(const Record& r) {
-        if (r.hasTarget && !r.target) return false;
-        if (r.hasOwner && !r.owner) return false;
-        return true;
+        if (r.hasTarget) return static_cast<bool>(r.target);
+        return !r.hasOwner || r.owner;
     }
 
     Transform* TargetTransform(const Record& r) { return static_cast<Transform*>(r.target.Get()); }
@@ -275,7 +314,7 @@ private:
                 r.alpha->SetAlpha(v.x);
                 break;
             case Kind::Value:
-                if (r.setValue) Engine::Guard("tween value", [&r, &v] { r.setValue(v.x); });
+                if (r.setValue) GuardCall("tween value", [&r, &v] { r.setValue(v.x); });
                 break;
             case Kind::Sequence:
                 break;
@@ -301,10 +340,14 @@ private:
         float t = r.duration > 0.0f ? std::min(local / r.duration, 1.0f) : 1.0f;
         bool end = t >= 1.0f;
         Apply(r, Easing::Evaluate(r.ease, t), end);
-        if (r.onUpdate) Engine::Guard("tween update callback", [&r, t] { r.onUpdate(t); });
+        if (r.onUpdate) GuardCall("tween update callback", [&r, t] { r.onUpdate(t); });
         if (!end || r.cancelled) return;
         r.finished = true;
-        if (r.onComplete) Engine::Guard("tween completion callback", [&r] { r.onComplete(); });
+        if (r.onComplete) GuardCall("tween completion callback", [&r] { r.onComplete(); });
+    }
+
+    static bool Running(const Record& r, uint32_t generation) {
+        return r.generation == generation && !r.finished && !r.cancelled;
     }
 
     void DriveSequence(Record& seq, float local) {
@@ -312,41 +355,52 @@ private:
         for (size_t k = 0; k < seq.steps.size(); ++k) {
             if (seq.steps[k].done || local < seq.steps[k].start) continue;
             Step& s = seq.steps[k];
+            bool done = false;
             switch (s.type) {
                 case Step::Type::Tween: {
-                    Record* c = ResolveActive(s.child);
-                    if (c) Drive(*c, local - s.start);
-                    c = ResolveActive(seq.steps[k].child);
-                    if (!c) seq.steps[k].done = true;
+                    Record* c = s.record;
+                    const uint32_t generation = s.child.generation_;
+                    const float childElapsed = local - s.start;
+                    if (Running(*c, generation)) Drive(*c, childElapsed);
+                    done = !Running(*c, generation);
                     break;
                 }
                 case Step::Type::Callback: {
                     s.done = true;
+                    ++seq.stepsDone;
                     std::function<void()> fn = s.fn;
-                    if (fn) Engine::Guard("tween sequence callback", fn);
+                    if (fn) GuardCall("tween sequence callback", fn);
                     break;
                 }
                 case Step::Type::Interval:
-                    if (local >= s.start + s.length) s.done = true;
+                    done = local >= s.start + s.length;
                     break;
+            }
+            if (done && !seq.steps[k].done) {
+                seq.steps[k].done = true;
+                ++seq.stepsDone;
             }
             if (seq.cancelled) return;
         }
-        float total = SequenceLength(seq);
-        bool allDone =
-            std::all_of(seq.steps.begin(), seq.steps.end(), [](const Step& s) { return s.done; });
-        bool end = allDone && local >= total;
-        float f = end || total <= 0.0f ? 1.0f : std::min(local / total, 1.0f);
-        if (seq.onUpdate) Engine::Guard("tween update callback", [&seq, f] { seq.onUpdate(f); });
+        const float total = seq.length;
+        const bool end = seq.stepsDone == seq.steps.size() && local >= total;
+        const float f = end || total <= 0.0f ? 1.0f : std::min(local / total, 1.0f);
+        if (seq.onUpdate) GuardCall("tween update callback", [&seq, f] { seq.onUpdate(f); });
         if (!end || seq.cancelled) return;
         seq.finished = true;
-        if (seq.onComplete)
-            Engine::Guard("tween completion callback", [&seq] { seq.onComplete(); });
+        if (seq.onComplete) GuardCall("tween completion callback", [&seq] { seq.onComplete(); });
     }
 
     std::deque<Record> slots_;  // a deque keeps records in place while callbacks add more
     std::vector<uint32_t> free_;
-    std::vector<uint32_t> order_;  // top-level tweens in creation order
+    // Top-level tweens in creation order; kHole where one left. The generation tells a record
+    // from a later one in the same slot.
+    struct Entry {
+        uint32_t slot, generation;
+    };
+    std::vector<Entry> order_;
+    size_t holes_ = 0;
+    std::vector<uint32_t> ended_;  // scratch of LateUpdate
 };
 
 }  // namespace engine::detail
@@ -456,7 +510,7 @@ TweenSequence& TweenSequence::AppendInterval(float seconds) {
         s.length = std::max(0.0f, seconds);
         seq->lastStart = s.start;
         seq->appendEnd += s.length;
-        seq->steps.push_back(std::move(s));
+        TweenRuntime::AddStep(*seq, std::move(s));
     }
     return *this;
 }
@@ -468,7 +522,7 @@ TweenSequence& TweenSequence::AppendCallback(std::function<void()> fn) {
         s.start = seq->appendEnd;
         s.fn = std::move(fn);
         seq->lastStart = s.start;
-        seq->steps.push_back(std::move(s));
+        TweenRuntime::AddStep(*seq, std::move(s));
     }
     return *this;
 }

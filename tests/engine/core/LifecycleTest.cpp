@@ -307,14 +307,14 @@ TEST_F(LifecycleTest, HooksKeepCreationOrderWhileObjectsComeAndGoInLargeNumbers)
         // All update this frame in creation order, the destroyed ones too (they go at its end)
         // and the new ones (made between frames, they start in this one); the one switched off
         // does not.
-        Probe* toggled = alive[(frame * 7) % alive.size()].Get();
+        Ref<Probe> toggled = alive[(frame * 7) % alive.size()];
         for (size_t i = frame % 3; i < alive.size(); i += 3) Destroy(alive[i]->gameObject());
         add();
         add();
         toggled->gameObject()->SetActive(false);
         std::vector<std::string> expected;
         for (const Ref<Probe>& p : alive)
-            if (p.Get() != toggled) expected.push_back(p->Label);
+            if (p != toggled) expected.push_back(p->Label);
         journal.clear();
         Engine::Get().Frame(0.01f);
         if (toggled) toggled->gameObject()->SetActive(true);
