@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -275,6 +276,76 @@ TEST_F(TweenTest, LaterTweenOnTheSameTargetWinsButNeitherIsCancelled) {
     Frames(3);
     EXPECT_EQ(completed, 2);
     EXPECT_EQ(tr()->position(), Vector3(10, 0, 0));
+}
+
+TEST_F(TweenTest, ManyTweensComingAndGoingEachEndOnTheirOwnTime) {
+    // Pooled damage numbers: every frame a few more start on reused targets, each a sequence
+    // of one rise, some cancelled on the way; the runtime's lists are squeezed many times.
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < 12; ++i) targets.push_back(GameObject::Create("n" + std::to_string(i)));
+    struct Use {
+        int frame = 0, steps = 0;
+        bool cancelled = false;
+        int completedAtFrame = -1, completions = 0;
+    };
+    std::vector<Use> uses;
+    uses.reserve(400);
+    std::vector<TweenSequence> running;
+    int frame = 0;
+    for (; frame < 120; ++frame) {
+        for (int k = 0; k < 3; ++k) {
+            const int n = static_cast<int>(uses.size());
+            Use& use = uses.emplace_back();
+            use.frame = frame;
+            use.steps = 1 + n % 5;
+            Transform* t = targets[n % targets.size()]->transform();
+            TweenSequence seq = Tweens::Sequence(t->gameObject());
+            seq.Append(Tweens::MoveLocalY(t, 7.0f, use.steps * kFrame - 0.01f));
+            seq.OnComplete([&uses, n, &frame] {
+                uses[n].completedAtFrame = frame;
+                ++uses[n].completions;
+            });
+            if (n % 7 == 3) {
+                seq.Cancel();
+                use.cancelled = true;
+            }
+        }
+        Frames(1);
+    }
+    for (int k = 0; k < 10; ++k, ++frame) Frames(1);
+    for (size_t n = 0; n < uses.size(); ++n) {
+        SCOPED_TRACE(n);
+        if (uses[n].cancelled) {
+            EXPECT_EQ(uses[n].completions, 0);
+        } else {
+            EXPECT_EQ(uses[n].completions, 1);
+            EXPECT_EQ(uses[n].completedAtFrame, uses[n].frame + uses[n].steps - 1);
+        }
+    }
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ATweenFreedWithASequenceThatAdoptedItLateIsNotCountedTwice) {
+    // Time frozen: `t` is passed over without moving, then, later in the same walk, a callback
+    // hands it to a sequence that is cancelled at once; both go, and the new tweens that take
+    // their places count once each.
+    Time::timeScale = 0.0f;
+    Tween t = Tweens::MoveLocalX(tr(), 1.0f, 1.0f);
+    Frames(1);
+    bool once = false;
+    Tweens::Value(0.0f, 1.0f, 1.0f, [&](float) {
+        if (std::exchange(once, true)) return;
+        TweenSequence seq = Tweens::Sequence();
+        seq.Append(t);
+        seq.Cancel();
+    }).SetIgnoreTimeScale();
+    Frames(2);
+    EXPECT_FALSE(t.IsActive());
+    Time::timeScale = 1.0f;
+    Tweens::MoveLocalY(tr(), 1.0f, 1.0f);
+    Tweens::MoveLocalZ(tr(), 1.0f, 1.0f);
+    Frames(1);
+    EXPECT_EQ(Tweens::ActiveCount(), 3);  // the value tween and the two new ones
 }
 
 }  // namespace
