@@ -191,17 +191,18 @@ void AnimationService::Update() {
         bool write;
         std::atomic<bool> wrote{false};
     } pass{animators_, dt, PosesSeen()};
-    Parallel::For(animators_.size(), kAnimatorsPerTask, [&pass](size_t begin, size_t end) {
-        bool any = false;
-        for (size_t i = begin; i < end; ++i) {
-            Animator& a = *pass.animators[i];
-            if (a.Step(pass.dt) && pass.write) {
-                a.WritePose();
-                any = true;
-            }
-        }
-        if (any) pass.wrote.store(true, std::memory_order_relaxed);
-    });
+    Parallel::For(animators_.size(), pass.write ? kAnimatorsPerTask : kStepsPerTask,
+                  [&pass](size_t begin, size_t end) {
+                      bool any = false;
+                      for (size_t i = begin; i < end; ++i) {
+                          Animator& a = *pass.animators[i];
+                          if (a.Step(pass.dt) && pass.write) {
+                              a.WritePose();
+                              any = true;
+                          }
+                      }
+                      if (any) pass.wrote.store(true, std::memory_order_relaxed);
+                  });
     if (pass.wrote.load(std::memory_order_relaxed)) Transform::MarkPositionsMoved();
 }
 

@@ -114,8 +114,10 @@ private:
 class AnimationService : public EngineService {
 public:
     // A task costs about as much to hand out as posing a few hundred rigs, so small battles stay
-    // on one thread.
+    // on one thread. Advancing without posing is some twenty times cheaper (a few adds and
+    // compares per animator), so frames that pose nothing split only the largest battles.
     static constexpr size_t kAnimatorsPerTask = 1024;
+    static constexpr size_t kStepsPerTask = 8192;
     int Order() const override { return 100; }
     void Update() override;
     void OnSceneUnloaded() override {}
