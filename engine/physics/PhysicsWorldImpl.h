@@ -111,6 +111,17 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's world with one bounds update per moved object and step. Colliders (static solids and
+// triggers) and kinematic bodies move only when their transforms do, and the sync updates their
+// bounds then; the step itself updates only the dynamic bodies that are awake, whose poses come
+// from the integration. Bullet's own pass would walk every object and update every awake one
+// again (triggers never sleep), a second tree update for each projectile in flight.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -122,7 +133,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::BroadphaseFilter filter;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
