@@ -326,7 +326,12 @@ void PhysicsWorld::Impl::ApplyBodyState(BodyRec& b) {
 void PhysicsWorld::Impl::AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     b.layer = b.owner->gameObject()->layer();
-    world.addRigidBody(b.body.get(), detail::ProxyGroup(b.layer), detail::ProxyMask(b.layer));
+    // A body without solids touches nothing (its triggers have objects of their own): it stays out
+    // of the broadphase trees, so a projectile in flight is one tree leaf, not two.
+    if (b.hasSolids)
+        world.addRigidBody(b.body.get(), detail::ProxyGroup(b.layer), detail::ProxyMask(b.layer));
+    else
+        world.addRigidBody(b.body.get(), 0, 0);
     b.body->setGravity(b.owner->useGravity_ && !b.kinematic ? detail::ToBt(gravity)
                                                             : btVector3(0, 0, 0));
     b.inWorld = true;

@@ -56,15 +56,6 @@ Side Describe(const btCollisionObject* o) {
     return s;
 }
 
-// True for objects that can start a pair: triggers and dynamic bodies. Flags only, so the test
-// needs the Bullet object but not our record behind it. Flags change only while the object is out
-// of the world (the registry re-adds it), so the broadphase never sees a stale answer.
-inline bool MayStartPair(const btCollisionObject* o) {
-    const int f = o->getCollisionFlags();
-    return (f & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 ||
-           (f & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
-               0;
-}
 }  // namespace
 
 bool detail::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
@@ -73,13 +64,8 @@ bool detail::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
     // layer's row of the matrix): most candidate pairs of a crowded battle end here, without
     // touching the objects behind them. The matrix is symmetric, so both directions agree.
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
-    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    // Two static or kinematic solids never meet (every unit's collider against the ground, and
-    // enemies standing close): refused on the Bullet objects' flags, before our records.
-    if (!MayStartPair(o0) && !MayStartPair(o1)) return false;
-    const Side a = Describe(o0);
-    const Side b = Describe(o1);
+    const Side a = Describe(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Side b = Describe(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a.ok || !b.ok) return false;
     if (a.body && a.body == b.body) return false;  // a body's own trigger
     if (!(a.dynamic || b.dynamic || a.trigger || b.trigger)) return false;
@@ -90,10 +76,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
-    // Moved objects meet the trees once per step, in the broadphase's own pass, instead of one
-    // tree walk per moved object as it moves: a crowd of thousands of unit colliders moves every
-    // step. Pairs are reported sorted by id afterwards, so the order does not change what happens.
-    broadphase.m_deferedcollide = true;
     matrixVersion = Physics::LayerMatrixVersion();
 }
 
@@ -224,7 +206,9 @@ void PhysicsWorld::Impl::Sync() {
 void detail::DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
-        if (!b->isStaticOrKinematicObject() && b->isActive()) updateSingleAabb(b);
+        if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
+        if (SplitBroadphase::IsOutside(b->getBroadphaseHandle())) continue;  // touches nothing
+        updateSingleAabb(b);
     }
 }
 

@@ -15,7 +15,9 @@
 //      callback leaves or enters the world here; it is out of contacts and queries at once).
 // Who meets whom: pairs need a dynamic body or a trigger on one side, and their layers must meet in
 // the layer collision matrix (Physics.h). Colliders of one compound body use that body's object
-// layer for contact filtering, and their own layers for queries and callbacks.
+// layer for contact filtering, and their own layers for queries and callbacks. The broadphase
+// (Broadphase.h) never compares two static solids, so a crowd of walking unit colliders costs a
+// tree update every few steps each and nothing else.
 //
 // Costs (one shared core, 4,000 unit colliders on a 200 x 200 ground, bench/physics_queries.cpp):
 // a standing collider costs a version check per step, a moving one a broadphase update; a step with

@@ -13,6 +13,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -131,7 +132,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    detail::SplitBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::BroadphaseFilter filter;

@@ -1,0 +1,160 @@
+#include "engine/physics/Broadphase.h"
+
+#include <new>
+
+namespace engine::detail {
+
+struct SplitBroadphase::Proxy final : btBroadphaseProxy {
+    Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
+        : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
+    btDbvtNode* leaf = nullptr;
+    Tree tree = kPassive;
+};
+
+// Offers every overlapping leaf pair to the pair cache (which runs the world's filter) and stamps
+// the pairs it keeps as found in this step.
+struct SplitBroadphase::Collider final : btDbvt::ICollide {
+    btHashedOverlappingPairCache* pairs = nullptr;
+    int stamp = 0;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        auto* pa = static_cast<Proxy*>(a->data);
+        auto* pb = static_cast<Proxy*>(b->data);
+        if (btBroadphasePair* pair = pairs->addOverlappingPair(pa, pb))
+            pair->m_internalTmpValue = stamp;
+    }
+};
+
+// Pairs the current search did not find.
+struct SplitBroadphase::Stale final : btOverlapCallback {
+    int stamp = 0;
+    bool processOverlap(btBroadphasePair& pair) override {
+        return pair.m_internalTmpValue != stamp;
+    }
+};
+
+SplitBroadphase::SplitBroadphase() = default;
+
+SplitBroadphase::~SplitBroadphase() {
+    // The world removes its objects (and so their proxies) before it goes; nothing is left here
+    // unless a world was torn down half-way.
+}
+
+bool SplitBroadphase::IsActiveObject(const btCollisionObject* o) {
+    const int f = o->getCollisionFlags();
+    return (f & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 ||
+           (f & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
+               0;
+}
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int /*shapeType*/, void* userPtr,
+                                                int collisionFilterGroup, int collisionFilterMask,
+                                                btDispatcher* /*dispatcher*/) {
+    void* mem = btAlignedAlloc(sizeof(Proxy), 16);
+    auto* p = new (mem) Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    p->m_uniqueId = ++nextId_;
+    const auto* o = static_cast<const btCollisionObject*>(userPtr);
+    if (IsOutside(p)) {
+        p->tree = kOutside;
+        return p;
+    }
+    p->tree = o && IsActiveObject(o) ? kActive : kPassive;
+    p->leaf = trees_[p->tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
+    return p;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    if (p->tree != kOutside) trees_[p->tree].remove(p->leaf);
+    pairs_.removeOverlappingPairsContainingProxy(p, dispatcher);
+    p->~Proxy();
+    btAlignedFree(p);
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                              const btVector3& aabbMax, btDispatcher* /*dispatcher*/) {
+    auto* p = static_cast<Proxy*>(proxy);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    if (p->tree == kOutside) return;
+    btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    if (p->leaf->volume.Contain(box)) return;
+    const float m = p->tree == kActive ? kActiveMargin : kPassiveMargin;
+    box.Expand(btVector3(m, m, m));
+    trees_[p->tree].update(p->leaf, box);
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
+                              btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+namespace {
+struct LeafToRay final : btDbvt::ICollide {
+    explicit LeafToRay(btBroadphaseRayCallback& cb) : cb(cb) {}
+    btBroadphaseRayCallback& cb;
+    void Process(const btDbvtNode* leaf) override {
+        cb.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+};
+struct LeafToAabb final : btDbvt::ICollide {
+    explicit LeafToAabb(btBroadphaseAabbCallback& cb) : cb(cb) {}
+    btBroadphaseAabbCallback& cb;
+    void Process(const btDbvtNode* leaf) override {
+        cb.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+};
+}  // namespace
+
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                              btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                              const btVector3& aabbMax) {
+    LeafToRay leaves(rayCallback);
+    for (const btDbvt& tree : trees_)
+        tree.rayTestInternal(tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                             rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax,
+                             rayStack_, leaves);
+}
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                               btBroadphaseAabbCallback& callback) {
+    LeafToAabb leaves(callback);
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (btDbvt& tree : trees_) tree.collideTV(tree.m_root, box, leaves);
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // Keeps both trees from degrading as leaves move: one incremental pass each per step, as
+    // Bullet's own broadphase does for its trees.
+    trees_[kPassive].optimizeIncremental(1);
+    trees_[kActive].optimizeIncremental(1);
+    ++stamp_;
+    Collider collider;
+    collider.pairs = &pairs_;
+    collider.stamp = stamp_;
+    btDbvt& active = trees_[kActive];
+    active.collideTTpersistentStack(active.m_root, active.m_root, collider);
+    active.collideTTpersistentStack(active.m_root, trees_[kPassive].m_root, collider);
+    Stale stale;
+    stale.stamp = stamp_;
+    pairs_.processAllOverlappingPairs(&stale, dispatcher);
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+    bool any = false;
+    for (const btDbvt& tree : trees_) {
+        if (!tree.m_root) continue;
+        if (any)
+            Merge(bounds, tree.m_root->volume, bounds);
+        else
+            bounds = tree.m_root->volume;
+        any = true;
+    }
+    aabbMin = bounds.Mins();
+    aabbMax = bounds.Maxs();
+}
+
+}  // namespace engine::detail
