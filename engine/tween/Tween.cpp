@@ -60,6 +60,7 @@ public:
         bool cancelled = false;
         bool hasTarget = false;
         bool hasOwner = false;
+        bool cosmetic = false;
         uint8_t axis = 0;
         uint32_t parent = kNoParent;  // owning sequence's slot
         float delay = 0.0f, duration = 0.0f;
@@ -123,7 +124,10 @@ public:
         return r.ignoreTimeScale ? Time::unscaledTime : Time::time;
     }
 
+    bool stepCosmetic = false;  // Tweens::StepCosmeticHeadless
+
     void LateUpdate() override {
+        skipCosmetic_ = Engine::Get().Settings().Headless && !stepCosmetic;
         // Advance top-level tweens in creation order. Callbacks may create tweens (appended to
         // order_, picked up by this loop with no time elapsed) or cancel them (flagged only), so
         // the loop re-reads the size and frees nothing until it is over. A tween that ended, or
@@ -329,6 +333,11 @@ private:
         }
         if (elapsed < r.delay) return;
         float local = elapsed - r.delay;
+        // Unseen: only the end is stepped (see Tween.h). The steps of a cosmetic sequence are
+        // driven only from that end, so they end too.
+        if (r.cosmetic && skipCosmetic_ &&
+            local < (r.kind == Kind::Sequence ? r.length : r.duration))
+            return;
         if (r.kind == Kind::Sequence) {
             DriveSequence(r, local);
             return;
@@ -401,6 +410,7 @@ private:
     std::vector<Entry> order_;
     size_t holes_ = 0;
     std::vector<uint32_t> ended_;  // scratch of LateUpdate
+    bool skipCosmetic_ = false;    // this frame: cosmetic tweens move only at their end
 };
 
 }  // namespace engine::detail
@@ -475,6 +485,11 @@ Tween& Tween::SetIgnoreTimeScale(bool ignore) {
 
 Tween& Tween::OnUpdate(std::function<void(float)> fn) {
     if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->onUpdate = std::move(fn);
+    return *this;
+}
+
+Tween& Tween::SetCosmetic(bool cosmetic) {
+    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->cosmetic = cosmetic;
     return *this;
 }
 
@@ -643,6 +658,10 @@ bool Tweens::IsTweening(const GameObject* target) {
 
 int Tweens::ActiveCount() {
     return TweenRuntime::Get().TopLevelActive();
+}
+
+void Tweens::StepCosmeticHeadless(bool step) {
+    TweenRuntime::Get().stepCosmetic = step;
 }
 
 }  // namespace engine

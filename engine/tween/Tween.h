@@ -14,6 +14,13 @@
 // last writes last. A tween whose target (or owner) is destroyed ends quietly: no callback, no log.
 // Cancelling skips the completion callback.
 //
+// Cosmetic tweens (SetCosmetic: a floating label's rise and fade) change only how something
+// looks. While nothing is drawn (a headless engine) they do not move in between: each keeps its
+// time and, in the frame it would have ended, puts its target on the end value, reports the
+// fraction 1 and completes, exactly then. A sequence passes this on to its steps. Whatever the
+// game does at completion therefore happens at the same game time headless and in a window;
+// Tweens::StepCosmeticHeadless(true) steps them anyway (tests and tools that look at them).
+//
 // Cost: one pooled record per tween (no allocation once warm, except what callbacks capture);
 // a few float operations per tween per frame. Handles are generational: a handle to a finished or
 // cancelled tween reads inactive and ignores setters.
@@ -47,6 +54,8 @@ public:
     // Called every frame the tween moves, with the elapsed fraction 0..1 (not eased); last with 1.
     Tween& OnUpdate(std::function<void(float fraction)> fn);
     Tween& OnComplete(std::function<void()> fn);
+    // Only changes how something looks: see the rule at the top.
+    Tween& SetCosmetic(bool cosmetic = true);
     void Cancel();
 
     bool operator==(const Tween&) const = default;
@@ -105,6 +114,8 @@ public:
     static bool IsTweening(const GameObject* target);
     // Running tweens, not counting those inside sequences.
     static int ActiveCount();
+    // Step cosmetic tweens every frame even headless (off after Engine::Reset).
+    static void StepCosmeticHeadless(bool step);
 };
 
 }  // namespace engine

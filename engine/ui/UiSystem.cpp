@@ -103,22 +103,40 @@ void UiSystem::Layout(bool withWorldSpace) {
     nodes_.clear();
     ++pass_;
     // Root canvases only (a canvas inside another is laid out as part of it), by sorting order,
-    // then registration order. A canvas is nested when an ancestor carries an enabled canvas:
-    // looked up in a sorted list of canvas objects rather than in every ancestor's components
-    // (a badge on each of thousands of units would cost a component scan per ancestor).
-    canvasOwners_.clear();
-    for (const Canvas* c : canvases_)
-        if (c->isActiveAndEnabled()) canvasOwners_.push_back(c->gameObject());
-    std::sort(canvasOwners_.begin(), canvasOwners_.end());
-    roots_.clear();
+    // then registration order. The pass at the start of the frame reads no more of a
+    // world-space canvas than its mode (a badge on each of thousands of units).
+    candidates_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
         const Canvas* c = canvases_[i];
-        if (!c->isActiveAndEnabled()) continue;
         if (!withWorldSpace && c->renderMode == RenderMode::WorldSpace) continue;
+        if (c->isActiveAndEnabled()) candidates_.push_back(i);
+    }
+    // A canvas is nested when an ancestor carries an enabled canvas. A few candidates (the
+    // screens of a scene) look at their ancestors' components; many (every badge, when drawn)
+    // look their ancestors up in a sorted list of canvas objects instead, which costs a sort
+    // but no component scan per ancestor.
+    constexpr size_t kFewCanvases = 16;
+    const bool few = candidates_.size() <= kFewCanvases;
+    canvasOwners_.clear();
+    if (!few) {
+        for (const Canvas* c : canvases_)
+            if (c->isActiveAndEnabled()) canvasOwners_.push_back(c->gameObject());
+        std::sort(canvasOwners_.begin(), canvasOwners_.end());
+    }
+    auto carriesCanvas = [&](const GameObject* go) {
+        if (!few) return std::binary_search(canvasOwners_.begin(), canvasOwners_.end(), go);
+        for (const auto& comp : go->components()) {
+            const auto* canvas = dynamic_cast<const Canvas*>(comp.get());
+            if (canvas && canvas->isActiveAndEnabled()) return true;
+        }
+        return false;
+    };
+    roots_.clear();
+    for (size_t i : candidates_) {
+        const Canvas* c = canvases_[i];
         bool nested = false;
         for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
-            nested = std::binary_search(canvasOwners_.begin(), canvasOwners_.end(),
-                                        static_cast<const GameObject*>(t->gameObject()));
+            nested = carriesCanvas(t->gameObject());
         if (!nested) roots_.emplace_back(c->sortingOrder, i);
     }
     std::sort(roots_.begin(), roots_.end());

@@ -109,6 +109,7 @@ private:
     std::vector<Canvas*> canvases_;  // registration order
     std::vector<UiNode> nodes_;
     // Scratch of the layout pass, kept so a warm pass allocates nothing.
+    std::vector<size_t> candidates_;               // canvases that may be roots of this pass
     std::vector<const GameObject*> canvasOwners_;  // sorted: objects with an enabled canvas
     std::vector<std::pair<int, size_t>> roots_;    // (sorting order, registration index)
     std::unordered_map<int64_t, UiParts> parts_;   // by object instance id (never reused)

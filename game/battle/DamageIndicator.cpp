@@ -29,6 +29,7 @@ void DamageIndicator::OnSpawned() {
     if (engine::MeshRenderer* mesh = tMesh.Get()) mesh->material()->color = {1, 0, 0, 1};
 
     rise_ = engine::Tweens::Sequence(gameObject());
+    rise_.SetCosmetic();
     rise_.Append(engine::Tweens::MoveLocalY(transform(), kRiseToHeight, kRiseSeconds)
                      .SetEase(engine::Ease::OutQuad));
     rise_.OnUpdate([this](float fraction) {
@@ -50,6 +51,7 @@ void DamageIndicator::StartFade() {
     const float from = mesh->material()->color.a;
     fade_ = engine::Tweens::Value(
         from, 0.0f, kFadeSeconds, [this](float a) { SetAlpha(a); }, gameObject());
+    fade_.SetCosmetic();
 }
 
 void DamageIndicator::SetAlpha(float alpha) {

@@ -8,7 +8,9 @@
 // that child off at initialisation, so it never rises there.
 //
 // Cost per hit: one pooled instance, one tween sequence and one fade tween; no allocation once
-// the pool is warm (each instance copies its material once, when it is built).
+// the pool is warm (each instance copies its material once, when it is built). Both tweens are
+// cosmetic (engine/tween/Tween.h): headless, where nobody sees a number, they cost a clock
+// reading per frame, and the number still goes back to the pool 1.5 seconds after its hit.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -348,4 +348,47 @@ TEST_F(TweenTest, ATweenFreedWithASequenceThatAdoptedItLateIsNotCountedTwice) {
     EXPECT_EQ(Tweens::ActiveCount(), 3);  // the value tween and the two new ones
 }
 
+TEST_F(TweenTest, HeadlessACosmeticTweenMovesOnlyAtItsEndWhichComesAtTheSameTime) {
+    // A cosmetic rise in a sequence beside a plain twin: unseen, the cosmetic one stays put,
+    // reports no fraction but the last, and both complete in the same frame. Stepped (asked
+    // for, or with the engine drawing), it moves like any other.
+    struct Run {
+        float midway = 0.0f;
+        std::vector<float> fractions;
+        int completedAt = -1;
+    };
+    // Each run on a fresh engine, so that all start at the same time.
+    auto run = [&](bool cosmetic, bool headless = true, bool step = false) {
+        Engine::Reset(EngineSettings{.Headless = headless});
+        if (step) Tweens::StepCosmeticHeadless(true);
+        Run out;
+        Transform* t = GameObject::Create("label")->transform();
+        TweenSequence seq = Tweens::Sequence(t->gameObject());
+        seq.SetCosmetic(cosmetic);
+        seq.Append(Tweens::MoveLocalY(t, 7.0f, 0.55f).SetDelay(0.1f));
+        seq.OnUpdate([&out](float f) { out.fractions.push_back(f); });
+        int frame = 0;
+        seq.OnComplete([&] { out.completedAt = frame; });
+        for (; frame < 10; ++frame) {
+            Frames(1);
+            if (frame == 3) out.midway = t->localPosition().y;
+        }
+        EXPECT_EQ(t->localPosition().y, 7.0f);
+        return out;
+    };
+    const Run plain = run(false);
+    const Run unseen = run(true);
+    EXPECT_GT(plain.midway, 0.0f);
+    EXPECT_EQ(unseen.midway, 0.0f);
+    EXPECT_EQ(unseen.completedAt, plain.completedAt);
+    EXPECT_EQ(unseen.fractions, std::vector<float>{1.0f});
+    EXPECT_GT(plain.fractions.size(), 3u);
+
+    for (const Run& stepped : {run(true, true, true), run(true, false)}) {
+        EXPECT_EQ(stepped.midway, plain.midway);
+        EXPECT_EQ(stepped.fractions, plain.fractions);
+        EXPECT_EQ(stepped.completedAt, plain.completedAt);
+    }
+}
+
 }  // namespace

@@ -438,3 +438,26 @@ TEST(LineChart, PointsScaleToTheDataExtent) {
     chart.series.clear();
     EXPECT_EQ(chart.Extent(), (engine::Vector2{1, 1}));  // an empty chart still has a scale
 }
+
+TEST_F(UiTest, ACanvasInsideAnotherIsLaidOutWithItWhateverTheNumberOfCanvases) {
+    // A canvas on a placed panel of the main canvas follows the panel; once the outer canvas is
+    // switched off it is a root and covers the window. Checked with a few canvases and with
+    // many (where the pass looks ancestors up in a sorted list instead).
+    for (int others : {0, 40}) {
+        SCOPED_TRACE(others);
+        SetUp();
+        for (int i = 0; i < others; ++i) UiFactory::CreateCanvas("Other " + std::to_string(i));
+        RectTransform* panel = UiFactory::CreateRect(root, "Panel", At({100, 100}, {200, 100}));
+        Canvas* inner = UiFactory::CreateCanvas("Inner");
+        inner->transform()->SetParent(panel->transform(), false);
+        UiSystem::Get().Layout(false);
+        EXPECT_NEAR(inner->transform()->position().x, 740.0f, 1e-3f);
+        EXPECT_NEAR(inner->transform()->position().y, 460.0f, 1e-3f);
+
+        canvas->SetEnabled(false);
+        UiSystem::Get().Layout(false);
+        EXPECT_NEAR(inner->transform()->position().x, 640.0f, 1e-3f);
+        EXPECT_NEAR(inner->transform()->position().y, 360.0f, 1e-3f);
+        TearDown();
+    }
+}

@@ -1,10 +1,15 @@
 // Unit badges and floating damage numbers on the combat demo's units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/DamageIndicator.h"
@@ -83,6 +88,7 @@ TEST_F(HudTest, EveryBadgeIsListedARemovedUnitLeavesAndDisablingTheManagerDestro
 }
 
 TEST_F(HudTest, TwoQuickHitsGiveTwoNumbersThatRiseFadeAndGoEachOnItsOwnTime) {
+    engine::Tweens::StepCosmeticHeadless(true);  // the rise and fade are looked at here
     game::NPCBehaviour* unit = Unit("sword", NPCTeams::TeamB, {4, 0, 2});
     unit->ReceiveDamage(25.0f);
     engine::GameObject* first = FirstOut(game::kDamageNumberTemplate);
@@ -121,6 +127,7 @@ TEST_F(HudTest, TwoQuickHitsGiveTwoNumbersThatRiseFadeAndGoEachOnItsOwnTime) {
 }
 
 TEST_F(HudTest, AReusedNumberStartsOpaqueAndStaysSoUntilItsOwnFade) {
+    engine::Tweens::StepCosmeticHeadless(true);
     game::NPCBehaviour* unit = Unit("sword", NPCTeams::TeamB, {0, 0, 0});
     unit->ReceiveDamage(5.0f);
     engine::GameObject* number = FirstOut(game::kDamageNumberTemplate);
@@ -139,6 +146,32 @@ TEST_F(HudTest, AReusedNumberStartsOpaqueAndStaysSoUntilItsOwnFade) {
     EXPECT_FLOAT_EQ(AlphaOf(number), 1.0f);
     EXPECT_EQ(number->GetComponent<engine::MeshRenderer>()->material()->color,
               (engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(HudTest, HeadlessUnseenNumbersLeaveAndReturnToThePoolOnTheSameFramesAsSeenOnes) {
+    // Hits at uneven times, some while earlier numbers are out; the number of damage numbers
+    // out of the pool, frame by frame, must not depend on whether their rise is stepped.
+    auto run = [this](bool stepped) {
+        TearDown();
+        SetUp();
+        engine::Tweens::StepCosmeticHeadless(stepped);
+        game::NPCBehaviour* unit = Unit("sword", NPCTeams::TeamB, {0, 0, 0});
+        std::vector<int> out;
+        for (int frame = 0; frame < 1200; ++frame) {
+            if (frame % 97 == 0 || frame % 131 == 0) unit->ReceiveDamage(1.0f);
+            Frames(1);
+            out.push_back(OutCount(game::kDamageNumberTemplate));
+        }
+        engine::GameObject* number = FirstOut(game::kDamageNumberTemplate);
+        const float height = number ? number->transform()->localPosition().y : -1.0f;
+        return std::make_pair(out, height);
+    };
+    const auto [seen, seenHeight] = run(true);
+    const auto [unseen, unseenHeight] = run(false);
+    EXPECT_EQ(unseen, seen);
+    EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 3);  // numbers overlap
+    // Unseen, a number out of the pool stays where it was spawned until its end.
+    EXPECT_LT(unseenHeight, seenHeight);
 }
 
 }  // namespace
