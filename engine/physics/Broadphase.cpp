@@ -9,17 +9,28 @@ struct SplitBroadphase::Proxy final : btBroadphaseProxy {
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
     btDbvtNode* leaf = nullptr;
     Tree tree = kPassive;
+    // The other side of every pair this proxy is in (Bullet's arrays: their blocks come from the
+    // engine's free lists, so a warm pool of shots allocates nothing here).
+    btAlignedObjectArray<Proxy*> partners;
+
+    void Unlist(const Proxy* other) {
+        const int i = partners.findLinearSearch(const_cast<Proxy*>(other));
+        if (i < partners.size()) partners.removeAtIndex(i);
+    }
 };
 
 // Offers every overlapping leaf pair to the pair cache (which runs the world's filter) and stamps
 // the pairs it keeps as found in this step.
 struct SplitBroadphase::Collider final : btDbvt::ICollide {
-    btHashedOverlappingPairCache* pairs = nullptr;
+    PairCache* pairs = nullptr;
     int stamp = 0;
     void Process(const btDbvtNode* a, const btDbvtNode* b) override {
         if (a == b) return;
         auto* pa = static_cast<Proxy*>(a->data);
         auto* pb = static_cast<Proxy*>(b->data);
+        // Grown leaves overlap more often than the objects do; only real neighbours pair up.
+        if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
+            return;
         if (btBroadphasePair* pair = pairs->addOverlappingPair(pa, pb))
             pair->m_internalTmpValue = stamp;
     }
@@ -32,6 +43,46 @@ struct SplitBroadphase::Stale final : btOverlapCallback {
         return pair.m_internalTmpValue != stamp;
     }
 };
+
+btBroadphasePair* SplitBroadphase::PairCache::addOverlappingPair(btBroadphaseProxy* a,
+                                                                 btBroadphaseProxy* b) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (pair && getNumOverlappingPairs() != before) {
+        static_cast<Proxy*>(a)->partners.push_back(static_cast<Proxy*>(b));
+        static_cast<Proxy*>(b)->partners.push_back(static_cast<Proxy*>(a));
+    }
+    return pair;
+}
+
+void* SplitBroadphase::PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                                        btDispatcher* dispatcher) {
+    if (!findPair(a, b)) return nullptr;
+    static_cast<Proxy*>(a)->Unlist(static_cast<Proxy*>(b));
+    static_cast<Proxy*>(b)->Unlist(static_cast<Proxy*>(a));
+    return btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+}
+
+void SplitBroadphase::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy,
+                                                     btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    for (int i = 0; i < p->partners.size(); ++i)
+        if (btBroadphasePair* pair = findPair(p, p->partners[i]))
+            cleanOverlappingPair(*pair, dispatcher);
+}
+
+void SplitBroadphase::PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                                       btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    // From the back: each removal takes the partner off this list.
+    while (p->partners.size() > 0) {
+        Proxy* other = p->partners[p->partners.size() - 1];
+        if (findPair(p, other))
+            removeOverlappingPair(p, other, dispatcher);
+        else
+            p->partners.pop_back();  // never expected: the lists follow the cache
+    }
+}
 
 SplitBroadphase::SplitBroadphase() = default;
 
@@ -140,6 +191,26 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     Stale stale;
     stale.stamp = stamp_;
     pairs_.processAllOverlappingPairs(&stale, dispatcher);
+}
+
+bool SplitBroadphase::Validate() const {
+    const btBroadphasePairArray& pairs = pairs_.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* a = static_cast<const Proxy*>(pairs[i].m_pProxy0);
+        const auto* b = static_cast<const Proxy*>(pairs[i].m_pProxy1);
+        if (a->partners.findLinearSearch(const_cast<Proxy*>(b)) == a->partners.size() ||
+            b->partners.findLinearSearch(const_cast<Proxy*>(a)) == b->partners.size())
+            return false;
+    }
+    struct Count final : btDbvt::ICollide {
+        int entries = 0;
+        void Process(const btDbvtNode* leaf) override {
+            entries += static_cast<const Proxy*>(leaf->data)->partners.size();
+        }
+    } count;
+    for (const btDbvt& tree : trees_)
+        if (tree.m_root) btDbvt::enumLeaves(tree.m_root, count);
+    return count.entries == 2 * pairs.size();
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -9,10 +9,12 @@
 // step, only for the pair filter to refuse every such pair.
 //
 // Leaves are kept a little larger than their objects (kPassiveMargin, kActiveMargin), so a unit
-// walking at its usual speed changes the passive tree every few steps instead of every step.
-// Pairs are found again every step; a pair that was not found (its leaves no longer overlap, or the
-// filter now refuses it) leaves the pair cache at once, so the narrow phase runs only for pairs
-// that can touch.
+// walking at its usual speed changes the passive tree every few steps instead of every step; a
+// pair is made only while the objects' own bounds overlap. Pairs are found again every step; a
+// pair that was not found (its bounds no longer overlap, or the filter now refuses it) leaves the
+// pair cache at once, so the narrow phase runs only for pairs that can touch. Each proxy knows its
+// partners, so an object leaving the world (a pooled shot going back) costs its own pairs, not a
+// walk over every pair of the world.
 //
 // A proxy that meets nothing (filter group and mask both 0: a body without solid colliders, which
 // only carries its triggers along) goes in no tree at all; it costs nothing per step and is in no
@@ -59,6 +61,8 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // Every pair is listed on both of its proxies and on nothing else (tests, debug builds).
+    bool Validate() const;
     // Leaves in each tree (tests, diagnostics).
     int PassiveCount() const { return trees_[kPassive].m_leaves; }
     int ActiveCount() const { return trees_[kActive].m_leaves; }
@@ -75,8 +79,19 @@ private:
     struct Collider;
     struct Stale;
 
+    // Bullet's hashed pair cache, with each pair also listed on both of its proxies.
+    class PairCache final : public btHashedOverlappingPairCache {
+    public:
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                    btDispatcher* dispatcher) override;
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                   btDispatcher* dispatcher) override;
+    };
+
     btDbvt trees_[2];
-    btHashedOverlappingPairCache pairs_;
+    PairCache pairs_;
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
     int nextId_ = 0;
     int stamp_ = 0;  // the pair search of the current step; pairs not stamped with it leave

@@ -552,6 +552,7 @@ bool PhysicsWorld::Validate() const {
         for (const ColliderRec* c : b.colliders)
             if (c->body != &b) return false;
     }
+    if (!w.broadphase.Validate()) return false;
     return std::is_sorted(w.touching.begin(), w.touching.end(),
                           [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
 }

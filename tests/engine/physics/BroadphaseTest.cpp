@@ -101,5 +101,38 @@ TEST_F(PhysicsTest, CrowdOfStaticCollidersMakesNoPairsAmongItself) {
     EXPECT_EQ(zoneLog->triggers, std::vector<std::string>{"u0"});
 }
 
+// Pooled shots leave the world while they overlap several colliders and come back in the same
+// place: each leaving drops exactly its own pairs, each return is a new entry with every collider
+// it overlaps, and the colliders' pairs with the shots that stayed are untouched.
+TEST_F(PhysicsTest, TriggersLeavingAmongOthersDropOnlyTheirOwnPairs) {
+    Physics::IgnoreLayerCollision(Layers::kTeamA, Layers::kTeamA);  // shots pass each other
+    std::vector<GameObject*> walls;
+    for (int i = 0; i < 3; ++i)
+        walls.push_back(Box("w" + std::to_string(i), {static_cast<float>(i), 0, 0}, {1.2f, 1, 1}));
+    std::vector<ContactLog*> shots;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* s = Ball("s" + std::to_string(i), {0.5f + 0.2f * static_cast<float>(i), 0, 0},
+                             0.3f, Layers::kTeamA);
+        s->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        shots.push_back(s->AddComponent<ContactLog>());
+    }
+    Steps(2);
+    std::vector<size_t> first;
+    for (ContactLog* s : shots) {
+        EXPECT_GE(s->triggers.size(), 1u) << s->gameObject()->name;
+        first.push_back(s->triggers.size());
+    }
+    for (int round = 1; round <= 3; ++round) {
+        for (size_t i = 0; i < shots.size(); i += 2) shots[i]->gameObject()->SetActive(false);
+        Steps(1);
+        for (size_t i = 0; i < shots.size(); i += 2) shots[i]->gameObject()->SetActive(true);
+        Steps(2);
+        for (size_t i = 0; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i]->triggers.size(), first[i] * (i % 2 ? 1 : round + 1))
+                << shots[i]->gameObject()->name << " round " << round;
+        EXPECT_TRUE(PhysicsWorld::Current().Validate());
+    }
+}
+
 }  // namespace
 }  // namespace phys_test
