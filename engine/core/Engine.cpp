@@ -482,7 +482,11 @@ void Engine::RunRoutines() {
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
     // Routines.
+    // The records are scattered on the heap: fetching one a few turns ahead keeps the walk over
+    // thousands of waiting routines from stalling at each.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < routines_.size(); ++i) {
+        if (i + kAhead < routines_.size()) __builtin_prefetch(routines_[i + kAhead].get());
         detail::RoutineEntry* e = routines_[i].get();
         if (e->cancelled || e->running || e->kind == detail::WaitKind::Done) continue;
         if (!IsDue(*e)) continue;

@@ -134,6 +134,10 @@ public:
         // was adopted by a sequence, leaves a hole; holes are squeezed out once they reach a
         // quarter of the list.
         for (size_t i = 0; i < order_.size(); ++i) {
+            // The records lie wherever their slots were made: ask for one a few turns ahead,
+            // so that a frame of thousands of tweens does not wait on memory at every turn.
+            if (i + kAhead < order_.size() && order_[i + kAhead].slot != kHole)
+                __builtin_prefetch(&slots_[order_[i + kAhead].slot]);
             const Entry e = order_[i];
             if (e.slot == kHole) continue;
             Record& r = slots_[e.slot];
@@ -238,6 +242,7 @@ public:
 
 private:
     static constexpr uint32_t kHole = std::numeric_limits<uint32_t>::max();
+    static constexpr size_t kAhead = 8;  // records fetched ahead of the walk
 
     void LeaveOrder(size_t i) {
         order_[i].slot = kHole;
