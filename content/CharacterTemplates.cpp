@@ -282,12 +282,15 @@ void AddHeldItem(Transform& arm, const CharacterDesc& d, const FactionLook& look
             Shape(arm, "Pump", PrimitiveType::Cube, {0.0f, hand - 0.35f, 0.12f},
                   {0.12f, 0.2f, 0.1f}, kWood);
             break;
-        case HeldItem::Smg:
-            Shape(arm, "Smg", PrimitiveType::Cube, {0.0f, hand - 0.15f, 0.06f},
-                  {0.09f, 0.45f, 0.12f}, look.Metal);
-            Shape(arm, "Magazine", PrimitiveType::Cube, {0.0f, hand - 0.1f, 0.16f},
-                  {0.06f, 0.08f, 0.2f}, look.Metal);
+        case HeldItem::Smg: {
+            ShapeBatch gun;  // one colour: one object
+            gun.Add("Smg", PrimitiveType::Cube, {0.0f, hand - 0.15f, 0.06f},
+                    {0.09f, 0.45f, 0.12f}, look.Metal);
+            gun.Add("Magazine", PrimitiveType::Cube, {0.0f, hand - 0.1f, 0.16f},
+                    {0.06f, 0.08f, 0.2f}, look.Metal);
+            gun.Emit(arm);
             break;
+        }
         case HeldItem::Taser:
             Shape(arm, "Taser", PrimitiveType::Cube, {0.0f, hand - 0.12f, 0.05f},
                   {0.08f, 0.26f, 0.11f}, Color{0.95f, 0.85f, 0.15f, 1.0f});
@@ -298,11 +301,14 @@ void AddHeldItem(Transform& arm, const CharacterDesc& d, const FactionLook& look
             Shape(arm, "Launcher", PrimitiveType::Cylinder, {0.0f, hand - 0.25f, 0.07f},
                   {0.18f, 0.3f, 0.18f}, kOlive);
             break;
-        case HeldItem::Dynamite:
+        case HeldItem::Dynamite: {
+            ShapeBatch bundle;
             for (float x : {-0.06f, 0.0f, 0.06f})
-                Shape(arm, "Stick", PrimitiveType::Cylinder, {x, hand - 0.1f, 0.08f},
-                      {0.06f, 0.14f, 0.06f}, kDynamite);
+                bundle.Add("Stick", PrimitiveType::Cylinder, {x, hand - 0.1f, 0.08f},
+                           {0.06f, 0.14f, 0.06f}, kDynamite);
+            bundle.Emit(arm);
             break;
+        }
         case HeldItem::Lance:
             // Couched: it lies forward from the hand whatever the arm does.
             Shape(arm, "Lance", PrimitiveType::Cylinder, {0.0f, hand, 0.9f}, {0.06f, 1.1f, 0.06f},
@@ -333,23 +339,27 @@ void AddMarks(GameObject& model, const CharacterDesc& d, const FactionLook& look
               {0.76f, 0.1f, 0.02f}, police ? kWhite : look.Accent);
     }
     if (d.Marks & kMarkCross) {
+        ShapeBatch crosses;  // front and back: one object
         for (float z : {0.2f, -0.2f}) {
-            Shape(chest, "Cross", PrimitiveType::Cube, {0.0f, 0.45f, z}, {0.1f, 0.34f, 0.03f},
-                  kWhite);
-            Shape(chest, "Cross", PrimitiveType::Cube, {0.0f, 0.47f, z}, {0.3f, 0.1f, 0.03f},
-                  kWhite);
+            crosses.Add("Cross", PrimitiveType::Cube, {0.0f, 0.45f, z}, {0.1f, 0.34f, 0.03f},
+                        kWhite);
+            crosses.Add("Cross", PrimitiveType::Cube, {0.0f, 0.47f, z}, {0.3f, 0.1f, 0.03f},
+                        kWhite);
         }
+        crosses.Emit(chest);
     }
     if (d.Marks & kMarkBandolier) {
         Shape(chest, "Bandolier", PrimitiveType::Cube, {0.0f, 0.45f, 0.2f}, {0.1f, 0.85f, 0.04f},
               Color{0.35f, 0.25f, 0.15f, 1.0f})
             ->transform()
             ->SetLocalEulerAngles({0.0f, 0.0f, 38.0f});
+        ShapeBatch grenades;  // the four on the strap: one object
         for (int i = 0; i < 4; ++i) {
             const float t = -0.27f + 0.18f * static_cast<float>(i);
-            Shape(chest, "Grenade", PrimitiveType::Sphere, {-t * 0.62f, 0.45f + t * 0.79f, 0.24f},
-                  {0.11f, 0.11f, 0.11f}, kOlive);
+            grenades.Add("Grenade", PrimitiveType::Sphere,
+                         {-t * 0.62f, 0.45f + t * 0.79f, 0.24f}, {0.11f, 0.11f, 0.11f}, kOlive);
         }
+        grenades.Emit(chest);
     }
     if (d.Marks & kMarkRocketTube) {
         Shape(chest, "RocketTube", PrimitiveType::Cylinder, {0.3f, 0.8f, 0.15f},
@@ -360,9 +370,11 @@ void AddMarks(GameObject& model, const CharacterDesc& d, const FactionLook& look
     if (d.Marks & kMarkSatchel) {
         GameObject* satchel = Shape(chest, "Satchel", PrimitiveType::Cube, {0.0f, 0.45f, -0.28f},
                                     {0.42f, 0.45f, 0.18f}, Color{0.35f, 0.28f, 0.18f, 1.0f});
+        ShapeBatch sticks;
         for (float x : {-0.12f, 0.0f, 0.12f})
-            Shape(*satchel->transform(), "Stick", PrimitiveType::Cylinder, {x, 0.7f, 0.0f},
-                  {0.2f, 0.35f, 0.5f}, kDynamite);
+            sticks.Add("Stick", PrimitiveType::Cylinder, {x, 0.7f, 0.0f}, {0.2f, 0.35f, 0.5f},
+                       kDynamite);
+        sticks.Emit(*satchel->transform());
     }
     if (d.Marks & kMarkGold) {
         Shape(chest, "Sash", PrimitiveType::Cube, {0.0f, 0.42f, 0.2f}, {0.1f, 0.8f, 0.04f}, kGold)

@@ -82,6 +82,54 @@ const std::shared_ptr<engine::Material>& SharedMaterial(const Color& colour,
     return slot;
 }
 
+void ShapeBatch::Add(const char* name, PrimitiveType type, const Vector3& local,
+                     const Vector3& scale, const Color& colour) {
+    for (Group& g : groups_) {
+        if (g.Colour == colour) {
+            g.Parts.push_back({type, local, scale});
+            return;
+        }
+    }
+    groups_.push_back({name, colour, {{type, local, scale}}});
+}
+
+GameObject* ShapeBatch::Emit(engine::Transform& parent) {
+    GameObject* first = nullptr;
+    for (const Group& g : groups_) {
+        GameObject* go = nullptr;
+        if (g.Parts.size() == 1) {
+            const ShapePart& p = g.Parts.front();
+            go = Shape(parent, g.Name, p.Type, p.Local, p.Scale, g.Colour);
+        } else {
+            // The merged mesh of this name and layout, made once.
+            using Key = std::pair<std::string, std::vector<float>>;
+            static std::map<Key, std::shared_ptr<engine::Mesh>> merged;
+            Key key{g.Name, {}};
+            std::vector<engine::MeshPart> parts;
+            for (const ShapePart& p : g.Parts) {
+                key.second.insert(key.second.end(), {static_cast<float>(p.Type), p.Local.x,
+                                                     p.Local.y, p.Local.z, p.Scale.x, p.Scale.y,
+                                                     p.Scale.z});
+                parts.push_back({engine::Mesh::Primitive(p.Type),
+                                 glm::scale(glm::translate(engine::Matrix4(1.0f), p.Local),
+                                            p.Scale),
+                                 -1});
+            }
+            std::shared_ptr<engine::Mesh>& mesh = merged[key];
+            if (!mesh) {
+                mesh = engine::Mesh::Combine(parts);
+                mesh->name = g.Name;
+            }
+            go = GameObject::Create(g.Name, &parent);
+            go->AddComponent<engine::MeshFilter>(mesh);
+            go->AddComponent<engine::MeshRenderer>(SharedMaterial(g.Colour, g.Name));
+        }
+        if (!first) first = go;
+    }
+    groups_.clear();
+    return first;
+}
+
 GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& local) {
     GameObject* go = GameObject::Create(name, &parent);
     go->transform()->SetLocalPosition(local);

@@ -135,28 +135,31 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
         Transform& v = *variant->transform();
         const Color trim = level == 3 ? gold : look.Accent;
         const float capHeight = 0.08f + 0.035f * static_cast<float>(level);
-        Shape(v, "Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
-              look.Cap);
-        if (look.Fedora)
-            Shape(v, "Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f}, {0.56f, 0.012f, 0.56f},
+        // Parts of one colour become one object (a fedora and its brim; bands, boards and gold).
+        ShapeBatch parts;
+        parts.Add("Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
                   look.Cap);
+        if (look.Fedora)
+            parts.Add("Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f},
+                      {0.56f, 0.012f, 0.56f}, look.Cap);
         else
-            Shape(v, "Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
-                  look.Metal);
+            parts.Add("Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
+                      look.Metal);
         for (int band = 0; band < level; ++band)
-            Shape(v, "Band", PrimitiveType::Cylinder,
-                  {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f}, {0.37f, 0.015f, 0.37f},
-                  trim);
+            parts.Add("Band", PrimitiveType::Cylinder,
+                      {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f},
+                      {0.37f, 0.015f, 0.37f}, trim);
         if (level >= 1)
-            Shape(v, "CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f}, {0.09f, 0.09f, 0.02f},
-                  level == 3 ? gold : look.Badge);
+            parts.Add("CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f},
+                      {0.09f, 0.09f, 0.02f}, level == 3 ? gold : look.Badge);
         if (level >= 2)
             for (float x : {-0.38f, 0.38f})
-                Shape(v, "ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},
-                      {0.2f, 0.05f, 0.22f}, trim);
+                parts.Add("ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},
+                          {0.2f, 0.05f, 0.22f}, trim);
         if (level == 3)
-            Shape(v, "Crest", PrimitiveType::Sphere, {0.0f, 0.36f + capHeight, 0.0f},
-                  {0.14f, 0.14f, 0.14f}, gold);
+            parts.Add("Crest", PrimitiveType::Sphere, {0.0f, 0.36f + capHeight, 0.0f},
+                      {0.14f, 0.14f, 0.14f}, gold);
+        parts.Emit(v);
         out.Levels.push_back(variant);
     }
 
@@ -183,12 +186,15 @@ GameObject* BuildPrimitiveMount(Transform& parent, const FactionLook& look, bool
         Shape(t, "Barrel", PrimitiveType::Capsule, {0.0f, 1.05f, 0.0f}, {0.55f, 0.8f, 0.55f}, horse)
             ->transform()
             ->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-        Shape(t, "Neck", PrimitiveType::Cube, {0.0f, 1.45f, 0.75f}, {0.25f, 0.7f, 0.3f}, horse);
-        Shape(t, "Saddle", PrimitiveType::Cube, {0.0f, 1.35f, 0.0f}, {0.6f, 0.08f, 0.5f},
-              look.Accent);
+        // Neck and legs are one object.
+        ShapeBatch parts;
+        parts.Add("Neck", PrimitiveType::Cube, {0.0f, 1.45f, 0.75f}, {0.25f, 0.7f, 0.3f}, horse);
+        parts.Add("Saddle", PrimitiveType::Cube, {0.0f, 1.35f, 0.0f}, {0.6f, 0.08f, 0.5f},
+                  look.Accent);
         for (float x : {-0.18f, 0.18f})
             for (float z : {-0.6f, 0.6f})
-                Shape(t, "Leg", PrimitiveType::Cube, {x, 0.4f, z}, {0.12f, 0.8f, 0.12f}, horse);
+                parts.Add("Leg", PrimitiveType::Cube, {x, 0.4f, z}, {0.12f, 0.8f, 0.12f}, horse);
+        parts.Emit(t);
     }
     return mount;
 }

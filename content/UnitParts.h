@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -29,6 +30,34 @@ engine::GameObject* Shape(engine::Transform& parent, const char* name, engine::P
 const std::shared_ptr<engine::Material>& SharedMaterial(
     const engine::Color& colour, const std::string& name,
     engine::BlendMode blend = engine::BlendMode::Auto);
+
+// One primitive of a merged shape, placed in its parent's space (no turn of its own).
+struct ShapePart {
+    engine::PrimitiveType Type;
+    engine::Vector3 Local;
+    engine::Vector3 Scale;
+};
+
+// Parts of one colour riding one parent, collected and then made into as few objects as their
+// colours allow: one object per colour, its mesh the parts merged (made once per name and layout,
+// shared by every unit). The look is the same as one Shape per part; an army is spared an object,
+// a renderer and a mesh filter per extra part.
+class ShapeBatch {
+public:
+    void Add(const char* name, engine::PrimitiveType type, const engine::Vector3& local,
+             const engine::Vector3& scale, const engine::Color& colour);
+    // Makes the objects under `parent`, in the order their colours first came; a colour with one
+    // part becomes a plain Shape. Returns the first object made (null when empty).
+    engine::GameObject* Emit(engine::Transform& parent);
+
+private:
+    struct Group {
+        const char* Name;  // the first part's name
+        engine::Color Colour;
+        std::vector<ShapePart> Parts;
+    };
+    std::vector<Group> groups_;
+};
 
 // An empty child of `parent` at `local`: a bone of a rig, a pivot that turns, a muzzle.
 engine::GameObject* Pivot(engine::Transform& parent, const char* name,

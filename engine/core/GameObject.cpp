@@ -1,10 +1,35 @@
 #include "engine/core/GameObject.h"
 
+#include <mutex>
+#include <ostream>
+#include <unordered_set>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineAccess.h"
 
 namespace engine {
+
+namespace {
+// Every tag name ever given, each once; the set's nodes never move, so a Tag keeps a pointer.
+const std::string* InternTag(std::string_view name) {
+    static std::mutex lock;
+    static std::unordered_set<std::string> names;
+    const std::lock_guard<std::mutex> guard(lock);
+    return &*names.emplace(name).first;
+}
+}  // namespace
+
+Tag::Tag() {
+    static const std::string* const untagged = InternTag("Untagged");
+    name_ = untagged;
+}
+
+Tag::Tag(std::string_view name) : name_(InternTag(name)) {}
+
+std::ostream& operator<<(std::ostream& out, const Tag& tag) {
+    return out << tag.str();
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
     EngineAccess::SetComponentOwner(&transform_, this);

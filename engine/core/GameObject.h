@@ -4,6 +4,7 @@
 // Destroy is called for them (or for an ancestor).
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,29 @@
 
 namespace engine {
 
+// An object's tag: a pointer to a name kept for the process. A game has a handful of tags and an
+// army a million objects, so no object keeps a copy of its own. Reads and compares like a string.
+class Tag {
+public:
+    Tag();  // "Untagged"
+    Tag(std::string_view name);  // NOLINT: implicit, assigned like a string
+    Tag(const char* name) : Tag(std::string_view(name)) {}        // NOLINT
+    Tag(const std::string& name) : Tag(std::string_view(name)) {}  // NOLINT
+
+    const std::string& str() const { return *name_; }
+    operator const std::string&() const { return *name_; }  // NOLINT
+    operator std::string_view() const { return *name_; }     // NOLINT
+
+    bool operator==(const Tag& other) const { return name_ == other.name_; }
+    bool operator==(std::string_view other) const { return *name_ == other; }
+    bool operator==(const char* other) const { return *name_ == other; }
+    bool operator==(const std::string& other) const { return *name_ == other; }
+    friend std::ostream& operator<<(std::ostream& out, const Tag& tag);
+
+private:
+    const std::string* name_;
+};
+
 class GameObject final : public Object {
 public:
     // New empty object at the origin, a child of `parent` when given (local pose identity).
@@ -24,7 +48,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag;
 
     int layer() const { return layer_; }
     void SetLayer(int layer);  // 0..31; others are logged and ignored
