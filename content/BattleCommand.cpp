@@ -141,6 +141,20 @@ void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team) {
     }
 }
 
+// Navigation slots an army needs: one per unit, and one per unit each of them carries.
+long long CrowdSlots(const std::vector<ArmyEntry>& army) {
+    long long slots = 0, units = 0;
+    const int size = ArmySize(army);
+    for (const ArmyEntry& entry : army) {
+        const long long count = std::min<long long>(entry.Count, size - units);
+        if (count <= 0) break;
+        const CharacterDesc* desc = FindCharacterDesc(entry.CharacterId);
+        slots += count * (1 + (desc ? desc->Carries : 0));
+        units += count;
+    }
+    return slots;
+}
+
 // True while a shot of the fight (a bullet, shell, rocket, bomb or beam) is out of the pool.
 bool ShotsInFlight() {
     engine::Transform* group = engine::PoolManager::Pools(NPCProjectileBullet::kPoolName).group();
@@ -403,9 +417,9 @@ BattleResult RunBattle(const BattleOptions& options) {
         std::max(kMinFieldSize, 2.0f * (0.5f * kFrontGap + kSpacing * ranks) + 2.0f * kFieldMargin);
     engine::NavMeshSettings nav = engine::NavMesh::Current().settings();
     // A unit holds one crowd slot at a time (its agent while it walks, its obstacle while it
-    // stands), and every slot costs the crowd about 1.7 KB whether used or not; a quarter more
-    // leaves room for units that join during the battle.
-    const long long wanted = static_cast<long long>(sizeA + sizeB) * 5 / 4 + 64;
+    // stands), and every slot costs the crowd about 1.7 KB whether used or not: the crowd gets
+    // one per unit and per unit it carries in (the only units that join a battle), and a few more.
+    const long long wanted = CrowdSlots(options.ArmyA) + CrowdSlots(options.ArmyB) + 64;
     if (wanted > kMaxCrowdSlots)
         engine::Debug::LogWarning("The armies need " + std::to_string(wanted) +
                                   " navigation slots but the crowd holds at most " +

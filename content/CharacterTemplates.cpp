@@ -158,7 +158,8 @@ const std::vector<CharacterDesc>& CharacterTable() {
             d.AttackerAngle = -0.3f;
         }
         vehicle(17, "command_truck", VehicleKind::CommandTruck, NPCTypes::Ships,
-                NPCWeapons::PROJECTILE, DeadType::ByReplacingObject);
+                NPCWeapons::PROJECTILE, DeadType::ByReplacingObject)
+            .Carries = CarriedUnits(VehicleKind::CommandTruck);
         {
             CharacterDesc& d = brawler(18, "boss", HeldItem::Hammer, DeadType::ByRagdoll);
             d.Era = NPCEra::Giant;
@@ -284,8 +285,8 @@ void AddHeldItem(Transform& arm, const CharacterDesc& d, const FactionLook& look
             break;
         case HeldItem::Smg: {
             ShapeBatch gun;  // one colour: one object
-            gun.Add("Smg", PrimitiveType::Cube, {0.0f, hand - 0.15f, 0.06f},
-                    {0.09f, 0.45f, 0.12f}, look.Metal);
+            gun.Add("Smg", PrimitiveType::Cube, {0.0f, hand - 0.15f, 0.06f}, {0.09f, 0.45f, 0.12f},
+                    look.Metal);
             gun.Add("Magazine", PrimitiveType::Cube, {0.0f, hand - 0.1f, 0.16f},
                     {0.06f, 0.08f, 0.2f}, look.Metal);
             gun.Emit(arm);
@@ -356,8 +357,8 @@ void AddMarks(GameObject& model, const CharacterDesc& d, const FactionLook& look
         ShapeBatch grenades;  // the four on the strap: one object
         for (int i = 0; i < 4; ++i) {
             const float t = -0.27f + 0.18f * static_cast<float>(i);
-            grenades.Add("Grenade", PrimitiveType::Sphere,
-                         {-t * 0.62f, 0.45f + t * 0.79f, 0.24f}, {0.11f, 0.11f, 0.11f}, kOlive);
+            grenades.Add("Grenade", PrimitiveType::Sphere, {-t * 0.62f, 0.45f + t * 0.79f, 0.24f},
+                         {0.11f, 0.11f, 0.11f}, kOlive);
         }
         grenades.Emit(chest);
     }

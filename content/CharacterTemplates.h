@@ -107,6 +107,7 @@ struct CharacterDesc {
     HeldItem Held = HeldItem::Fists;
     uint32_t Marks = kMarkNone;
     float Size = 1.0f;  // model scale; the enforcer and the boss are bigger [> 0]
+    int Carries = 0;    // units it brings into battle with it (the truck's drones) [>= 0]
 
     float AgentRadius = 0.4f;       // navigation agent, world units [> 0]
     float AttackerAngle = 0.5f;     // cosine the unit must face its target within

@@ -107,13 +107,12 @@ GameObject* ShapeBatch::Emit(engine::Transform& parent) {
             Key key{g.Name, {}};
             std::vector<engine::MeshPart> parts;
             for (const ShapePart& p : g.Parts) {
-                key.second.insert(key.second.end(), {static_cast<float>(p.Type), p.Local.x,
-                                                     p.Local.y, p.Local.z, p.Scale.x, p.Scale.y,
-                                                     p.Scale.z});
-                parts.push_back({engine::Mesh::Primitive(p.Type),
-                                 glm::scale(glm::translate(engine::Matrix4(1.0f), p.Local),
-                                            p.Scale),
-                                 -1});
+                key.second.insert(key.second.end(),
+                                  {static_cast<float>(p.Type), p.Local.x, p.Local.y, p.Local.z,
+                                   p.Scale.x, p.Scale.y, p.Scale.z});
+                parts.push_back(
+                    {engine::Mesh::Primitive(p.Type),
+                     glm::scale(glm::translate(engine::Matrix4(1.0f), p.Local), p.Scale), -1});
             }
             std::shared_ptr<engine::Mesh>& mesh = merged[key];
             if (!mesh) {

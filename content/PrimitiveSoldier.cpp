@@ -140,8 +140,8 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
         parts.Add("Cap", PrimitiveType::Cylinder, {0.0f, 0.33f, 0.0f}, {0.36f, capHeight, 0.36f},
                   look.Cap);
         if (look.Fedora)
-            parts.Add("Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f},
-                      {0.56f, 0.012f, 0.56f}, look.Cap);
+            parts.Add("Brim", PrimitiveType::Cylinder, {0.0f, 0.27f, 0.0f}, {0.56f, 0.012f, 0.56f},
+                      look.Cap);
         else
             parts.Add("Visor", PrimitiveType::Cube, {0.0f, 0.27f, 0.19f}, {0.3f, 0.02f, 0.14f},
                       look.Metal);
@@ -150,8 +150,8 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
                       {0.0f, 0.28f + 0.05f * static_cast<float>(band), 0.0f},
                       {0.37f, 0.015f, 0.37f}, trim);
         if (level >= 1)
-            parts.Add("CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f},
-                      {0.09f, 0.09f, 0.02f}, level == 3 ? gold : look.Badge);
+            parts.Add("CapBadge", PrimitiveType::Cube, {0.0f, 0.33f, 0.185f}, {0.09f, 0.09f, 0.02f},
+                      level == 3 ? gold : look.Badge);
         if (level >= 2)
             for (float x : {-0.38f, 0.38f})
                 parts.Add("ShoulderBoard", PrimitiveType::Cube, {x, -0.1f, 0.0f},

@@ -5,6 +5,7 @@
 #include "content/UnitParts.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "content/CombatTemplates.h"
@@ -414,6 +415,7 @@ constexpr float kDeckHeight = 1.4f;  // the truck's bed, where the pads are
 // around the truck (its agent radius plus a drone's), so a drone's agent can get right over its
 // pad: the landing test wants the drone at the pad or past it on both axes.
 constexpr float kPadX = 0.6f;
+constexpr float kPads[] = {-kPadX, kPadX};  // x of the truck's pads, a drone on each
 constexpr float kPadZ = -2.4f;
 
 SoldierModel PatrolDroneModel(GameObject& root, const UnitTemplateDesc& desc) {
@@ -480,7 +482,7 @@ SoldierModel CommandTruckModel(GameObject& root, const UnitTemplateDesc& desc) {
           paint.Metal);
     Shape(m, "Bed", PrimitiveType::Cube, {0.0f, kDeckHeight - 0.15f, -0.9f}, {2.3f, 0.3f, 4.4f},
           paint.Doors);
-    for (float x : {-kPadX, kPadX})
+    for (float x : kPads)
         Shape(m, "PadMark", PrimitiveType::Cylinder, {x, kDeckHeight + 0.01f, kPadZ},
               {1.1f, 0.02f, 1.1f}, paint.Trim);
     StripeVariants(out, paint.Trim, 1.16f, 1.0f, 5.6f);
@@ -511,7 +513,7 @@ void FinishCommandTruck(GameObject& root, const UnitTemplateDesc& desc) {
     // Two pads on the bed, each with its drone. The pads hang from the root, not the model, so
     // they stay where they are when the model gives way to the wreck.
     UnitTemplateDesc drone = VehicleDesc(VehicleKind::PatrolDrone, desc.Look);
-    for (float x : {-kPadX, kPadX}) {
+    for (float x : kPads) {
         GameObject* pad = Pivot(*root.transform(), "ParkingPad", {x, kDeckHeight, kPadZ});
         auto* zone = pad->AddComponent<engine::BoxCollider>();
         zone->SetSize({1.2f, 1.4f, 1.4f});
@@ -589,6 +591,10 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
             u.Finish = FinishPatrolDrone;
             break;
     }
+}
+
+int CarriedUnits(VehicleKind kind) {
+    return kind == VehicleKind::CommandTruck ? static_cast<int>(std::size(kPads)) : 0;
 }
 
 UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {

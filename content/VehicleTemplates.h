@@ -38,6 +38,10 @@ const char* VehicleName(VehicleKind kind);
 // drones). Leaves the kind, weapon, death and stats to the caller (the character table).
 void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind);
 
+// Units a vehicle of `kind` carries into battle (the Command Truck's drones); each of them walks
+// or flies with a navigation slot of its own.
+int CarriedUnits(VehicleKind kind);
+
 // A whole vehicle description with template stats of its own (the drones, which are no catalogue
 // characters, and test fixtures): kind, weapon, death, stats, then UseVehicleBody.
 UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);

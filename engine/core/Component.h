@@ -86,7 +86,7 @@ private:
     // Positions in the engine's lists: every behaviour, then those that override OnUpdate,
     // OnFixedUpdate, OnLateUpdate (a behaviour leaves a list the first time its hook turns out
     // to be the empty default).
-    uint32_t listIndex_[4] = {0, 0, 0, 0};  // 32 bits: every behaviour carries four
+    uint32_t listIndex_[4] = {0, 0, 0, 0};         // 32 bits: every behaviour carries four
     std::vector<detail::RoutineEntry*> routines_;  // running routines owned by this behaviour
 };
 

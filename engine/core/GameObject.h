@@ -21,14 +21,14 @@ namespace engine {
 // army a million objects, so no object keeps a copy of its own. Reads and compares like a string.
 class Tag {
 public:
-    Tag();  // "Untagged"
+    Tag();                       // "Untagged"
     Tag(std::string_view name);  // NOLINT: implicit, assigned like a string
-    Tag(const char* name) : Tag(std::string_view(name)) {}        // NOLINT
+    Tag(const char* name) : Tag(std::string_view(name)) {}         // NOLINT
     Tag(const std::string& name) : Tag(std::string_view(name)) {}  // NOLINT
 
     const std::string& str() const { return *name_; }
     operator const std::string&() const { return *name_; }  // NOLINT
-    operator std::string_view() const { return *name_; }     // NOLINT
+    operator std::string_view() const { return *name_; }    // NOLINT
 
     bool operator==(const Tag& other) const { return name_ == other.name_; }
     bool operator==(std::string_view other) const { return *name_ == other; }

@@ -55,8 +55,7 @@ Object::Object() {
         t.freeList.pop_back();
     } else {
         if (t.count >= HandleTable::kMaxSlots) {
-            std::fprintf(stderr, "engine: more than %zu objects at once\n",
-                         HandleTable::kMaxSlots);
+            std::fprintf(stderr, "engine: more than %zu objects at once\n", HandleTable::kMaxSlots);
             std::abort();
         }
         slot_ = t.count;
