@@ -31,13 +31,13 @@ struct Triangle {
 // whatever its own active flag: icon models are switched off so that they never start).
 void Collect(GameObject& go, bool isRoot, std::vector<Triangle>& out) {
     if (!isRoot && !go.activeSelf()) return;
-    auto* filter = go.GetComponent<engine::MeshFilter>();
     auto* meshRenderer = go.GetComponent<engine::MeshRenderer>();
-    if (filter && filter->mesh && meshRenderer && meshRenderer->enabled()) {
+    const engine::Mesh* drawn = meshRenderer ? meshRenderer->mesh() : nullptr;
+    if (drawn && meshRenderer->enabled()) {
         const engine::Matrix4 m = go.transform()->localToWorldMatrix();
         const auto& material = meshRenderer->sharedMaterial();
         const Color colour = material ? material->color : Color{1, 1, 1, 1};
-        const engine::Mesh& mesh = *filter->mesh;
+        const engine::Mesh& mesh = *drawn;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             auto world = [&](uint32_t v) {
                 return Vector3(m * engine::Vector4(mesh.vertices[v], 1.0f));

@@ -61,8 +61,9 @@ GameObject* Shape(engine::Transform& parent, const char* name, PrimitiveType typ
     GameObject* go = GameObject::Create(name, &parent);
     go->transform()->SetLocalPosition(local);
     go->transform()->SetLocalScale(scale);
-    go->AddComponent<engine::MeshFilter>(type);
-    go->AddComponent<engine::MeshRenderer>(SharedMaterial(colour, name, blend));
+    // The renderer holds the shared primitive itself: no mesh filter per part.
+    go->AddComponent<engine::MeshRenderer>(SharedMaterial(colour, name, blend))->sharedMesh =
+        engine::Mesh::Primitive(type);
     return go;
 }
 
@@ -120,8 +121,8 @@ GameObject* ShapeBatch::Emit(engine::Transform& parent) {
                 mesh->name = g.Name;
             }
             go = GameObject::Create(g.Name, &parent);
-            go->AddComponent<engine::MeshFilter>(mesh);
-            go->AddComponent<engine::MeshRenderer>(SharedMaterial(g.Colour, g.Name));
+            go->AddComponent<engine::MeshRenderer>(SharedMaterial(g.Colour, g.Name))->sharedMesh =
+                mesh;
         }
         if (!first) first = go;
     }

@@ -66,6 +66,23 @@ const std::shared_ptr<engine::Mesh>& UniformMesh() {
     return mesh;
 }
 
+// Face and hands in model space, riding bones 0 Head, 1 ArmL, 2 ArmR: one skin-coloured mesh for
+// the three parts, shared by every soldier.
+const std::shared_ptr<engine::Mesh>& SkinMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        const auto& sphere = engine::Mesh::Primitive(PrimitiveType::Sphere);
+        std::vector<engine::MeshPart> parts = {
+            {sphere, Place({0.0f, 1.88f, 0.0f}, {0.34f, 0.34f, 0.34f}), 0},
+            {sphere, Place({-0.38f, 0.94f, 0.0f}, {0.13f, 0.13f, 0.13f}), 1},
+            {sphere, Place({0.38f, 0.94f, 0.0f}, {0.13f, 0.13f, 0.13f}), 2},
+        };
+        auto m = engine::Mesh::Combine(parts);
+        m->name = "SoldierSkin";
+        return m;
+    }();
+    return mesh;
+}
+
 }  // namespace
 
 SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, SoldierGear gear,
@@ -93,15 +110,19 @@ SoldierModel BuildPrimitiveSoldier(Transform& parent, const FactionLook& look, S
     uniform->BindCurrentPose();
     out.Uniform = uniform;
 
-    // Head, accent and hands ride their bones (positions relative to the bone).
-    Shape(*head->transform(), "Face", PrimitiveType::Sphere, {0.0f, 0.16f, 0.0f},
-          {0.34f, 0.34f, 0.34f}, look.Skin);
+    // Face and hands: one skinned mesh on the head and arm bones, where three objects riding
+    // them would show the same.
+    GameObject* skinPart = GameObject::Create("Skin", &m);
+    auto* skin = skinPart->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->SetSharedMaterial(SharedMaterial(look.Skin, "Skin"));
+    skin->sharedMesh = SkinMesh();
+    skin->bones = {head->transform(), armL->transform(), armR->transform()};
+    skin->rootBone = head->transform();
+    skin->BindCurrentPose();
+
+    // The accent rides its bone (position relative to the bone).
     Shape(*body->transform(), "Accent", PrimitiveType::Cube, {0.0f, 0.45f, 0.19f},
           {0.08f, 0.40f, 0.04f}, look.Accent);
-    Shape(*armL->transform(), "HandL", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
-          {0.13f, 0.13f, 0.13f}, look.Skin);
-    Shape(*armR->transform(), "HandR", PrimitiveType::Sphere, {0.0f, -0.66f, 0.0f},
-          {0.13f, 0.13f, 0.13f}, look.Skin);
     switch (gear) {
         case SoldierGear::Fists:
             break;

@@ -12,7 +12,7 @@ namespace engine {
 
 class EngineAccess {
 public:
-    static void MarkDestroyRequested(Object* o) { o->destroyRequested_ = true; }
+    static void MarkDestroyRequested(Object* o) { o->MarkDestroyRequested(); }
     static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
     static void SetParentRaw(Transform* t, Transform* p) { t->parent_ = p; }
     static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) {

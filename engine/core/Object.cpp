@@ -64,6 +64,7 @@ Object::Object() {
     }
     Slot& s = t.slots[slot_];
     s.target = this;
+    s.destroyRequested = false;
     generation_ = s.generation;
 }
 
@@ -72,6 +73,7 @@ Object::~Object() {
     Slot& s = t.slots[slot_];
     assert(s.target == this);  // a slot can only be freed by its owner
     s.target = nullptr;
+    s.destroyRequested = false;
     if (++s.generation == 0) s.generation = 1;  // 0 means empty
     t.freeList.push_back(slot_);
 }

@@ -22,11 +22,13 @@ public:
     uint32_t HandleGeneration() const { return generation_; }
 
     // True once a destroy request was made (the object still exists until the end of the frame).
-    bool IsDestroyRequested() const { return destroyRequested_; }
+    bool IsDestroyRequested() const;
 
 protected:
     friend class EngineAccess;
-    bool destroyRequested_ = false;
+    // Marks the destroy request. The flag lives in the object's handle slot, in room the slot has
+    // spare: every object, component and transform is 8 bytes smaller for it.
+    void MarkDestroyRequested();
 
 private:
     int64_t instanceId_;
@@ -38,6 +40,7 @@ namespace detail {
 struct HandleSlot {
     Object* target = nullptr;
     uint32_t generation = 1;
+    bool destroyRequested = false;  // of the object in the slot now
 };
 // The handle table, read inline by every Ref dereference (the hottest call of a battle). Kept in
 // step with the table's storage by Object's constructor.
@@ -51,6 +54,13 @@ inline Object* ResolveHandle(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.target : nullptr;
 }
 }  // namespace detail
+
+inline bool Object::IsDestroyRequested() const {
+    return detail::gHandleSlots[slot_].destroyRequested;
+}
+inline void Object::MarkDestroyRequested() {
+    detail::gHandleSlots[slot_].destroyRequested = true;
+}
 
 template <class T>
 class Ref {

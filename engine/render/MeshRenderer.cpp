@@ -7,6 +7,7 @@
 namespace engine {
 
 const Mesh* MeshRenderer::mesh() const {
+    if (sharedMesh) return sharedMesh.get();
     const MeshFilter* f = filter_.Get();
     if (!f || f->gameObject() != gameObject()) {
         filter_ = GetComponent<MeshFilter>();

@@ -4,6 +4,8 @@
 // no MeshFilter shows that text with this renderer's material colour (see TextMesh.h).
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 
@@ -20,8 +22,12 @@ public:
     RendererKind kind() const override { return RendererKind::Mesh; }
     // The mesh's box under the object's world matrix; a point at the object without a mesh.
     Bounds bounds() const override;
-    // The mesh drawn: the MeshFilter's, or nullptr.
+    // The mesh drawn: sharedMesh when set, else the MeshFilter's, or nullptr.
     const Mesh* mesh() const;
+
+    // A mesh of the renderer's own, drawn in place of a MeshFilter's: a part that shows a fixed,
+    // shared mesh needs no filter component (an army's coloured parts are most of its objects).
+    std::shared_ptr<Mesh> sharedMesh;
 
 private:
     mutable Ref<MeshFilter> filter_;  // found once, looked up again only when it went away
