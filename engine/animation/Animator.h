@@ -65,6 +65,8 @@ public:
 
     // Writes the pose of the last advance onto the rig's bones if they do not show it yet. Call
     // before reading the pose of a bone or of anything below one; cheap when nothing is pending.
+    // It writes transforms and marks the moved positions (Transform::MarkPositionsMoved), so it
+    // belongs where such writes are allowed: the frame's serial phases, not inside a parallel loop.
     void SyncPose();
     // SyncPose of every animator on `t` or above it: what a reader of `t`'s world pose calls when
     // `t` may hang below a rig's part (a gunship's muzzle on its body, a satchel on a chest, the
