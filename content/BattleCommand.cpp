@@ -302,7 +302,7 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         "the army as name[@level]:count,... of catalogue characters (--list shows them); "
         "at most " +
         std::to_string(kMaxCount) +
-        " units (20,000 a side set up in about 8 s and need about 2 GB)";
+        " units (20,000 a side set up in about 3 s and need about 0.8 GB)";
     for (const char* name : {"--army-a", "--army-b"}) {
         const bool a = name[7] == 'a';
         AddChecked(

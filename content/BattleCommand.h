@@ -49,7 +49,8 @@ struct NavMeshSettings;
 namespace game {
 
 // The most units one army may hold: what one machine of ours runs. 20,000 against 20,000 sets
-// up in about 8 s and holds about 2 GB; five times that would need 10 GB before the first frame.
+// up in about 3 s and holds about 0.8 GB (about 20 KB a unit); five times that would need 4 GB
+// before the first frame.
 constexpr int kMaxArmyUnits = 20000;
 // The most workers --threads may ask for.
 constexpr int kMaxThreads = 256;

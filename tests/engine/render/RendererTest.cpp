@@ -331,6 +331,28 @@ TEST_F(RendererTest, ScreenshotWithoutGpuWarnsAndWritesNothing) {
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
 }
 
+// A renderer that holds its mesh itself draws it without a filter, batched with the filtered ones
+// of the same mesh; its own mesh wins over a filter's.
+TEST_F(RendererTest, ARendererCanHoldItsOwnSharedMesh) {
+    Camera* cam = MakeCamera({0, 10, -10}, {0, 0, 0});
+    MeshRenderer* filtered = MakeMesh(PrimitiveType::Cube, {-2, 0, 0}, {});
+    GameObject* go = GameObject::Create("Own");
+    go->transform()->SetPosition({2, 0, 0});
+    go->transform()->SetLocalScale({2, 2, 2});
+    auto* own = go->AddComponent<MeshRenderer>();
+    EXPECT_EQ(own->mesh(), nullptr);
+    own->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
+    EXPECT_EQ(own->mesh(), Mesh::Primitive(PrimitiveType::Cube).get());
+    ExpectVec(own->bounds().Center, {2, 0, 0});
+    ExpectVec(own->bounds().Size, {2, 2, 2});
+    CameraFrame frame;
+    RenderSystem::Get().BuildCameraFrame(*cam, frame);
+    EXPECT_EQ(frame.opaque.size(), 1u);
+    EXPECT_EQ(frame.instances.size(), 2u);
+    filtered->sharedMesh = Mesh::Primitive(PrimitiveType::Sphere);
+    EXPECT_EQ(filtered->mesh(), Mesh::Primitive(PrimitiveType::Sphere).get());
+}
+
 }  // namespace
 
 // An image that cannot be written is reported, whatever the reason, and a good one is a PNG.

@@ -17,9 +17,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/battle/NPCManager.h"
 #include "game/battle/NPCMeleeWeaponAttack.h"
 #include "game/battle/NPCWeapon.h"
@@ -27,6 +30,7 @@
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
+#include "game/placement/AttributesSetter.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
@@ -76,7 +80,70 @@ protected:
         return go ? go->GetComponent<NPCBehaviour>() : nullptr;
     }
     static void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
+    // Names of the rank variants in the unit's own model (units it carries, the truck's drones,
+    // have their own).
+    static std::vector<std::string> RankVariants(const NPCBehaviour& unit) {
+        std::vector<std::string> names;
+        unit.gameObject()->VisitHierarchy(true, [&](const engine::GameObject& go) {
+            if (go.name.size() == 1 && go.name[0] >= '0' && go.name[0] <= '3' &&
+                go.GetComponentInParent<NPCBehaviour>() == &unit)
+                names.push_back(go.name);
+            return true;
+        });
+        return names;
+    }
 };
+
+// A template made without knowing the level (a level layout's units take theirs at the hand-over)
+// carries every rank variant until then, and keeps the one handed over.
+TEST_F(RosterTest, AUnitMadeWithoutItsLevelPicksItsRankAtTheHandOver) {
+    engine::GameObject::Create("NPCManager")->AddComponent<NPCManager>();
+    const auto& list = GameMeta::GetMetaList();
+    for (int id : {kHandgunner, 16}) {  // a soldier and the gunship
+        SCOPED_TRACE(list[id].CharacterName);
+        engine::GameObject* go =
+            engine::Instantiate(list[id].TemplateTeamB, {0, 0, 0}, engine::Quat::Identity());
+        ASSERT_NE(go, nullptr);
+        auto* setter = go->GetComponent<AttributesSetter>();
+        ASSERT_NE(setter, nullptr);
+        setter->AlreadyPlaced = true;
+        setter->Team = NPCTeams::TeamB;
+        setter->characterID = id;
+        setter->upgradeID = 2;
+        NPCBehaviour* unit = go->GetComponent<NPCBehaviour>();
+        EXPECT_EQ(RankVariants(*unit), (std::vector<std::string>{"0", "1", "2", "3"}));
+        Frames(2);
+        EXPECT_EQ(RankVariants(*unit), std::vector<std::string>{"2"});
+        engine::Destroy(go);
+        Frames(1);
+    }
+}
+
+// Units of one template draw with the same meshes and materials: nothing a unit shows is a copy of
+// its own (an army of 40,000 would carry a million of them).
+TEST_F(RosterTest, UnitsOfATemplateShareEveryMeshAndMaterial) {
+    for (const CharacterDesc& d : CharacterTable()) {
+        SCOPED_TRACE(d.Role);
+        NPCBehaviour* a = Spawn(d.Id, 3, NPCTeams::TeamA, {0, 0, 0});
+        NPCBehaviour* b = Spawn(d.Id, 3, NPCTeams::TeamA, {4, 0, 0});
+        ASSERT_TRUE(a && b);
+        auto looks = [](const NPCBehaviour& unit) {
+            std::vector<std::pair<const void*, const void*>> out;
+            for (auto* r : unit.gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+                out.emplace_back(r->mesh(), r->sharedMaterial().get());
+            for (auto* r :
+                 unit.gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+                out.emplace_back(r->sharedMesh.get(), r->sharedMaterial().get());
+            return out;
+        };
+        const auto lookA = looks(*a);
+        EXPECT_FALSE(lookA.empty());
+        EXPECT_EQ(lookA, looks(*b));
+        engine::Destroy(a->gameObject());
+        engine::Destroy(b->gameObject());
+        Frames(1);
+    }
+}
 
 TEST_F(RosterTest, TheShippedCatalogueFindsEveryNameContentMakes) {
     engine::LogCapture log;
@@ -126,6 +193,8 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
                              " level " + std::to_string(level));
                 NPCBehaviour* unit = Spawn(d.Id, level, team, {0, 0, 0});
                 ASSERT_NE(unit, nullptr);
+                // Built for its level: the other rank variants are never made.
+                EXPECT_EQ(RankVariants(*unit), std::vector<std::string>{std::to_string(level)});
                 Frames(1);
                 const auto stats = GameMeta::GetCharacterMeta(d.Id, level)->CharacterAttributes;
                 EXPECT_FLOAT_EQ(unit->Health, stats->Health);
@@ -140,18 +209,8 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
                                                            : engine::Layers::kTeamB);
                 EXPECT_EQ(unit->NPC_BehaviourType->Era, d.Era);
                 EXPECT_EQ(unit->NPC_BehaviourType->DeadEffect, d.Death);
-                // Exactly one rank variant is left, the one of its level (units it carries, the
-                // truck's drones, have their own).
-                int variants = 0;
-                unit->gameObject()->VisitHierarchy(true, [&](const engine::GameObject& go) {
-                    if (go.name.size() == 1 && go.name[0] >= '0' && go.name[0] <= '3' &&
-                        go.GetComponentInParent<NPCBehaviour>() == unit) {
-                        ++variants;
-                        EXPECT_EQ(go.name, std::to_string(level));
-                    }
-                    return true;
-                });
-                EXPECT_EQ(variants, 1);
+                // Exactly one rank variant is left, the one of its level.
+                EXPECT_EQ(RankVariants(*unit), std::vector<std::string>{std::to_string(level)});
                 // A badge, where the template has one, shows the level handed over.
                 if (const auto* badge =
                         unit->gameObject()->GetComponentInChildren<UnitBadge>(true)) {
