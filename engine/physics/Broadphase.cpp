@@ -9,6 +9,7 @@ struct SplitBroadphase::Proxy final : btBroadphaseProxy {
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
     btDbvtNode* leaf = nullptr;
     Tree tree = kPassive;
+    btVector3 lastMin{0, 0, 0};  // bounds' corner at the previous update: the last move
     // The other side of every pair this proxy is in (Bullet's arrays: their blocks come from the
     // engine's free lists, so a warm pool of shots allocates nothing here).
     btAlignedObjectArray<Proxy*> partners;
@@ -105,6 +106,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     void* mem = btAlignedAlloc(sizeof(Proxy), 16);
     auto* p = new (mem) Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     p->m_uniqueId = ++nextId_;
+    p->lastMin = aabbMin;
     const auto* o = static_cast<const btCollisionObject*>(userPtr);
     if (IsOutside(p)) {
         p->tree = kOutside;
@@ -130,9 +132,13 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     p->m_aabbMax = aabbMax;
     if (p->tree == kOutside) return;
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    const btVector3 moved = aabbMin - p->lastMin;
+    p->lastMin = aabbMin;
     if (p->leaf->volume.Contain(box)) return;
     const float m = p->tree == kActive ? kActiveMargin : kPassiveMargin;
     box.Expand(btVector3(m, m, m));
+    // Reaching ahead along the last move keeps a shot in flight inside its leaf for a few steps.
+    box.SignedExpand(moved * kLeadSteps);
     trees_[p->tree].update(p->leaf, box);
 }
 

@@ -9,12 +9,13 @@
 // step, only for the pair filter to refuse every such pair.
 //
 // Leaves are kept a little larger than their objects (kPassiveMargin, kActiveMargin), so a unit
-// walking at its usual speed changes the passive tree every few steps instead of every step; a
-// pair is made only while the objects' own bounds overlap. Pairs are found again every step; a
-// pair that was not found (its bounds no longer overlap, or the filter now refuses it) leaves the
-// pair cache at once, so the narrow phase runs only for pairs that can touch. Each proxy knows its
-// partners, so an object leaving the world (a pooled shot going back) costs its own pairs, not a
-// walk over every pair of the world.
+// walking at its usual speed changes the passive tree every few steps instead of every step, and
+// reach ahead along the object's last move (kLeadSteps), so a shot in flight changes the active
+// tree every third step or so. A pair is made only while the objects' own bounds overlap. Pairs
+// are found again every step; a pair that was not found (its bounds no longer overlap, or the
+// filter now refuses it) leaves the pair cache at once, so the narrow phase runs only for pairs
+// that can touch. Each proxy knows its partners, so an object leaving the world (a pooled shot
+// going back) costs its own pairs, not a walk over every pair of the world.
 //
 // A proxy that meets nothing (filter group and mask both 0: a body without solid colliders, which
 // only carries its triggers along) goes in no tree at all; it costs nothing per step and is in no
@@ -36,6 +37,8 @@ public:
     // World units a leaf is grown by around its object when it has to move.
     static constexpr float kPassiveMargin = 0.2f;
     static constexpr float kActiveMargin = 0.05f;
+    // A leaf that has to move also reaches this many of the object's last moves ahead.
+    static constexpr float kLeadSteps = 2.0f;
 
     SplitBroadphase();
     ~SplitBroadphase() override;

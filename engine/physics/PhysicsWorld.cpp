@@ -1,6 +1,8 @@
 // The fixed step of the physics world: sync, step, write back, joints, contacts (see the header).
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -210,6 +212,85 @@ void detail::DynamicsWorld::updateAabbs() {
         if (SplitBroadphase::IsOutside(b->getBroadphaseHandle())) continue;  // touches nothing
         updateSingleAabb(b);
     }
+}
+
+namespace {
+int IslandOf(const btTypedConstraint* c) {
+    const btCollisionObject& a = c->getRigidBodyA();
+    return a.getIslandTag() >= 0 ? a.getIslandTag() : c->getRigidBodyB().getIslandTag();
+}
+
+// Islands go to the solver in batches of at least the solver info's minimum size, each with its
+// bodies, contact manifolds and joints.
+struct IslandBatches final : btSimulationIslandManager::IslandCallback {
+    btContactSolverInfo* info = nullptr;
+    btConstraintSolver* solver = nullptr;
+    btTypedConstraint** sorted = nullptr;  // every joint, sorted by island
+    int count = 0;
+    btIDebugDraw* draw = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+    btAlignedObjectArray<btTypedConstraint*> joints;
+
+    void processIsland(btCollisionObject** islandBodies, int numBodies,
+                       btPersistentManifold** islandManifolds, int numManifolds,
+                       int island) override {
+        if (island < 0) {  // islands not split: everything at once
+            solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted,
+                               count, *info, draw, dispatcher);
+            return;
+        }
+        btTypedConstraint** end = sorted + count;
+        btTypedConstraint** first =
+            std::lower_bound(sorted, end, island,
+                             [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; });
+        btTypedConstraint** last =
+            std::upper_bound(first, end, island,
+                             [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
+        const int numJoints = static_cast<int>(last - first);
+        if (info->m_minimumSolverBatchSize <= 1) {
+            solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds,
+                               numJoints ? first : nullptr, numJoints, *info, draw, dispatcher);
+            return;
+        }
+        for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+        for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+        for (int i = 0; i < numJoints; ++i) joints.push_back(first[i]);
+        if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+    }
+    void Flush() {
+        solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
+                           manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
+                           joints.size() ? &joints[0] : nullptr, joints.size(), *info, draw,
+                           dispatcher);
+        bodies.resize(0);
+        manifolds.resize(0);
+        joints.resize(0);
+    }
+};
+}  // namespace
+
+void detail::DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort([](const btTypedConstraint* a, const btTypedConstraint* b) {
+        return IslandOf(a) < IslandOf(b);
+    });
+    static thread_local IslandBatches batches;  // keeps its arrays' room between steps
+    batches.info = &solverInfo;
+    batches.solver = m_constraintSolver;
+    batches.sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+    batches.count = m_sortedConstraints.size();
+    batches.draw = getDebugDrawer();
+    batches.dispatcher = getDispatcher();
+    batches.bodies.resize(0);
+    batches.manifolds.resize(0);
+    batches.joints.resize(0);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batches);
+    batches.Flush();
+    m_constraintSolver->allSolved(solverInfo, getDebugDrawer());
 }
 
 void PhysicsWorld::Impl::ApplyForces() {

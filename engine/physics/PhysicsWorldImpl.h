@@ -117,10 +117,16 @@ public:
 // bounds then; the step itself updates only the dynamic bodies that are awake, whose poses come
 // from the integration. Bullet's own pass would walk every object and update every awake one
 // again (triggers never sleep), a second tree update for each projectile in flight.
+//
+// The solver pass hands each island its joints found by a binary search in the island-sorted joint
+// list; Bullet's own pass scans the list from the start for every island, and every shot in flight
+// is an island of its own, so a few hundred limp ragdolls' joints times a few thousand shots cost
+// milliseconds per step. The islands, the joints each gets and the solver calls are the same.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
 };
 
 }  // namespace detail

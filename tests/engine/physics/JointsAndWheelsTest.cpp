@@ -11,11 +11,11 @@ struct Limb {
     Rigidbody* arm;
     CharacterJoint* joint;
 };
-Limb HangLimb() {
-    GameObject* shoulder = PhysicsTest::Box("shoulder", {0, 5, 0}, {0.5f, 0.5f, 0.5f});
+Limb HangLimb(float x = 0.0f) {
+    GameObject* shoulder = PhysicsTest::Box("shoulder", {x, 5, 0}, {0.5f, 0.5f, 0.5f});
     auto* s = shoulder->AddComponent<Rigidbody>();
     s->SetIsKinematic(true);
-    GameObject* arm = PhysicsTest::Box("arm", {0, 4.25f, 0}, {0.3f, 1.0f, 0.3f});
+    GameObject* arm = PhysicsTest::Box("arm", {x, 4.25f, 0}, {0.3f, 1.0f, 0.3f});
     auto* a = arm->AddComponent<Rigidbody>();
     auto* j = arm->AddComponent<CharacterJoint>();
     j->connectedBody = s;
@@ -37,6 +37,27 @@ TEST_F(PhysicsTest, CharacterJointHoldsALimbToItsConnectedBody) {
     limb.joint->SetEnabled(false);
     Steps(50);
     EXPECT_LT(limb.arm->transform()->position().y, 0.0f);
+}
+
+// Every free body is an island of its own; each limb's joint must still reach its own island
+// when islands and joints are many and made in turns.
+TEST_F(PhysicsTest, JointsReachTheirOwnIslandsAmongManyFreeBodies) {
+    std::vector<Limb> limbs;
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 8; ++k) {
+            GameObject* ball = Ball("ball", {static_cast<float>(i) * 3 + 1, 8.0f + k, 5}, 0.2f);
+            ball->AddComponent<Rigidbody>()->SetUseGravity(k % 2 == 0);
+        }
+        limbs.push_back(HangLimb(static_cast<float>(i) * 3));
+        limbs.back().arm->AddForce({static_cast<float>(i) - 2.5f, 0, 1}, ForceMode::VelocityChange);
+    }
+    Steps(150);
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        const Vector3 anchor = limbs[i].arm->transform()->TransformPoint(limbs[i].joint->anchor);
+        EXPECT_LT(glm::distance(anchor, Vector3(static_cast<float>(i) * 3, 5, 0)), 0.05f)
+            << "limb " << i;
+        EXPECT_LT(limbs[i].arm->transform()->position().y, 4.5f) << "limb " << i;
+    }
 }
 
 TEST_F(PhysicsTest, JointProjectionPullsADriftingLimbBack) {
