@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Parallel.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -7,6 +9,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/EngineAccess.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/RoutineInternal.h"
 #include "engine/core/Time.h"
 
@@ -426,6 +429,8 @@ void Engine::RunFixedSteps() {
                 [](Behaviour* b) { b->OnFixedUpdate(); });
         ForEachService("FixedStep",
                        [step](EngineService* s) { s->FixedStep(static_cast<float>(step)); });
+        // Work a service handed to a worker for this step finishes before the step ends.
+        Parallel::JoinStepJobs();
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
     }

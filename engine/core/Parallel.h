@@ -25,6 +25,19 @@ int Workers();
 // done.
 void For(size_t count, size_t grain, const std::function<void(size_t, size_t)>& body);
 
+// Step jobs: a part of a fixed step that touches only its own service's data (the crowd's update
+// touches only the crowd) may run on a worker beside the services that follow it in the step.
+// StartStepJob hands `work` (may be empty) to a worker and returns at once; `finish` runs later on
+// the calling thread, at the next JoinStepJobs, after its work is done. The physics step joins once
+// its solver is done, the engine after every fixed step; jobs finish in the order they started.
+// With one worker the work runs at once on the calling thread, so the result is the same for any
+// number of workers as long as the work and what runs beside it share nothing.
+// Cost: a task handed out per job (a few microseconds), nothing when no job is pending.
+void StartStepJob(std::function<void()> work, std::function<void()> finish);
+// Waits for every pending job and runs the finishes, in start order. Cheap when none is pending.
+void JoinStepJobs();
+bool StepJobsPending();
+
 // Sets the workers for one scope and restores the previous setting at its end.
 class ScopedWorkers {
 public:

@@ -6,6 +6,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
+#include "engine/core/Time.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshImpl.h"
 #include "engine/navigation/NavMeshObstacle.h"
@@ -291,6 +293,7 @@ float NavMesh::Impl::RemainingDistance(const dtCrowdAgent& ag) const {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
 NavMesh::~NavMesh() {
+    Parallel::JoinStepJobs();
     for (NavMeshAgent* a : impl_->agents) a->slot_ = -1, a->registered_ = false, a->mesh_ = nullptr;
     for (NavMeshObstacle* o : impl_->obstacles)
         o->slot_ = -1, o->carveRef_ = 0, o->registered_ = false;
@@ -362,6 +365,7 @@ bool NavMesh::IsBaked() const {
 }
 
 void NavMesh::Clear() {
+    Parallel::JoinStepJobs();  // a crowd update in flight finishes before the crowd goes
     for (NavMeshAgent* a : impl_->agents) impl_->UnplaceAgent(*a);
     for (NavMeshObstacle* o : impl_->obstacles) impl_->UnplaceObstacle(*o);
     impl_->Free();
@@ -452,9 +456,24 @@ void NavMesh::FixedStep(float dt) {
         }
     }
 
-    // Crowd update.
-    w.crowd->update(dt, nullptr);
+    // Crowd update. It touches nothing but the crowd, so it runs on a worker beside the physics
+    // step that follows (which reads the units where this step found them) and its results are
+    // applied once that step's solver is done (or at the end of the fixed step), in the same
+    // order whatever the number of workers.
+    // Called by hand (tests, tools), outside the engine's fixed steps, the step is done at once.
+    if (!Time::inFixedTimeStep) {
+        w.crowd->update(dt, nullptr);
+        FinishFixedStep(dt);
+        return;
+    }
+    dtCrowd* crowd = w.crowd;
+    Parallel::StartStepJob([crowd, dt] { crowd->update(dt, nullptr); },
+                           [this, dt] { FinishFixedStep(dt); });
+}
 
+void NavMesh::FinishFixedStep(float dt) {
+    Impl& w = *impl_;
+    if (!w.crowd) return;
     // Obstacles stay where they stand.
     for (NavMeshObstacle* o : w.obstacles) {
         if (o->slot_ < 0) continue;
@@ -500,7 +519,8 @@ void NavMesh::AddAgent(NavMeshAgent* a) {
         a->index_ = w.agents.size();
         w.agents.push_back(a);
     }
-    if (auto* own = a->GetComponent<NavMeshObstacle>(); own && own->slot_ >= 0) w.UnplaceObstacle(*own);
+    if (auto* own = a->GetComponent<NavMeshObstacle>(); own && own->slot_ >= 0)
+        w.UnplaceObstacle(*own);
     w.PlaceAgent(*a);
 }
 

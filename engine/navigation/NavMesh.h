@@ -62,7 +62,10 @@ public:
     // (TileSize × CellSize world units a side) would outnumber it does not bake.
     static int MaxTileCount();
 
-    int Order() const override { return -20; }  // before physics: colliders see moved units
+    // Before physics. The crowd's update runs beside the physics step (see engine/core/Parallel.h,
+    // step jobs), so colliders meet the units where they stood at the start of the step, and the
+    // units move once the physics solver is done.
+    int Order() const override { return -20; }
     void FixedStep(float dt) override;
     void OnSceneUnloaded() override;
 
@@ -99,6 +102,9 @@ public:
 
 private:
     friend class NavMeshPath;
+    // The second half of a fixed step, once the crowd's update is done: pinned obstacles, the
+    // agents' transforms written back, carving.
+    void FinishFixedStep(float dt);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ConstantForce.h"
@@ -555,6 +556,9 @@ void PhysicsWorld::FixedStep(float dt) {
     for (auto& b : w.bodies)
         if (b->inWorld) b->preStepVelocity = FromBt(b->body->getLinearVelocity());
     w.world.stepSimulation(dt, 0, dt);
+    // Work handed to a worker beside this step (the crowd's update) lands now, before joints,
+    // write-back and contacts, whose callbacks may touch it.
+    Parallel::JoinStepJobs();
     w.ProjectJoints();
     w.WriteBack();
     w.CollectPairs();

@@ -40,3 +40,35 @@ TEST(Parallel, AScopedSettingIsRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Step jobs: the work may run on a worker while the caller goes on, and the finishes run on the
+// caller at the join, in start order, after all the work is done; a finish that starts another job
+// is joined in the same call. The same for one worker (work at once) and for several.
+TEST(Parallel, StepJobsFinishInStartOrderAfterTheirWorkForAnyWorkerCount) {
+    for (int workers : {1, 4}) {
+        const engine::Parallel::ScopedWorkers scope(workers);
+        std::vector<std::atomic<int>> done(3);
+        std::vector<int> order;
+        for (int i = 0; i < 3; ++i)
+            engine::Parallel::StartStepJob([&done, i] { done[i].store(1); },
+                                           [&done, &order, i] {
+                                               EXPECT_EQ(done[i].load(), 1);
+                                               order.push_back(i);
+                                           });
+        EXPECT_TRUE(engine::Parallel::StepJobsPending());
+        EXPECT_TRUE(order.empty()) << "finishes wait for the join";
+        bool chainedDone = false;
+        engine::Parallel::StartStepJob({}, [&] {
+            engine::Parallel::StartStepJob([&] { chainedDone = true; },
+                                           [&] { order.push_back(9); });
+        });
+        engine::Parallel::JoinStepJobs();
+        EXPECT_TRUE(chainedDone);
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 9})) << "workers " << workers;
+        EXPECT_FALSE(engine::Parallel::StepJobsPending());
+    }
+}
+
+}  // namespace

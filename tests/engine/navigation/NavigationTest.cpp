@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -341,6 +342,41 @@ TEST_F(NavigationTest, UnitSwitchingBetweenAgentAndObstacleNeverBlocksItself) {
     }
     EXPECT_GT(closest, 0.8f);
     EXPECT_LT(FlatDistance(other->transform()->position(), {0, 0, 10}), 0.6f);
+}
+
+// The crowd's update runs on a worker beside the physics step when there are workers: a crowd
+// walking through itself ends exactly where it ends with one worker (no worker at all), and the
+// units' transforms show the step's result once the fixed step is over.
+TEST_F(NavigationTest, ACrowdEndsTheSameForAnyNumberOfWorkers) {
+    ASSERT_TRUE(Bake());
+    auto walk = [this](int workers) {
+        const Parallel::ScopedWorkers scope(workers);
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 24; ++i) {
+            const float x = -12.0f + static_cast<float>(i);
+            const float z = i % 2 ? -10.0f : 10.0f;
+            agents.push_back(Agent({x, 0, z}));
+            agents.back()->SetDestination({-x, 0, -z});
+        }
+        Steps(1);
+        const Vector3 start = agents[0]->transform()->position();
+        Steps(150);
+        EXPECT_GT(FlatDistance(agents[0]->transform()->position(), start), 3.0f) << "they walked";
+        std::vector<Vector3> at;
+        for (NavMeshAgent* a : agents) {
+            at.push_back(a->transform()->position());
+            Destroy(a->gameObject());
+        }
+        Steps(1);
+        return at;
+    };
+    const std::vector<Vector3> alone = walk(1);
+    const std::vector<Vector3> beside = walk(4);
+    ASSERT_EQ(alone.size(), beside.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone[i].x, beside[i].x) << i;
+        EXPECT_EQ(alone[i].z, beside[i].z) << i;
+    }
 }
 
 }  // namespace
