@@ -96,16 +96,18 @@ private:
         bool operator==(const PoseInput&) const = default;
     };
 
+    // What every frame's advance touches comes first, together; the rig (read only when a pose is
+    // written) after it.
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
     float stateTime_ = 0.0f;
     std::vector<std::string> triggers_;  // set and not yet consumed, in the order they were set
-    PoseRig rig_;
-    PoseInput pose_;     // recorded by the last advance
-    PoseInput written_;  // on the bones now (valid while writtenValid_)
+    PoseInput pose_;                     // recorded by the last advance
+    PoseInput written_;                  // on the bones now (valid while writtenValid_)
     bool writtenValid_ = false;
     bool posePending_ = false;
     int serviceSlot_ = -1;
+    PoseRig rig_;
     friend class AnimationService;
 };
 

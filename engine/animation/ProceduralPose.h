@@ -37,8 +37,8 @@ private:
         Vector3 RestPosition{0.0f};
         Quaternion RestRotation{1, 0, 0, 0};
     };
+    bool bound_ = false;  // first: the animator's every-frame test reads it beside its own state
     std::array<Part, static_cast<int>(RigPart::Count)> parts_{};
-    bool bound_ = false;
 };
 
 }  // namespace engine
