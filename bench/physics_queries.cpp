@@ -1,5 +1,6 @@
 // Physics query and step costs with 4,000 unit colliders on a 200 x 200 ground: ray casts from the
-// camera, sphere overlaps by team mask (explosions), and a fixed step while 1,000 units walk.
+// camera, sphere overlaps by team mask (explosions), and a fixed step while 1,000 units walk; and
+// a battle's step: 4,000 walking unit colliders with 2,000 pooled shots flying among them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -106,6 +109,87 @@ void BM_StepWithWalkingUnits(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepWithWalkingUnits)->Unit(benchmark::kMillisecond);
+
+// A battle's physics step without the battle: 2,000 unit colliders a side walking toward each
+// other in ranks (teams do not meet themselves), 2,000 shots in flight (a body carrying a small
+// trigger), each going back to its pool once it is past the far ranks and coming out again at its
+// muzzle, as pooled projectiles do. Counters: "shots_hitting" per step (trigger entries).
+class ShotCounter final : public Behaviour {
+public:
+    static inline long entries = 0;
+    void OnTriggerEnter(Collider&) override { ++entries; }
+};
+
+void BM_BattleStep(benchmark::State& state) {
+    Engine::Reset();
+    Debug::SetConsoleEnabled(false);
+    Random::InitState(5);
+    Physics::ResetLayerCollisionMatrix();
+    Physics::IgnoreLayerCollision(Layers::kTeamA, Layers::kTeamA);
+    Physics::IgnoreLayerCollision(Layers::kTeamB, Layers::kTeamB);
+    constexpr int kSide = 2000, kRank = 40, kShots = 2000;
+    struct Walker {
+        Transform* t;
+        float dz;
+    };
+    std::vector<Walker> units;
+    for (int i = 0; i < 2 * kSide; ++i) {
+        const bool a = i < kSide;
+        const int k = i % kSide;
+        GameObject* u = GameObject::Create("Unit");
+        u->SetLayer(a ? Layers::kTeamA : Layers::kTeamB);
+        const float z = (12.0f + 2.0f * static_cast<float>(k / kRank)) * (a ? -1.0f : 1.0f);
+        u->transform()->SetPosition({2.0f * static_cast<float>(k % kRank) - 39.0f, 0, z});
+        auto* c = u->AddComponent<CapsuleCollider>();
+        c->SetCenter({0, 1, 0});
+        c->SetRadius(0.4f);
+        units.push_back({u->transform(), (a ? 1.0f : -1.0f) * 3.0f * 0.02f});
+    }
+    struct Shot {
+        GameObject* go;
+        Rigidbody* body;
+        Vector3 muzzle;
+        float dir;
+    };
+    std::vector<Shot> shots;
+    for (int i = 0; i < kShots; ++i) {
+        const bool a = i % 2 == 0;
+        GameObject* s = GameObject::Create("Shot");
+        const Vector3 muzzle(Random::Range(-39.0f, 39.0f), 1.2f, (a ? -1.0f : 1.0f) * 14.0f);
+        s->transform()->SetPosition(muzzle +
+                                    Vector3(0, 0, Random::Range(0.0f, 60.0f) * (a ? 1.0f : -1.0f)));
+        auto* body = s->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        auto* trigger = s->AddComponent<SphereCollider>();
+        trigger->SetRadius(0.15f);
+        trigger->SetIsTrigger(true);
+        s->AddComponent<ShotCounter>();
+        body->SetVelocity({0, 0, a ? 30.0f : -30.0f});
+        shots.push_back({s, body, muzzle, a ? 1.0f : -1.0f});
+    }
+    PhysicsWorld& world = PhysicsWorld::Current();
+    world.FixedStep(0.02f);
+    ShotCounter::entries = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        for (Walker& w : units) w.t->SetPosition(w.t->position() + Vector3(0, 0, w.dz));
+        world.FixedStep(0.02f);
+        // Shots past the far ranks go back to the pool and come out again at their muzzle.
+        for (Shot& s : shots) {
+            if (s.dir * (s.go->transform()->position().z - s.muzzle.z) < 60.0f) continue;
+            s.go->SetActive(false);
+            s.go->transform()->SetPosition(s.muzzle);
+            s.go->SetActive(true);
+            s.body->SetVelocity({0, 0, 30.0f * s.dir});
+        }
+        ++steps;
+    }
+    state.counters["shots_hitting"] =
+        steps ? static_cast<double>(ShotCounter::entries) / static_cast<double>(steps) : 0.0;
+}
+// A fixed number of steps: the armies walk through each other, so the counter depends on how far
+// the battle got; 300 steps (6 s) keep it comparable between runs and builds.
+BENCHMARK(BM_BattleStep)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
