@@ -29,14 +29,18 @@ namespace {
 
 constexpr int kKills = 300;
 
-// Saves forever, each save one more gem than the last, starting from what the file holds.
-[[noreturn]] void SaveInALoop(int fromGems) {
+// Saves forever, each save one more gem than the last, starting from what the file holds. Says
+// on `ready` when it starts saving, so that the parent's random delay starts then and not at a
+// fork that a busy machine may take a while to schedule.
+[[noreturn]] void SaveInALoop(int fromGems, int ready) {
     engine::Debug::SetConsoleEnabled(false);
     SaveData::Instance = std::make_unique<SaveData>();
     SaveData& s = *SaveData::Instance;
     s.Level = 3;
     s.CharacterIDs = {{0, 1}, {1, 2}, {2, 0}};
     s.EpicCharacters = {{16, true}};
+    const char go = 1;
+    if (::write(ready, &go, 1) != 1) std::_Exit(4);
     for (int gems = fromGems + 1;; ++gems) {
         s.Gems = gems;
         if (!Tarn_SaveLoad::SaveProgress()) std::_Exit(3);
@@ -70,9 +74,16 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int advanced = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveInALoop(gems);
+        if (child == 0) SaveInALoop(gems, ready[1]);
+        char go = 0;
+        const ssize_t got = ::read(ready[0], &go, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ASSERT_EQ(got, 1) << "the saver did not start";
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
