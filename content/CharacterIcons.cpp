@@ -167,7 +167,8 @@ std::shared_ptr<engine::Texture> RenderCharacterIcon(const CharacterDesc& desc, 
                                                      int size) {
     const engine::Template t = engine::Templates::Find(CharacterTemplateName(desc, faction));
     if (!t) return nullptr;
-    GameObject* go = engine::Instantiate(t, Vector3{0.0f}, engine::Quat::Identity());
+    // Built with the first rank variant only: the icon shows it.
+    GameObject* go = engine::Instantiate(t, Vector3{0.0f}, engine::Quat::Identity(), nullptr, 0);
     if (!go) return nullptr;
     // Switched off at once: the model never starts, so it never joins a team or a battle.
     go->SetActive(false);

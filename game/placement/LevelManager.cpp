@@ -76,7 +76,7 @@ int LevelManager::InstantiateLevel() {
         const engine::Vector3 at =
             grid->GetChild(e.CellIndex)->position() + engine::Vector3(0.0f, 2.0f, 0.0f);
         engine::GameObject* unit =
-            engine::Instantiate(unitTemplate, at, engine::Quat::Identity(), parent);
+            engine::Instantiate(unitTemplate, at, engine::Quat::Identity(), parent, e.UpgradeId);
         if (!unit) return stop("the unit could not be made");
         AttributesSetter* setter = unit->GetComponent<AttributesSetter>();
         if (!setter) setter = unit->AddComponent<AttributesSetter>();

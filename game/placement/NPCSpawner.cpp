@@ -230,7 +230,7 @@ void NPCSpawner::PlaceOn(engine::GameObject* cellObj, NPCTeams team) {
     }
     engine::GameObject* unit =
         engine::Instantiate(recipe, cellObj->transform()->position() + offset,
-                            engine::Quat::Euler(0.0f, kPlacedYaw, 0.0f), nullptr);
+                            engine::Quat::Euler(0.0f, kPlacedYaw, 0.0f), nullptr, gm.UpgradeId);
     if (!unit) return;
     Character = unit;
     if (NPCBehaviour* behaviour = UnitOf(unit)) behaviour->Team = team;
