@@ -43,30 +43,42 @@ Quaternion Quat::Euler(float x, float y, float z) {
     return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
 }
 
+namespace {
+// Degrees in [0, 360) of an angle in radians.
+float WrapDegrees(float rad) {
+    float d = rad * Mathf::Rad2Deg;
+    d = std::fmod(d, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
+}
+// R = Ry * Rx * Rz. With c = column-major glm matrix m[col][row]:
+// m[2][1] = -sin(x); m[2][0] = sin(y)cos(x); m[2][2] = cos(y)cos(x);
+// m[0][1] = cos(x)sin(z); m[1][1] = cos(x)cos(z).
+float SinPitch(const glm::mat3& m) {
+    return std::clamp(-m[2][1], -1.0f, 1.0f);
+}
+bool GimbalLocked(float sx) {
+    return !(std::fabs(sx) < 0.99999f);
+}
+// Yaw in radians; at gimbal lock the whole turn goes into yaw.
+float YawRadians(const glm::mat3& m, float sx) {
+    return GimbalLocked(sx) ? std::atan2(-m[0][2], m[0][0]) : std::atan2(m[2][0], m[2][2]);
+}
+}  // namespace
+
 Vector3 Quat::ToEuler(const Quaternion& qIn) {
-    // R = Ry * Rx * Rz. With c = column-major glm matrix m[col][row]:
-    // m[2][1] = -sin(x); m[2][0] = sin(y)cos(x); m[2][2] = cos(y)cos(x);
-    // m[0][1] = cos(x)sin(z); m[1][1] = cos(x)cos(z).
     glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-    float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: put the whole turn into yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
-    auto wrap = [](float rad) {
-        float d = rad * Mathf::Rad2Deg;
-        d = std::fmod(d, 360.0f);
-        if (d < 0) d += 360.0f;
-        if (d >= 360.0f) d -= 360.0f;
-        return d;
-    };
-    return {wrap(x), wrap(y), wrap(z)};
+    const float sx = SinPitch(m);
+    const float x = std::asin(sx);
+    const float y = YawRadians(m, sx);
+    const float z = GimbalLocked(sx) ? 0.0f : std::atan2(m[0][1], m[1][1]);
+    return {WrapDegrees(x), WrapDegrees(y), WrapDegrees(z)};
+}
+
+float Quat::Yaw(const Quaternion& qIn) {
+    glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    return WrapDegrees(YawRadians(m, SinPitch(m)));
 }
 
 Quaternion Quat::LookRotation(const Vector3& forward, const Vector3& up) {

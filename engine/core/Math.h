@@ -54,6 +54,9 @@ inline Quaternion Euler(const Vector3& e) {
 }
 // Euler angles in degrees, each in [0, 360).
 Vector3 ToEuler(const Quaternion& q);
+// ToEuler(q).y to the last bit, without the cost of the other two angles (a turn about the up
+// axis needs only this one).
+float Yaw(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible. A zero
 // forward gives the identity.

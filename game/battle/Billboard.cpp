@@ -11,7 +11,12 @@ void Billboard::OnStart() {
 
 void Billboard::OnLateUpdate() {
     engine::Camera* cam = MainCamera.Get();
-    if (!cam) return;
+    if (!cam) {
+        // The camera is looked up once, so without one now the label never turns again: leave
+        // the engine's late-update list for good (headless battles have thousands of labels).
+        Behaviour::OnLateUpdate();
+        return;
+    }
     const engine::Transform* view = cam->transform();
     transform()->SetRotation(engine::Quat::LookRotation(view->forward(), view->up()));
 }

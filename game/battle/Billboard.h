@@ -1,5 +1,6 @@
 // Billboard: keeps a label parallel to the screen by giving it the main camera's forward and up
-// directions every frame. Without a main camera when it first runs, it leaves the label as it is.
+// directions every frame. Without a main camera when it first runs (headless), it leaves the label
+// as it is for good and stops costing the late update anything.
 #pragma once
 
 #include "engine/core/Component.h"

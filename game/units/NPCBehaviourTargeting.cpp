@@ -16,15 +16,16 @@ namespace {
 // 360, and interpolating the raw values would swing a unit at yaw 10 the long way round to reach a
 // target at 350 (every team A unit starts at yaw 0, so every target on its left).
 float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate) {
+    // Turning the pivot leaves its own position where it was, so one walk up its parents serves
+    // both the desired yaw and the facing test after the turn.
     const engine::Vector3 toTarget = targetPosition - pivot.position();
     const float desiredYaw =
-        engine::Quat::ToEuler(engine::Quat::LookRotation(toTarget, engine::Vec3::up)).y;
+        engine::Quat::Yaw(engine::Quat::LookRotation(toTarget, engine::Vec3::up));
     const engine::Vector3 euler = pivot.eulerAngles();
     const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * rate);
     const float yaw = euler.y + engine::Mathf::DeltaAngle(euler.y, desiredYaw) * t;
     pivot.SetEulerAngles({euler.x, yaw, euler.z});
-    const engine::Vector3 direction = engine::V3::Normalized(targetPosition - pivot.position());
-    return glm::dot(direction, pivot.forward());
+    return glm::dot(engine::V3::Normalized(toTarget), pivot.forward());
 }
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace engine;
 
@@ -37,11 +39,8 @@ TEST_F(TransformTest, EulerRoundTripAndAxes) {
         Vector3 euler;
         Vector3 forward;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 1}},
-        {{0, 90, 0}, {1, 0, 0}},
-        {{0, 180, 0}, {0, 0, -1}},
-        {{0, 270, 0}, {-1, 0, 0}},
-        {{90, 0, 0}, {0, -1, 0}},  // pitch down
+        {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},  {{0, 180, 0}, {0, 0, -1}},
+        {{0, 270, 0}, {-1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}},  // pitch down
     };
     for (const Case& c : cases) {
         Transform* t = GameObject::Create("u")->transform();
@@ -54,6 +53,29 @@ TEST_F(TransformTest, EulerRoundTripAndAxes) {
     Transform* t = GameObject::Create("u")->transform();
     t->LookAt(Vector3(0, 0, -5));
     ExpectNear(t->forward(), {0, 0, -1});
+}
+
+// Turning code reads only the yaw; it must be the yaw ToEuler gives to the bit, including at the
+// poles (gimbal lock) and for headings straight along each axis, where the wrap to [0, 360) acts.
+TEST(QuatYaw, IsToEulerYawExactly) {
+    std::vector<Quaternion> cases = {Quat::Identity(),
+                                     Quat::Euler(0, 180, 0),
+                                     Quat::Euler(0, 270, 0),
+                                     Quat::Euler(90, 30, 0),
+                                     Quat::Euler(-90, 200, 10),
+                                     Quat::Euler(30, 200, 45),
+                                     Quat::LookRotation({0, 0, -1}),
+                                     Quat::LookRotation({-1, 0, 0}),
+                                     Quat::LookRotation({0, 1, 0})};
+    Random::InitState(7);
+    for (int i = 0; i < 2000; ++i)
+        cases.push_back(Quat::Euler(Random::Range(-180.0f, 180.0f), Random::Range(-360.0f, 360.0f),
+                                    Random::Range(-180.0f, 180.0f)));
+    for (const Quaternion& q : cases) {
+        const float yaw = Quat::Yaw(q);
+        const float expected = Quat::ToEuler(q).y;
+        EXPECT_EQ(std::memcmp(&yaw, &expected, sizeof yaw), 0) << yaw << " vs " << expected;
+    }
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldPoseUnlessAsked) {
@@ -128,13 +150,30 @@ TEST(PositionEpoch, ChangesExactlyWhenSomeWorldPositionMayHaveChanged) {
         std::function<void()> act;
         bool moves;
     } cases[] = {
-        {"turn a lone object", [&] { lone->SetEulerAngles({0, 30, 0}); }, false},
-        {"scale a lone object", [&] { lone->SetLocalScale({2, 2, 2}); }, false},
-        {"move a lone object", [&] { lone->SetPosition({1, 0, 0}); }, true},
-        {"translate", [&] { lone->Translate({0, 0, 1}); }, true},
+        {"turn a lone object",
+         [&] {
+             lone->SetEulerAngles({0, 30, 0});
+         },
+         false},
+        {"scale a lone object",
+         [&] {
+             lone->SetLocalScale({2, 2, 2});
+         },
+         false},
+        {"move a lone object",
+         [&] {
+             lone->SetPosition({1, 0, 0});
+         },
+         true},
+        {"translate",
+         [&] {
+             lone->Translate({0, 0, 1});
+         },
+         true},
         {"turn a parent", [&] { parent->Rotate(Vec3::up, 10); }, true},
         {"reparent", [&] { lone->SetParent(parent); }, true},
-        {"destroy", [&] {
+        {"destroy",
+         [&] {
              Destroy(parent->gameObject());
              Engine::Get().Frame(0.01f);
          },
