@@ -85,7 +85,15 @@ public:
         localRotation_ = glm::normalize(localRotation);
         ++version_;
     }
-    static void MarkPositionsMoved() { ++positionEpoch_; }
+    static void MarkPositionsMoved() {
+        ++positionEpoch_;
+        ++poseEpoch_;
+    }
+
+    // Changes whenever any transform's pose may have changed: every write, and every batch of part
+    // poses once MarkPositionsMoved() says it is done. A service keeping copies of many poses (the
+    // physics world's colliders, before a query) skips its check while it stays the same.
+    static uint64_t PoseEpoch() { return poseEpoch_; }
 
 private:
     friend class GameObject;
@@ -94,9 +102,11 @@ private:
     // changed; a rotation or scale change moves only its children.
     void Touch(bool movesSelf) {
         ++version_;
+        ++poseEpoch_;
         if (movesSelf || !children_.empty()) ++positionEpoch_;
     }
     static inline uint64_t positionEpoch_ = 1;
+    static inline uint64_t poseEpoch_ = 1;
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};

@@ -20,7 +20,7 @@ namespace {
 bool ObjectPasses(const btCollisionObject* o, uint32_t mask, bool hitTriggers) {
     if (o->getUserIndex() == detail::kKindCollider) {
         const auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
-        return r->active && (hitTriggers || !r->trigger) && (mask & LayerMask::Bit(r->layer));
+        return r->active && (hitTriggers || !r->trigger) && (mask & LayerMask::Bit(r->go->layer()));
     }
     if (o->getUserIndex() == detail::kKindBody) {
         const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
@@ -29,8 +29,11 @@ bool ObjectPasses(const btCollisionObject* o, uint32_t mask, bool hitTriggers) {
     return false;
 }
 
+// Layers are read live: a query made after a layer change and before the next step (which may
+// skip its sync when nothing moved) already sees the new layer.
 bool ColliderPasses(const ColliderRec* r, uint32_t mask, bool hitTriggers) {
-    return r && r->active && (hitTriggers || !r->trigger) && (mask & LayerMask::Bit(r->layer));
+    return r && r->active && (hitTriggers || !r->trigger) &&
+           (mask & LayerMask::Bit(r->go->layer()));
 }
 
 struct NearestRay final : btCollisionWorld::RayResultCallback {

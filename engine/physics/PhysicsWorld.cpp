@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::Sync() {
     const uint64_t mv = Physics::LayerMatrixVersion();
     const bool matrixChanged = mv != matrixVersion;
     matrixVersion = mv;
+    syncedPoseEpoch = Transform::PoseEpoch();  // the sync itself writes no transform
 
     for (auto& up : colliders) {
         ColliderRec& r = *up;
@@ -596,6 +597,9 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // Nothing moved since the last sync: every collider is where the world has it. Layers changed
+    // since are read live by the queries and applied to contacts by the next step's sync.
+    if (Transform::PoseEpoch() == impl_->syncedPoseEpoch) return;
     ++impl_->stepping;  // a layer change found here re-adds objects: not while contacts go out
     impl_->Sync();
     --impl_->stepping;

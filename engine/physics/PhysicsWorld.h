@@ -23,7 +23,8 @@
 // a standing collider costs a version check per step, a moving one a broadphase update; a step with
 // 1,000 units walking is about 0.45 ms. A ray cast is about 1.3 us and a sphere overlap 3 us
 // (radius 3) to 13 us (radius 10, ~20 hits), plus about 40 us for the transform sync when queried
-// from frame code (none inside contact callbacks).
+// from frame code after something moved (none inside contact callbacks, none for the second query
+// of a frame in which nothing moved in between).
 // Heap: once warm, stepping and enabling or disabling pooled colliders and bodies make no
 // operator new allocations (changes queued during the step are plain records in a reused list);
 // Bullet's own blocks (the proxy and tree nodes of every object given back to the world) come
@@ -66,9 +67,9 @@ public:
     void SetGravity(const Vector3& g);  // default (0, -9.81, 0)
 
     // Sync moved transforms before every query made outside the physics step (default on; one
-    // version check per collider, about 10 us per 1,000 colliders). Queries from contact callbacks
-    // see the world as the step left it. Turn off for query-heavy code that calls SyncTransforms()
-    // itself.
+    // version check per collider, about 10 us per 1,000 colliders, and nothing at all while no
+    // transform has moved since the last sync). Queries from contact callbacks see the world as the
+    // step left it. Turn off for query-heavy code that calls SyncTransforms() itself.
     bool AutoSyncTransforms = true;
     void SyncTransforms();
 

@@ -152,6 +152,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     uint32_t queryStamp = 0;
     uint64_t matrixVersion = 0;
+    uint64_t syncedPoseEpoch = 0;  // Transform::PoseEpoch() when the last sync began
 
     // Structural changes asked for while stepping or sending contacts run after the step. They
     // queue as small records, not closures, so that a pooled object leaving the world inside a

@@ -136,5 +136,41 @@ TEST_F(PhysicsTest, ScreenPointToRayGoesThroughTheCameraView) {
     EXPECT_LT(hit.Point.z, -1.0f);
 }
 
+// Queries between steps see every kind of change made since the last sync, also when the sync
+// has just run for an earlier query: a turn alone, a part posed by a batch, a new layer.
+TEST_F(PhysicsTest, QueriesBetweenStepsSeeTurnsPartPosesAndLayerChanges) {
+    GameObject* beam = Box("beam", {0, 0, 0}, {4, 0.2f, 0.2f});
+    Steps(1);
+    RaycastHit hit;
+    const auto hitsAt = [&hit](float x, float z) {
+        return Physics::Raycast(Ray({x, 5, z}, {0, -1, 0}), 10.0f, LayerMask::kAll, hit);
+    };
+    EXPECT_TRUE(hitsAt(1.5f, 0));
+    EXPECT_FALSE(hitsAt(0, 1.5f));
+    beam->transform()->SetRotation(Quat::Euler(0, 90, 0));  // a turn of a childless object
+    EXPECT_FALSE(hitsAt(1.5f, 0));
+    EXPECT_TRUE(hitsAt(0, 1.5f));
+
+    // A part the animator poses (local pose written in a batch, then marked once).
+    GameObject* body = GameObject::Create("body");
+    GameObject* hand = Ball("hand", {0, 0, 0}, 0.3f);
+    hand->transform()->SetParent(body->transform(), false);
+    hand->transform()->SetLocalPosition({10, 0, 0});
+    EXPECT_TRUE(hitsAt(10, 0));
+    EXPECT_EQ(hit.HitObject, hand);
+    hand->transform()->SetLocalPartPose({-10, 0, 0}, Quat::Identity());
+    Transform::MarkPositionsMoved();
+    EXPECT_FALSE(hitsAt(10, 0));
+    EXPECT_TRUE(hitsAt(-10, 0));
+    EXPECT_EQ(hit.HitObject, hand);
+
+    // A layer change with nothing moved: the query masks see it at once.
+    std::vector<Collider*> found;
+    EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.5f, LayerMask::Bit(Layers::kTeamB), found), 0);
+    hand->SetLayer(Layers::kTeamB);
+    EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.5f, LayerMask::Bit(Layers::kTeamB), found), 1);
+    EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.5f, LayerMask::Bit(0), found), 0);
+}
+
 }  // namespace
 }  // namespace phys_test
