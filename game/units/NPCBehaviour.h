@@ -206,6 +206,24 @@ private:
     // on for longer than a pass ever takes.
     bool LandingOverdue(const char* warning);
     bool landingWarned_ = false;
+    // The last inputs and results of the turn's three conversions (heading to yaw, facing to
+    // Euler angles, Euler angles to facing). An attacker and its target mostly stand still while
+    // they trade blows, so the same values come back tick after tick, and each conversion costs a
+    // handful of trig calls. Pure functions keyed by the exact bits of their input: a hit returns
+    // what the conversion would.
+    struct TurnMemo {
+        bool headingValid = false, facingValid = false, eulerValid = false;
+        engine::Vector3 toTarget{0.0f};
+        float desiredYaw = 0.0f;
+        engine::Quaternion facing{1, 0, 0, 0};
+        engine::Vector3 facingEuler{0.0f};
+        engine::Vector3 euler{0.0f};
+        engine::Quaternion eulerRotation{1, 0, 0, 0};
+    };
+    TurnMemo turnMemo_;
+    // Turns `pivot` about the world up axis toward `targetPosition` by `rate` × frame time and
+    // returns the cosine between its new facing and the direction to the target.
+    float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate);
     // Death steps shared by the ground and air deaths.
     void PlayDeathPresentation();
     void FinishDeath();

@@ -1,5 +1,6 @@
 // Target search, the attacker list, the squared distance and the look-at step.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Time.h"
 #include "game/battle/NPCManager.h"
@@ -11,23 +12,44 @@
 namespace game {
 
 namespace {
-// Turns `pivot` toward `targetPosition` about the world up axis and returns the cosine between its
-// facing and the direction to the target. The yaw moves along the shorter arc: Euler yaw wraps at
-// 360, and interpolating the raw values would swing a unit at yaw 10 the long way round to reach a
-// target at 350 (every team A unit starts at yaw 0, so every target on its left).
-float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate) {
-    // Turning the pivot leaves its own position where it was, so one walk up its parents serves
-    // both the desired yaw and the facing test after the turn.
-    const engine::Vector3 toTarget = targetPosition - pivot.position();
-    const float desiredYaw =
-        engine::Quat::Yaw(engine::Quat::LookRotation(toTarget, engine::Vec3::up));
-    const engine::Vector3 euler = pivot.eulerAngles();
-    const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * rate);
-    const float yaw = euler.y + engine::Mathf::DeltaAngle(euler.y, desiredYaw) * t;
-    pivot.SetEulerAngles({euler.x, yaw, euler.z});
-    return glm::dot(engine::V3::Normalized(toTarget), pivot.forward());
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
+
+// The yaw moves along the shorter arc: Euler yaw wraps at 360, and interpolating the raw values
+// would swing a unit at yaw 10 the long way round to reach a target at 350 (every team A unit
+// starts at yaw 0, so every target on its left). Turning the pivot leaves its own position where
+// it was, so one walk up its parents serves both the heading and the facing test after the turn.
+float NPCBehaviour::TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition,
+                                float rate) {
+    TurnMemo& memo = turnMemo_;
+    const engine::Vector3 toTarget = targetPosition - pivot.position();
+    if (!memo.headingValid || !SameBits(memo.toTarget, toTarget)) {
+        memo.toTarget = toTarget;
+        memo.desiredYaw = engine::Quat::Yaw(engine::Quat::LookRotation(toTarget, engine::Vec3::up));
+        memo.headingValid = true;
+    }
+    const float desiredYaw = memo.desiredYaw;
+    const engine::Quaternion facing = pivot.rotation();
+    if (!memo.facingValid || !SameBits(memo.facing, facing)) {
+        memo.facing = facing;
+        memo.facingEuler = engine::Quat::ToEuler(facing);
+        memo.facingValid = true;
+    }
+    const engine::Vector3 euler = memo.facingEuler;
+    const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * rate);
+    const float yaw = euler.y + engine::Mathf::DeltaAngle(euler.y, desiredYaw) * t;
+    const engine::Vector3 turned{euler.x, yaw, euler.z};
+    if (!memo.eulerValid || !SameBits(memo.euler, turned)) {
+        memo.euler = turned;
+        memo.eulerRotation = engine::Quat::Euler(turned);
+        memo.eulerValid = true;
+    }
+    pivot.SetRotation(memo.eulerRotation);
+    return glm::dot(engine::V3::Normalized(toTarget), pivot.forward());
+}
 
 void NPCBehaviour::Search() {
     if (NPC_Events) NPC_Events->OnStartSearching.Invoke();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -134,6 +135,38 @@ TEST(Targeting, LookAtTurnsAlongTheShorterArcAndReturnsTheCosine) {
     // A target exactly at the pivot gives 0.
     enemy->transform()->SetPosition(me->transform()->position());
     EXPECT_FLOAT_EQ(me->LookAtTarget(), 0.0f);
+}
+
+// The turn remembers its last conversions; whatever moves in between (the target, the unit, a
+// facing set from outside, a stand-still of many ticks), every step must leave exactly the bits the
+// plain conversions give.
+TEST(Targeting, RepeatedTurnsGiveTheBitsOfAFreshTurn) {
+    World world;
+    NPCBehaviour* me = world.Spawn("test_melee", NPCTeams::TeamA, {0, 0, 0});
+    NPCBehaviour* enemy = world.Spawn("test_melee", NPCTeams::TeamB, {3, 0, 10});
+    ASSERT_TRUE(me->LookForTarget());
+    me->lookAtSpeed = 20.0f;
+    engine::Time::deltaTime = 1.0f / 300.0f;
+    engine::Transform* self = me->transform();
+    engine::Transform* target = enemy->transform();
+    for (int step = 0; step < 400; ++step) {
+        if (step % 50 == 17) target->SetPosition({-4.0f + 0.1f * step, 0, 6.0f - 0.03f * step});
+        if (step % 90 == 45) self->SetPosition({0.02f * step, 0, 0});
+        if (step % 130 == 100) self->SetEulerAngles({0, 300.0f, 0});
+        const engine::Vector3 to = target->position() - self->position();
+        const float want = engine::Quat::ToEuler(engine::Quat::LookRotation(to)).y;
+        const engine::Vector3 e = self->eulerAngles();
+        const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * me->lookAtSpeed);
+        // A root keeps the normalised rotation it is given.
+        const engine::Quaternion expected = glm::normalize(
+            engine::Quat::Euler({e.x, e.y + engine::Mathf::DeltaAngle(e.y, want) * t, e.z}));
+        const float cosine = me->LookAtTarget();
+        const engine::Quaternion got = self->rotation();
+        const float expectedCosine =
+            glm::dot(engine::V3::Normalized(to), expected * engine::Vec3::forward);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "step " << step;
+        ASSERT_EQ(std::memcmp(&cosine, &expectedCosine, sizeof cosine), 0) << "step " << step;
+    }
 }
 
 TEST(Targeting, DiagnosticLinesOfTheSearch) {
