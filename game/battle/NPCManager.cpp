@@ -182,11 +182,11 @@ void NPCManager::OnFixedUpdate() {
     // frame) is skipped.
     for (int i = 0; i < TeamACount && i < static_cast<int>(TeamA_NPC.size()); ++i) {
         NPCBehaviour* ai = TeamA_NPC[i].AI.Get();
-        if (ai && ai->NPC_Mover) ai->NPC_Mover->FixedUpdateMe();
+        if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
     }
     for (int i = 0; i < TeamBCount && i < static_cast<int>(TeamB_NPC.size()); ++i) {
         NPCBehaviour* ai = TeamB_NPC[i].AI.Get();
-        if (ai && ai->NPC_Mover) ai->NPC_Mover->FixedUpdateMe();
+        if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
     }
 }
 

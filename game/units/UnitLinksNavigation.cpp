@@ -24,7 +24,11 @@ void SetObstacleEnabled(const ObstacleLink& obstacle, bool enabled) {
 }
 
 void SetAgentSpeed(const AgentLink& agent, float speed) {
-    if (engine::NavMeshAgent* a = agent.Get()) a->SetSpeed(speed);
+    // Movers hand over their speed every physics step, nearly always the one the agent has; the
+    // agent's every other setting reaches the crowd when it changes, so pushing the same speed
+    // again would only copy the crowd's parameters onto themselves.
+    engine::NavMeshAgent* a = agent.Get();
+    if (a && a->speed() != speed) a->SetSpeed(speed);
 }
 
 bool AgentPathComplete(const AgentLink& agent) {
