@@ -1,9 +1,11 @@
 // What a battle costs against what the bare libraries cost for the same armies.
 //
-//   BM_BattleFloor/N   N against N mixed armies (brawlers, riflemen, SMG gunners, grenadiers
-//                      and rocket troopers in equal parts) through the battle command, the first 20
-//                      simulated seconds at 1/300 s frames; then, for the same N and battlefield,
-//                      the floor:
+//   BM_BattleFloor/units:N/threads:T
+//                      N against N mixed armies (brawlers, riflemen, SMG gunners, grenadiers
+//                      and rocket troopers in equal parts) through the battle command with T
+//                      workers (1: one core; 0: every core), the first 20 simulated seconds at
+//                      1/300 s frames; then, for the same N and battlefield, the floor (always on
+//                      one core):
 //                        - DetourCrowd with the 2N agents walking through each other to the far
 //                          side (the units' own agent settings), one update per physics step;
 //                        - Bullet with 2N kinematic capsules replaying the crowd's positions, one
@@ -302,9 +304,11 @@ Floor RunFloor(int n, float fieldSize, double searchesPerFrame, double entriesPe
 
 void BM_BattleFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    game::BattleOptions options = MixedArmies(n);
+    options.Threads = static_cast<int>(state.range(1));
     engine::Debug::SetConsoleEnabled(false);
     for (auto _ : state) {
-        const game::BattleResult r = game::RunBattle(MixedArmies(n));
+        const game::BattleResult r = game::RunBattle(options);
         const double frames = static_cast<double>(std::max<long long>(r.Frames, 1));
         const double projectMs = 1000.0 * r.WallSeconds / frames;
         const double searchesPerFrame = static_cast<double>(r.Searches) / frames;
@@ -354,6 +358,14 @@ void BM_ArmySetUp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ArmySetUp)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_BattleFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+// Second argument: the battle's workers (1: one core, the floor's own terms; 0: every core).
+BENCHMARK(BM_BattleFloor)
+    ->ArgNames({"units", "threads"})
+    ->Args({500, 1})
+    ->Args({500, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();
