@@ -9,6 +9,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/EngineAccess.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Parallel.h"
 #include "engine/core/RoutineInternal.h"
 #include "engine/core/Time.h"
@@ -22,17 +23,6 @@ double gGameTime = 0.0;
 double gRealTime = 0.0;
 double gFixedAccumulator = 0.0;
 Engine* gEngine = nullptr;
-
-template <class F>
-inline void GuardCall(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string(what) + ": " + e.what());
-    } catch (...) {
-        Debug::LogError(std::string(what) + ": unknown exception");
-    }
-}
 }  // namespace
 
 namespace detail {

@@ -10,23 +10,10 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Time.h"
 
 namespace engine::detail {
-
-namespace {
-// Engine::Guard without the std::function it takes: called for every tween every frame.
-template <class F>
-inline void GuardCall(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string(what) + ": " + e.what());
-    } catch (...) {
-        Debug::LogError(std::string(what) + ": unknown exception");
-    }
-}
-}  // namespace
 
 // The service that owns every tween record and advances them in LateUpdate.
 class TweenRuntime final : public EngineService {
