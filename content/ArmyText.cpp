@@ -3,29 +3,14 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/data/Strings.h"
+
 namespace game {
-namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-bool ParseInt(const std::string& text, long long& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last && !text.empty();
-}
-
-}  // namespace
 
 bool ParseArmyText(const std::string& text, int maxUnits, const ArmyNameResolver& resolve,
                    std::vector<ArmyEntry>& out, std::string& error) {
     out.clear();
-    const std::string whole = Trim(text);
+    const std::string whole = std::string(engine::Strings::Trim(text));
     if (whole.empty()) {
         error =
             "the army is empty; write it as name:count,name@level:count (for example "
@@ -36,28 +21,28 @@ bool ParseArmyText(const std::string& text, int maxUnits, const ArmyNameResolver
     std::stringstream entries(whole);
     std::string entry;
     while (std::getline(entries, entry, ',')) {
-        entry = Trim(entry);
+        entry = std::string(engine::Strings::Trim(entry));
         const size_t colon = entry.rfind(':');
         if (entry.empty() || colon == std::string::npos) {
             error = "army entry \"" + entry + "\" is not name:count (for example \"Brawler:20\")";
             return false;
         }
-        std::string name = Trim(entry.substr(0, colon));
-        const std::string countText = Trim(entry.substr(colon + 1));
+        std::string name = std::string(engine::Strings::Trim(entry.substr(0, colon)));
+        const std::string countText = std::string(engine::Strings::Trim(entry.substr(colon + 1)));
         long long count = 0;
-        if (!ParseInt(countText, count) || count < 1 || count > maxUnits) {
+        if (!engine::Strings::ParseInt(countText, count) || count < 1 || count > maxUnits) {
             error = "army entry \"" + entry + "\" needs a whole count from 1 to " +
                     std::to_string(maxUnits);
             return false;
         }
         long long level = 1;
         if (const size_t at = name.find('@'); at != std::string::npos) {
-            const std::string levelText = Trim(name.substr(at + 1));
-            if (!ParseInt(levelText, level) || level < 1 || level > 4) {
+            const std::string levelText = std::string(engine::Strings::Trim(name.substr(at + 1)));
+            if (!engine::Strings::ParseInt(levelText, level) || level < 1 || level > 4) {
                 error = "army entry \"" + entry + "\" needs an upgrade level from 1 to 4 after '@'";
                 return false;
             }
-            name = Trim(name.substr(0, at));
+            name = std::string(engine::Strings::Trim(name.substr(0, at)));
         }
         int id = -1;
         if (!resolve(name, static_cast<int>(level), entry, id, error)) return false;

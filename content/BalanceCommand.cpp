@@ -20,6 +20,7 @@
 #include "content/BattleCommand.h"
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
+#include "engine/data/Strings.h"
 #include "engine/render/Texture.h"
 #include "game/catalogue/GameMeta.h"
 
@@ -159,12 +160,6 @@ bool ParseWhole(const std::string& text, long long lo, long long hi, long long& 
     return !text.empty() && ec == std::errc() && ptr == last && value >= lo && value <= hi;
 }
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 std::vector<int> RegularPlayable() {
     std::vector<int> ids;
     const std::vector<int> playable = PlayableCharacters();  // registers content, then loads
@@ -189,7 +184,7 @@ bool ParseCharacterList(const std::string& text, std::vector<int>& out, std::str
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
-        item = Trim(item);
+        item = std::string(engine::Strings::Trim(item));
         const int id = FindPlayableCharacter(item);
         if (id < 0 || std::find(regular.begin(), regular.end(), id) == regular.end()) {
             error = "\"" + item + "\" is not a regular playable character (skirmish battle --list)";
@@ -365,7 +360,7 @@ void AddBalanceOptions(CLI::App& command, BalanceOptions& options) {
                 name,
                 [=](const std::string& v) {
                     long long value = 0;
-                    if (!ParseWhole(Trim(v), lo, hi, value))
+                    if (!ParseWhole(std::string(engine::Strings::Trim(v)), lo, hi, value))
                         throw CLI::ValidationError(
                             name, "needs a whole number from " + std::to_string(lo) + " to " +
                                       std::to_string(hi) + ", not \"" + v + "\"");
@@ -393,7 +388,8 @@ void AddBalanceOptions(CLI::App& command, BalanceOptions& options) {
         .add_option_function<std::string>(
             "--out",
             [o](const std::string& v) {
-                if (Trim(v).empty()) throw CLI::ValidationError("--out", "needs a folder");
+                if (engine::Strings::Trim(v).empty())
+                    throw CLI::ValidationError("--out", "needs a folder");
                 o->OutDir = v;
             },
             "folder for balance.csv and balance.png (default: the current folder)")

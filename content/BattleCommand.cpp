@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/data/Strings.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -55,20 +56,6 @@ constexpr double kShotGraceSeconds = 10.0;     // longest wait for shots still o
 constexpr float kFrontGap = 18.0f;
 constexpr float kFieldMargin = 40.0f;  // world units of ground around the armies
 constexpr float kMinFieldSize = 200.0f;
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-bool ParseInt(const std::string& text, long long& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last && !text.empty();
-}
 
 // Range checks happen on the double: a value outside float's range must never be cast.
 bool ParseNumber(const std::string& text, double& value) {
@@ -238,7 +225,7 @@ int FindPlayableCharacter(const std::string& name) {
     const std::vector<int> playable = PlayableCharacters();
     const auto& list = GameMeta::GetMetaList();
     long long id = -1;
-    if (ParseInt(Trim(name), id))
+    if (engine::Strings::ParseInt(engine::Strings::Trim(name), id))
         return std::find(playable.begin(), playable.end(), id) != playable.end()
                    ? static_cast<int>(id)
                    : -1;
@@ -318,7 +305,7 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         command, "--seed",
         [o](const std::string& v) {
             long long seed = 0;
-            if (!ParseInt(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
+            if (!engine::Strings::ParseInt(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
                 Refuse("--seed", "needs a whole number from 0 to 4294967295, not \"" + v + "\"");
             o->Seed = static_cast<uint32_t>(seed);
         },
@@ -353,7 +340,7 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         command, "--threads",
         [o](const std::string& v) {
             long long n = 0;
-            if (!ParseInt(v, n) || n < 0 || n > kMaxThreads)
+            if (!engine::Strings::ParseInt(v, n) || n < 0 || n > kMaxThreads)
                 Refuse("--threads", "needs a whole number of workers from 0 (every core) to " +
                                         std::to_string(kMaxThreads) + ", not \"" + v + "\"");
             o->Threads = static_cast<int>(n);

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/Strings.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -40,14 +41,6 @@ std::vector<Word> Split(std::string_view line) {
         words.push_back({line.substr(start, i - start), i});
     }
     return words;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // "#" starts a comment at the start of a line or after a blank, so a label text such as "No#1"
@@ -152,7 +145,7 @@ std::string ParseArguments(const std::vector<Word>& w, std::string_view line, Sc
         case Kind::Expect:
             if (args < 2) return "needs a label name and the text it should hold";
             s.name = w[1].text;
-            s.text = Trim(line.substr(w[1].end));
+            s.text = engine::Strings::Trim(line.substr(w[1].end));
             return {};
         case Kind::Quit:
             if (!exactly(0)) return "takes no arguments";
@@ -206,7 +199,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
         std::string_view raw = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNo;
-        std::string_view line = Trim(StripComment(raw));
+        std::string_view line = engine::Strings::Trim(StripComment(raw));
         if (line.empty()) {
             if (eol == text.size()) break;
             continue;

@@ -3,19 +3,14 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/data/Strings.h"
+
 namespace game {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 bool ParseField(std::string_view field, const char* what, int& out, std::string& error) {
-    const std::string_view t = Trim(field);
+    const std::string_view t = engine::Strings::Trim(field);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) {

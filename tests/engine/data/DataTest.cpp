@@ -21,6 +21,7 @@
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/data/Sha256.h"
+#include "engine/data/Strings.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -448,4 +449,30 @@ TEST_F(ResourcesTest, FallsBackToTheSourceTreeAssets) {
     auto folders = engine::Resources::SearchFolders();
     ASSERT_GE(folders.size(), 1u);
     EXPECT_EQ(folders.back(), fs::path(SKIRMISH_SOURCE_ASSETS));
+}
+
+// Typed-in numbers: the whole text or nothing, and a value out of range is refused, not wrapped.
+TEST(Strings, TrimAndParseIntTakeTheWholeTextOrNothing) {
+    EXPECT_EQ(engine::Strings::Trim(" \t 12 x\r\n"), "12 x");
+    EXPECT_EQ(engine::Strings::Trim(" \t\r\n"), "");
+    struct Case {
+        const char* Text;
+        bool Ok;
+        long long Value;
+    };
+    const Case cases[] = {{"42", true, 42},
+                          {"-7", true, -7},
+                          {"9223372036854775807", true, 9223372036854775807LL},
+                          {"9223372036854775808", false, 0},
+                          {"", false, 0},
+                          {" 1", false, 0},
+                          {"1 ", false, 0},
+                          {"+1", false, 0},
+                          {"1e3", false, 0},
+                          {"0x10", false, 0}};
+    for (const Case& c : cases) {
+        long long v = -1;
+        EXPECT_EQ(engine::Strings::ParseInt(c.Text, v), c.Ok) << '"' << c.Text << '"';
+        EXPECT_EQ(v, c.Ok ? c.Value : -1) << '"' << c.Text << "\" leaves the value as it was";
+    }
 }
