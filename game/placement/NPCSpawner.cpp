@@ -1,11 +1,12 @@
 #include "game/placement/NPCSpawner.h"
 
+#include <cctype>
 #include <charconv>
-#include <regex>
 #include <unordered_set>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Template.h"
+#include "engine/data/Strings.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -52,21 +53,29 @@ const char* BoolText(bool b) {
 // The label protocol.
 
 std::optional<NPCSpawner::Members> NPCSpawner::ReadMembers(const std::string& text) {
-    // Every run of non-digits splits, so a label with leading text gives an empty first piece and
-    // is refused, as are labels with fewer than two numbers.
-    static const std::regex kNonDigits("\\D+");
-    std::sregex_token_iterator it(text.begin(), text.end(), kNonDigits, -1), end;
-    std::vector<std::string> pieces(it, end);
-    if (pieces.size() < 2) return std::nullopt;
-    std::optional<int> placed = ParseWhole(pieces[0]), limit = ParseWhole(pieces[1]);
+    // The first two runs of digits, split by anything else; a label with leading text (or
+    // without two numbers) is refused.
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    std::string_view runs[2];
+    int found = 0;
+    for (size_t i = 0; i < text.size() && found < 2;) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        runs[found++] = std::string_view(text).substr(from, i - from);
+    }
+    if (found < 2) return std::nullopt;
+    std::optional<int> placed = ParseWhole(runs[0]), limit = ParseWhole(runs[1]);
     if (!placed || !limit) return std::nullopt;
     return Members{*placed, *limit};
 }
 
 std::optional<int> NPCSpawner::ReadMoney(const std::string& text) {
-    std::string_view s = text;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    std::string_view s = engine::Strings::Trim(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     return ParseWhole(s);
 }
