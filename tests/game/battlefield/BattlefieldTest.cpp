@@ -2,9 +2,9 @@
 // around solid props, and a real battle fought on each field.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "content/Battlefield.h"
@@ -19,6 +19,21 @@
 #include "tests/game/combat/CombatFixture.h"
 
 namespace {
+
+// The levels file with every grid gap ("Gap": number) set to `gap`.
+std::string WithGap(std::string text, const std::string& gap) {
+    const std::string key = "\"Gap\":";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        size_t from = at + key.size();
+        while (from < text.size() && text[from] == ' ') ++from;
+        size_t to = from;
+        while (to < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[to])) || text[to] == '.'))
+            ++to;
+        text.replace(from, to - from, gap);
+    }
+    return text;
+}
 
 using engine::Vector3;
 using game::BattlefieldKind;
@@ -81,8 +96,7 @@ TEST(BattlefieldLevelCheck, GridCellsOnPropsOrOffTheGroundAreRefused) {
          {Case{"9", 0, "no problems"}, Case{"0", 2, "of grid A lies on the Barrier"},
           Case{"0", 2, "of grid B lies on the Fountain of the Park"},
           Case{"55", 2, "lies off the ground of the Street"}}) {
-        const std::string edited = std::regex_replace(text.str(), std::regex("\"Gap\": *[0-9.]+"),
-                                                      std::string("\"Gap\": ") + c.Gap);
+        const std::string edited = WithGap(text.str(), c.Gap);
         const auto path = std::filesystem::temp_directory_path() / "skirmish_levels_gap.json";
         std::ofstream(path) << edited;
         std::ostringstream out, err;
