@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <chrono>
 #include <functional>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +20,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/Sha256.h"
 #include "engine/data/Strings.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -296,18 +295,13 @@ TEST(Files, FailedWriteLeavesThePreviousFileIntact) {
 
     // A real write failure: the process may not grow any file beyond 64 bytes, so the new text
     // stops halfway through the temporary file (EFBIG), as a full disk would stop it.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    test_support::FileSizeLimit fullDisk(64);
+    ASSERT_TRUE(fullDisk.Active());
     bool written;
     {
         LogCapture log;
         written = Files::WriteAllText(file, std::string(4096, 'x'));
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        fullDisk.Restore();
         ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
         EXPECT_NE(log.Lines()[0].Text.find("the previous file is unchanged"), std::string::npos);
     }

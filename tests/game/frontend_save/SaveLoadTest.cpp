@@ -1,11 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +16,7 @@
 #include "engine/data/Json.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -495,16 +494,11 @@ TEST_F(SaveLoadTest, AModifiedSaveIsKeptAsideBeforeTheReset) {
 
 TEST_F(SaveLoadTest, ANewGameThatCannotBeWrittenIsNotReportedAsCreated) {
     // Every file this process writes stops at 64 bytes, as on a full disk.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    test_support::FileSizeLimit fullDisk(64);
+    ASSERT_TRUE(fullDisk.Active());
     LogCapture log;
     Tarn_SaveLoad::LoadProgress();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    fullDisk.Restore();
     EXPECT_EQ(log.Count("New Game Creation Successful"), 0);
     EXPECT_TRUE(log.Contains("The new game could not be written to " + path() +
                                  " (first launch); progress of this run may be lost.",
