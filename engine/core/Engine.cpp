@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/EngineAccess.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Parallel.h"
 #include "engine/core/RoutineInternal.h"
 #include "engine/core/Time.h"
@@ -49,6 +50,7 @@ Engine::~Engine() = default;
 void Engine::Reset(EngineSettings settings) {
     Engine& e = Get();
     e.ClearAll();
+    ReleaseFreeMemory();
     e.settings_ = settings;
     Time::ResetForTests();
     gGameTime = gRealTime = gFixedAccumulator = 0.0;
@@ -290,6 +292,7 @@ void Engine::DestroySceneObjects() {
     std::vector<GameObject*> roots = roots_;
     for (GameObject* go : roots)
         if (!go->dontDestroyOnLoad) DestroyNow(go);
+    ReleaseFreeMemory();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,14 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/Memory.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -77,5 +81,13 @@ Object::~Object() {
     if (++s.generation == 0) s.generation = 1;  // 0 means empty
     t.freeList.push_back(slot_);
 }
+
+namespace detail {
+void SortFreeHandleSlots() {
+    // Highest first: new objects take slots from the back, so they fill the table from its start.
+    std::vector<uint32_t>& free = Table().freeList;
+    std::sort(free.begin(), free.end(), std::greater<uint32_t>());
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "engine/core/Memory.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -78,11 +80,24 @@ void Free(void* p) {
     ++gPooledBlocks;
 }
 
+// Hands every waiting block back to the heap (a world that has gone leaves its blocks here in
+// teardown order; the next one is better served by fresh, adjacent memory).
+void ReleasePooled() {
+    for (FreeBlock*& head : gFree) {
+        while (FreeBlock* b = head) {
+            head = b->next;
+            std::free(b);
+            --gPooledBlocks;
+        }
+    }
+}
+
 }  // namespace
 
 bool InstallBulletMemory() {
     static const bool installed = [] {
         btAlignedAllocSetCustomAligned(&Allocate, &Free);
+        AddMemoryReleaser(&ReleasePooled);
         return true;
     }();
     return installed;

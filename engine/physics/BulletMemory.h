@@ -2,7 +2,8 @@
 // Bullet frees and re-allocates a broadphase proxy and its tree nodes every time a collider leaves
 // and re-enters the world, which a pooled projectile does on every shot. Blocks of up to 4 KiB
 // are therefore kept on size-class free lists and handed out again, so a warm pooled shot costs
-// no heap allocation. Larger blocks (pair caches, mesh arrays) go straight to the heap.
+// no heap allocation. Larger blocks (pair caches, mesh arrays) go straight to the heap. The free
+// lists go back to the heap when the engine releases free memory (engine/core/Memory.h).
 // Installed once, before main, ahead of any Bullet allocation; main thread only, like physics.
 #pragma once
 

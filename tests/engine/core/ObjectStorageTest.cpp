@@ -2,6 +2,7 @@
 // kept with the handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -104,3 +105,19 @@ TEST_F(ObjectStorageTest, TheDestroyFlagBelongsToTheObjectNotToItsSlot) {
 }
 
 }  // namespace
+
+TEST(ObjectStorageMemory, AfterTheWorldIsGoneNewObjectsFillTheHandleTableFromItsStart) {
+    Engine::Reset();
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 64; ++i) made.push_back(GameObject::Create("slot_probe"));
+    uint32_t lowest = made.front()->HandleSlot();
+    for (GameObject* go : made) lowest = std::min(lowest, go->HandleSlot());
+    const Ref<GameObject> stale(made.back());
+    // Torn down in creation order: the last slot freed is the highest, which a plain free list
+    // would hand out first.
+    Engine::Reset();
+    GameObject* next = GameObject::Create("slot_probe");
+    EXPECT_LE(next->HandleSlot(), lowest);
+    EXPECT_EQ(stale.Get(), nullptr);  // a slot reused later still refuses its old handles
+    Engine::Reset();
+}
