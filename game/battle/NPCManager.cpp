@@ -1,6 +1,8 @@
 #include "game/battle/NPCManager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Debug.h"
@@ -73,6 +75,36 @@ engine::Transform* NPCManager::FindNearestNPC(NPCTeams team, engine::Transform* 
                               searcher->position(), npc);
 }
 
+namespace {
+
+// Squared distance of an offset, summed in one fixed order. The box bound below goes through the
+// same function, so that its rounding can only make it smaller, never larger, than an entry's.
+inline float SquaredLength(float x, float y, float z) {
+    return x * x + y * y + z * z;
+}
+
+// Gap between `p` and the interval [lo, hi] along one axis (0 inside). For a point q of the
+// interval, |q - p| >= the gap in float arithmetic too: subtracting p rounds monotonically.
+inline float Gap(float lo, float hi, float p) {
+    const float below = lo - p;
+    if (below > 0.0f) return below;
+    const float above = p - hi;
+    return above > 0.0f ? above : 0.0f;
+}
+
+// A box is skipped when its bound, shrunk by a margin far wider than any rounding difference
+// (in case a compiler fuses the two sums differently), is no better than the best so far.
+constexpr float kBoundMargin = 1.0f - 1e-5f;
+
+inline bool CannotImprove(const engine::Vector3& lo, const engine::Vector3& hi,
+                          const engine::Vector3& p, float best) {
+    const float bound =
+        SquaredLength(Gap(lo.x, hi.x, p.x), Gap(lo.y, hi.y, p.y), Gap(lo.z, hi.z, p.z));
+    return bound * kBoundMargin >= best;
+}
+
+}  // namespace
+
 const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& list) {
     PositionCache* cache = &list == &TeamA_NPC   ? &cacheA_
                            : &list == &TeamB_NPC ? &cacheB_
@@ -93,7 +125,38 @@ const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& l
         cache->present[i] = t != nullptr;
         cache->positions[i] = t ? t->position() : engine::Vector3(0.0f);
     }
+    BuildBoxes(*cache);
     return cache;
+}
+
+void NPCManager::BuildBoxes(PositionCache& cache) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Box empty{engine::Vector3(inf), engine::Vector3(-inf)};
+    size_t count = cache.size;
+    size_t level = 0;
+    do {
+        if (cache.levels.size() <= level) cache.levels.emplace_back();
+        std::vector<Box>& boxes = cache.levels[level];
+        boxes.assign((count + kFanOut - 1) / kFanOut, empty);
+        for (size_t i = 0; i < count; ++i) {
+            Box& box = boxes[i / kFanOut];
+            if (level == 0) {
+                const engine::Vector3& p = cache.positions[i];
+                if (!cache.present[i] || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+                    !std::isfinite(p.z))
+                    continue;
+                box.lo = glm::min(box.lo, p);
+                box.hi = glm::max(box.hi, p);
+            } else {
+                const Box& child = cache.levels[level - 1][i];
+                box.lo = glm::min(box.lo, child.lo);
+                box.hi = glm::max(box.hi, child.hi);
+            }
+        }
+        count = boxes.size();
+        ++level;
+    } while (count > kFanOut);
+    cache.levels.resize(level);
 }
 
 engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Attackers*/,
@@ -108,21 +171,13 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
     const PositionCache* cache = CacheFor(Targets_POI);
     ++SearchesMade;
     EntriesScanned += static_cast<long long>(Targets_POI.size());
-    // Index loop: AssignAttacker appends to the searcher's own list, never to a registry, but a
-    // range-for would still be the wrong promise if a hook ever registered a unit mid-scan.
-    for (size_t i = 0; i < Targets_POI.size(); ++i) {
-        engine::Vector3 p;
-        if (cache && i < cache->size) {
-            if (!cache->present[i]) continue;
-            p = cache->positions[i];
-        } else {
-            const engine::Transform* t = Targets_POI[i].AITransform.Get();
-            if (!t) continue;
-            p = t->position();
-        }
+
+    // Entry i (at p) examined in list order: logged with `debug` on, and taken when strictly
+    // nearer than every entry before it (the first of equal distances wins).
+    auto examine = [&](size_t i, const engine::Vector3& p) {
         const NPCs& entry = Targets_POI[i];
         const engine::Vector3 v = p - currentPosition;
-        const float d = v.x * v.x + v.y * v.y + v.z * v.z;
+        const float d = SquaredLength(v.x, v.y, v.z);
         if (debug) {
             const NPCBehaviour* candidate = entry.AI.Get();
             if (!candidate) {
@@ -134,18 +189,48 @@ engine::Transform* NPCManager::SearchForTargetNPC(const std::vector<NPCs>& /*Att
                                    " Attacker count " + std::to_string(0) + " cycle " + searcherId);
             }
         }
-        if (d < best) {
-            best = d;
-            // Only improvements need the unit itself: one handle lookup per entry otherwise.
-            engine::Transform* t = entry.AITransform.Get();
-            result = t;
-            if (npc) {
-                if (debug) engine::Debug::Log("Assigning Target " + searcherId);
-                NPCBehaviour* candidate = entry.AI.Get();
-                npc->TargetAI_B = candidate;
-                npc->TargetAI_T = t;
-                npc->AssignAttacker(t, candidate);
+        if (!(d < best)) return;
+        best = d;
+        // Only improvements need the unit itself: one handle lookup per entry otherwise.
+        engine::Transform* t = entry.AITransform.Get();
+        result = t;
+        if (npc) {
+            if (debug) engine::Debug::Log("Assigning Target " + searcherId);
+            NPCBehaviour* candidate = entry.AI.Get();
+            npc->TargetAI_B = candidate;
+            npc->TargetAI_T = t;
+            npc->AssignAttacker(t, candidate);
+        }
+    };
+
+    size_t done = 0;
+    // The box walk skips entries, so it cannot write the per-entry diagnostic lines.
+    if (cache && !debug && !cache->levels.empty()) {
+        const size_t n = std::min(cache->size, Targets_POI.size());
+        auto visit = [&](auto& self, size_t level, size_t box) -> void {
+            const Box& b = cache->levels[level][box];
+            if (CannotImprove(b.lo, b.hi, currentPosition, best)) return;
+            const size_t first = box * kFanOut;
+            if (level == 0) {
+                const size_t last = std::min(first + kFanOut, n);
+                for (size_t i = first; i < last; ++i)
+                    if (cache->present[i]) examine(i, cache->positions[i]);
+            } else {
+                const size_t last = std::min(first + kFanOut, cache->levels[level - 1].size());
+                for (size_t c = first; c < last; ++c) self(self, level - 1, c);
             }
+        };
+        const size_t top = cache->levels.size() - 1;
+        for (size_t b = 0; b < cache->levels[top].size(); ++b) visit(visit, top, b);
+        done = n;
+    }
+    // Index loop: AssignAttacker appends to the searcher's own list, never to a registry, but a
+    // range-for would still be the wrong promise if a hook ever registered a unit mid-scan.
+    for (size_t i = done; i < Targets_POI.size(); ++i) {
+        if (cache && i < cache->size) {
+            if (cache->present[i]) examine(i, cache->positions[i]);
+        } else if (const engine::Transform* t = Targets_POI[i].AITransform.Get()) {
+            examine(i, t->position());
         }
     }
     return result;

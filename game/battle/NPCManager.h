@@ -184,6 +184,17 @@ private:
     // second). Valid while no transform moved (Transform::PositionEpoch) and the list is the same;
     // it then gives exactly what reading every transform would, at a fraction of the memory
     // traffic. An entry whose transform is gone is marked absent.
+    //
+    // Over the packed positions sits a tree of bounding boxes of consecutive entries (kFanOut
+    // entries per leaf box, kFanOut boxes per box above). The scan still visits the entries in
+    // list order, but skips a box whose nearest possible squared distance is no better than the
+    // best so far: no entry inside could be an improvement, so the improvements seen (and the
+    // AssignAttacker calls they make) are exactly those of the plain scan. Armies register rank
+    // by rank, so consecutive entries stand together and most boxes are skipped.
+    struct Box {
+        engine::Vector3 lo, hi;  // empty: lo = +inf, hi = -inf (never visited)
+    };
+    static constexpr size_t kFanOut = 16;
     struct PositionCache {
         uint64_t epoch = 0;
         uint64_t listVersion = 0;
@@ -191,8 +202,13 @@ private:
         size_t size = 0;
         std::vector<engine::Vector3> positions;
         std::vector<unsigned char> present;
+        // levels[0]: a box per kFanOut entries; levels[k]: a box per kFanOut boxes of k - 1; the
+        // last level has at most kFanOut boxes. Entries with a non-finite position are left out
+        // of every box: their squared distance is never below another's.
+        std::vector<std::vector<Box>> levels;
     };
     const PositionCache* CacheFor(const std::vector<NPCs>& list);
+    static void BuildBoxes(PositionCache& cache);
 
     static inline engine::Ref<NPCManager> instance_;
     bool warnedNoMarker_ = false;
