@@ -1,7 +1,9 @@
 #include "engine/navigation/NavMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -21,9 +23,14 @@ using detail::V;
 namespace {
 constexpr int kMaxTileRebuildsPerStep = 8;  // carving: about 1 ms each
 constexpr float kHorizontalOnMesh = 0.5f;   // a destination this close to the mesh counts as on it
+
+uint64_t NextMeshId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
-NavMesh::Impl::Impl() {
+NavMesh::Impl::Impl() : id(NextMeshId()) {
     filter.setIncludeFlags(0xffff);
     filter.setExcludeFlags(0);
 }
@@ -33,19 +40,37 @@ NavMesh::Impl::~Impl() {
 }
 
 bool NavMesh::Impl::FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly,
-                                bool& onMesh) const {
+                                bool& onMesh, detail::NearestMemo* memo) const {
     ref = 0;
     onMesh = false;
     if (!query) return false;
-    const float up = std::max(settings.AgentHeight * 2.0f, 4.0f);
-    // Close searches first: most points are on the mesh and a small box touches few polygons.
-    const float reaches[3][3] = {
-        {1.0f, up, 1.0f}, {10.0f, up * 4.0f, 10.0f}, {100.0f, 200.0f, 100.0f}};
-    const int stages = reach == Reach::Placement ? 2 : 3;
-    for (int i = 0; i < stages && !ref; ++i) {
-        float pt[3];
-        if (dtStatusFailed(query->findNearestPoly(F(p), reaches[i], &filter, &ref, pt))) ref = 0;
-        if (ref) onPoly = V(pt);
+    // Exact bits: a memo answers only the very same question.
+    if (memo && memo->mesh == id && memo->epoch == epoch && memo->settings == settingsVersion &&
+        memo->reach == static_cast<int>(reach) &&
+        std::memcmp(&memo->point, &p, sizeof(Vector3)) == 0) {
+        ref = memo->ref;
+        if (ref) onPoly = memo->onPoly;
+    } else {
+        const float up = std::max(settings.AgentHeight * 2.0f, 4.0f);
+        // Close searches first: most points are on the mesh and a small box touches few polygons.
+        const float reaches[3][3] = {
+            {1.0f, up, 1.0f}, {10.0f, up * 4.0f, 10.0f}, {100.0f, 200.0f, 100.0f}};
+        const int stages = reach == Reach::Placement ? 2 : 3;
+        for (int i = 0; i < stages && !ref; ++i) {
+            float pt[3];
+            if (dtStatusFailed(query->findNearestPoly(F(p), reaches[i], &filter, &ref, pt)))
+                ref = 0;
+            if (ref) onPoly = V(pt);
+        }
+        if (memo) {
+            memo->mesh = id;
+            memo->epoch = epoch;
+            memo->settings = settingsVersion;
+            memo->point = p;
+            memo->reach = static_cast<int>(reach);
+            memo->ref = ref;
+            if (ref) memo->onPoly = onPoly;
+        }
     }
     if (!ref) return false;
     const float dx = p.x - onPoly.x, dz = p.z - onPoly.z;
@@ -61,7 +86,8 @@ bool NavMesh::Impl::ComputePath(dtPolyRef startRef, const Vector3& startPos, con
     bool onMesh = false;
     path.mesh_ = owner;
     path.cornersDirty_ = true;
-    if (!startRef || !FindNearest(target, Reach::Destination, endRef, endPos, onMesh)) {
+    if (!startRef ||
+        !FindNearest(target, Reach::Destination, endRef, endPos, onMesh, &path.endMemo_)) {
         path.status_ = NavMeshPathStatus::PathInvalid;
         path.polys_.clear();
         return false;
@@ -216,7 +242,8 @@ void NavMesh::Impl::PlaceObstacle(NavMeshObstacle& o) {
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
-    if (!FindNearest(c, Reach::Placement, ref, pt, onMesh)) return;  // nobody walks there anyway
+    // Nobody walks there anyway.
+    if (!FindNearest(c, Reach::Placement, ref, pt, onMesh, &o.placeMemo_)) return;
     dtCrowdAgentParams p{};
     p.radius = std::min(o.AvoidanceRadius(), settings.MaxAgentRadius);
     p.height = std::max(o.height, 0.1f);
@@ -269,7 +296,9 @@ void NavMesh::Impl::SyncObstacle(NavMeshObstacle& o) {
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
-    if (!FindNearest(t->TransformPoint(o.center), Reach::Placement, ref, pt, onMesh)) return;
+    // A standing unit's obstacle mostly only turns: its centre, and so the polygon, stay.
+    if (!FindNearest(t->TransformPoint(o.center), Reach::Placement, ref, pt, onMesh, &o.placeMemo_))
+        return;
     dtCrowdAgent* ag = crowd->getEditableAgent(o.slot_);
     o.pinned_ = pt;
     dtVcopy(ag->npos, F(pt));
@@ -331,6 +360,7 @@ void NavMesh::SetSettings(const NavMeshSettings& in) {
         Debug::LogWarning(
             "NavMeshSettings had values out of range; those were set back to their defaults.");
     impl_->settings = s;
+    ++impl_->settingsVersion;
 }
 
 bool NavMesh::Bake() {

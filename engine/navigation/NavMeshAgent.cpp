@@ -115,7 +115,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
-    if (!w.FindNearest(target, NavMesh::Impl::Reach::Destination, ref, pt, onMesh)) {
+    if (!w.FindNearest(target, NavMesh::Impl::Reach::Destination, ref, pt, onMesh,
+                       &destinationMemo_)) {
         lastStatus_ = NavMeshPathStatus::PathInvalid;
         return false;
     }
@@ -142,6 +143,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     // seconds). One A* per new destination; the path is then followed like SetPath's.
     NavMeshPath& scratch = w.scratchPath;
     scratch.epoch_ = 0;
+    scratch.endMemo_ = destinationMemo_;  // the same destination: ComputePath need not ask again
     if (w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, scratch, mesh_) &&
         SetPath(scratch)) {
         destination_ = target;

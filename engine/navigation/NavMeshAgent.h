@@ -107,6 +107,7 @@ private:
     bool warned_ = false;
     bool braking_ = false;
     size_t index_ = 0;
+    detail::NearestMemo destinationMemo_;  // the destination's polygon (SetDestination)
 };
 
 }  // namespace engine

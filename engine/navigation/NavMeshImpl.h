@@ -61,6 +61,12 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     uint64_t epoch = 1;       // polygons changed (bake, carving): cached paths are stale
     uint64_t crowdEpoch = 1;  // crowd and tile cache recreated: slots and obstacle refs are stale
+    // Nearest-polygon memos (detail::NearestMemo) hold for this mesh while `epoch` and
+    // `settingsVersion` stay as they were: every change of the polygons moves `epoch`, every
+    // change of the query reach (agent height) or of the on-mesh margin (agent radius) moves
+    // `settingsVersion`. `id` is unique for the process, so a memo never answers for another mesh.
+    uint64_t settingsVersion = 1;
+    const uint64_t id;
     int tileCount = 0;
     bool carvePending = false;
 
@@ -79,8 +85,10 @@ struct NavMesh::Impl {
     // --- queries (NavMesh.cpp) ---
     enum class Reach { Placement, Destination };
     // Nearest polygon to `p`; `onMesh` when p stands on or just above it.
-    bool FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly,
-                     bool& onMesh) const;
+    // With a memo, a repeated question of the same mesh version is answered from it (and a new
+    // one stored in it). Main thread only, like the mesh query it shares.
+    bool FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly, bool& onMesh,
+                     detail::NearestMemo* memo = nullptr) const;
     bool ComputePath(dtPolyRef startRef, const Vector3& startPos, const Vector3& target,
                      NavMeshPath& path, const NavMesh* owner);
     void PlaceAgent(NavMeshAgent& a);

@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/navigation/NavMeshPath.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ private:
     uint64_t epoch_ = 0;
     bool registered_ = false;
     size_t index_ = 0;
+    detail::NearestMemo placeMemo_;  // the polygon under the obstacle's centre
 };
 
 }  // namespace engine

@@ -12,6 +12,23 @@
 
 namespace engine {
 
+namespace detail {
+// The last nearest-polygon query made for one path, agent or obstacle: the point and reach asked
+// for, and the polygon and point on it found (ref 0: none). Movers ask for the same point step
+// after step (a target that stands, an obstacle that only turns in place), and the query is a
+// pure function of the point, the reach, the mesh and its settings, so a memo of the same mesh
+// version (mesh, epoch, settings all equal) gives exactly what the query would.
+struct NearestMemo {
+    uint64_t mesh = 0;  // 0: empty; else the id of the mesh that answered
+    uint64_t epoch = 0;
+    uint64_t settings = 0;
+    Vector3 point{0.0f};
+    int reach = -1;
+    uint32_t ref = 0;
+    Vector3 onPoly{0.0f};
+};
+}  // namespace detail
+
 enum class NavMeshPathStatus {
     PathComplete = 0,  // ends at the destination
     PathPartial = 1,   // ends at the reachable point nearest the destination
@@ -44,6 +61,7 @@ private:
     const class NavMesh* mesh_ = nullptr;
     mutable std::vector<Vector3> corners_;
     mutable bool cornersDirty_ = false;
+    detail::NearestMemo endMemo_;  // the destination's polygon
 };
 
 }  // namespace engine

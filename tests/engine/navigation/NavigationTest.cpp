@@ -232,6 +232,55 @@ TEST_F(NavigationTest, CarvingObstacleCutsTheMeshSoPathsGoAroundIt) {
     EXPECT_EQ(path.corners().size(), 2u) << "straight again once the wreck is gone";
 }
 
+// A path (and an agent) asked for the same destination again reuses what it found last time,
+// but only while the mesh is the same: after carving or a new bake the reused path object must
+// give exactly what a fresh one gives.
+TEST_F(NavigationTest, AReusedPathAnswersAsAFreshOneAfterTheMeshChanges) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent* a = Agent({0, 0, -8});
+    const Vector3 goal(0, 0, 6);  // where the wreck will land
+    NavMeshPath reused;
+    ASSERT_TRUE(a->CalculatePath(goal, reused));
+    ASSERT_TRUE(a->CalculatePath(goal, reused));  // asked twice: answered from the last time
+    EXPECT_EQ(reused.status(), NavMeshPathStatus::PathComplete);
+    auto expectSameAsFresh = [&](const char* when) {
+        NavMeshPath fresh;
+        const bool freshFound = a->CalculatePath(goal, fresh);
+        EXPECT_EQ(a->CalculatePath(goal, reused), freshFound) << when;
+        EXPECT_EQ(reused.status(), fresh.status()) << when;
+        ASSERT_EQ(reused.corners().size(), fresh.corners().size()) << when;
+        for (size_t i = 0; i < fresh.corners().size(); ++i)
+            EXPECT_EQ(reused.corners()[i], fresh.corners()[i]) << when << ", corner " << i;
+    };
+
+    GameObject* wreck = GameObject::Create("Wreck");
+    wreck->transform()->SetPosition(goal);
+    auto* o = wreck->AddComponent<NavMeshObstacle>();
+    o->shape = NavMeshObstacleShape::Box;
+    o->size = {6, 2, 6};
+    o->carving = true;
+    o->SetEnabled(false);
+    o->SetEnabled(true);
+    Steps(3);
+    expectSameAsFresh("after carving");
+    EXPECT_EQ(reused.status(), NavMeshPathStatus::PathPartial) << "the goal is inside the wreck";
+
+    o->SetEnabled(false);
+    Steps(3);
+    expectSameAsFresh("after the wreck went");
+    EXPECT_EQ(reused.status(), NavMeshPathStatus::PathComplete);
+
+    // A new bake of a smaller field: the goal is now off the mesh.
+    GameObject::Find("Ground")->GetComponent<NavMeshSource>()->mesh =
+        PhysicsMesh::Plane(8, 8, 2, 2);
+    ASSERT_TRUE(Bake());
+    ASSERT_TRUE(a->Warp({0, 0, -2}));
+    expectSameAsFresh("after a new bake");
+    EXPECT_EQ(reused.status(), NavMeshPathStatus::PathPartial);
+    a->SetDestination(goal);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+}
+
 TEST_F(NavigationTest, BadInputIsLoggedAndHarmless) {
     LogCapture log;
     NavMeshPath path;
