@@ -142,6 +142,10 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     trees_[p->tree].update(p->leaf, box);
 }
 
+void SplitBroadphase::PrefetchLeaf(const btBroadphaseProxy* p) {
+    if (const btDbvtNode* leaf = static_cast<const Proxy*>(p)->leaf) __builtin_prefetch(leaf);
+}
+
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
                               btVector3& aabbMax) const {
     aabbMin = proxy->m_aabbMin;

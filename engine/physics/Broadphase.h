@@ -75,6 +75,9 @@ public:
     static bool IsOutside(const btBroadphaseProxy* p) {
         return p->m_collisionFilterGroup == 0 && p->m_collisionFilterMask == 0;
     }
+    // A hint that `p`'s bounds are about to be set: fetches its tree leaf into the cache. The
+    // world's sync runs a few objects ahead of its bounds updates with this.
+    static void PrefetchLeaf(const btBroadphaseProxy* p);
 
 private:
     enum Tree : int { kPassive = 0, kActive = 1, kOutside = 2 };

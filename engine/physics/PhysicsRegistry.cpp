@@ -44,14 +44,14 @@ float Volume(const detail::ColliderShape& d, const Vector3& s) {
 }  // namespace
 
 btTransform PhysicsWorld::Impl::ColliderPose(const ColliderRec& r) const {
-    const Transform* t = r.owner->transform();
+    const Transform* t = r.tf;
     const Quaternion q = t->rotation();
     const Vector3 p = t->position() + q * (r.desc.center * t->lossyScale());
     return btTransform(detail::ToBt(q), detail::ToBt(p));
 }
 
 btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& b) const {
-    const Transform* t = b.owner->transform();
+    const Transform* t = b.tf;
     const Quaternion q = t->rotation();
     return btTransform(detail::ToBt(q), detail::ToBt(t->position() + q * b.com));
 }
@@ -573,6 +573,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     if (!(b->rec_ && b->world_ == this && b->worldSerial_ == serial_)) {
         auto rec = std::make_unique<detail::BodyRec>();
         rec->owner = b;
+        rec->tf = b->transform();
+        rec->go = b->gameObject();
         rec->id = impl_->nextId++;
         rec->placeholder = std::make_unique<btSphereShape>(0.1f);
         btRigidBody::btRigidBodyConstructionInfo info(b->mass_, nullptr, rec->placeholder.get());

@@ -125,6 +125,59 @@ detail::ColliderRec* PhysicsWorld::Impl::Resolve(const btCollisionObject* o,
 
 // --- step phases ---
 
+namespace {
+// Cache lines [p, p + bytes) are wanted soon. A hint only: never faults, changes no result.
+inline void PrefetchRange(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
+// How far ahead of the sync's current record each level of the chain record -> transform and
+// Bullet object -> broadphase proxy is fetched. Every collider of a crowd moves every step, and
+// each one's records sit in their own allocations: without this the sync waits on memory for
+// most of its time (the Bullet object, its proxy and its tree leaf miss the cache in turn).
+constexpr size_t kRecordAhead = 16;
+constexpr size_t kObjectAhead = 8;
+constexpr size_t kProxyAhead = 4;
+constexpr size_t kLeafAhead = 2;
+// A transform and what follows it in its object (the layer sits just after the component list).
+constexpr size_t kTransformBytes = sizeof(Transform) + 32;
+}  // namespace
+
+void PhysicsWorld::Impl::PrefetchColliders(size_t i) const {
+    const size_t n = colliders.size();
+    if (i + kRecordAhead < n) PrefetchRange(colliders[i + kRecordAhead].get(), 192);
+    if (i + kObjectAhead < n) {
+        const ColliderRec& r = *colliders[i + kObjectAhead];
+        if (r.active && r.isShape) {
+            PrefetchRange(r.tf, kTransformBytes);
+            if (r.objectInWorld) {
+                PrefetchRange(r.object.get(), sizeof(btCollisionObject));
+                PrefetchRange(r.shape.get(), 96);
+            }
+        }
+    }
+    if (i + kProxyAhead < n) {
+        const ColliderRec& r = *colliders[i + kProxyAhead];
+        if (r.active && r.objectInWorld) PrefetchRange(r.object->getBroadphaseHandle(), 128);
+    }
+    if (i + kLeafAhead < n) {
+        const ColliderRec& r = *colliders[i + kLeafAhead];
+        if (r.active && r.objectInWorld)
+            detail::SplitBroadphase::PrefetchLeaf(r.object->getBroadphaseHandle());
+    }
+}
+
+void PhysicsWorld::Impl::PrefetchBodies(size_t i) const {
+    const size_t n = bodies.size();
+    if (i + kRecordAhead < n) PrefetchRange(bodies[i + kRecordAhead].get(), 128);
+    if (i + kObjectAhead < n) {
+        const BodyRec& b = *bodies[i + kObjectAhead];
+        if (b.inWorld) {
+            PrefetchRange(b.tf, kTransformBytes);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::Sync() {
     // Re-filter every pair when the layer matrix changed: Bullet only filters pairs when they form.
     const uint64_t mv = Physics::LayerMatrixVersion();
@@ -132,8 +185,9 @@ void PhysicsWorld::Impl::Sync() {
     matrixVersion = mv;
     syncedPoseEpoch = Transform::PoseEpoch();  // the sync itself writes no transform
 
-    for (auto& up : colliders) {
-        ColliderRec& r = *up;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        PrefetchColliders(i);
+        ColliderRec& r = *colliders[i];
         if (!r.active || !r.isShape) continue;
         const int layer = r.go->layer();
         const Transform* t = r.tf;
@@ -177,10 +231,11 @@ void PhysicsWorld::Impl::Sync() {
             AddObject(r);
         }
     }
-    for (auto& up : bodies) {
-        BodyRec& b = *up;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodies(i);
+        BodyRec& b = *bodies[i];
         if (!b.inWorld) continue;
-        const Transform* t = b.owner->transform();
+        const Transform* t = b.tf;
         const uint64_t v = t->poseVersion();
         if (v != b.poseVersion) {
             b.poseVersion = v;
@@ -196,7 +251,7 @@ void PhysicsWorld::Impl::Sync() {
                 world.updateSingleAabb(b.body.get());
             b.body->activate(true);
         }
-        const int layer = b.owner->gameObject()->layer();
+        const int layer = b.go->layer();
         if (layer != b.layer || matrixChanged) {
             const btVector3 lv = b.body->getLinearVelocity(), av = b.body->getAngularVelocity();
             RemoveBodyFromWorld(b);

@@ -81,6 +81,8 @@ struct ColliderRec {
 
 struct BodyRec {
     Rigidbody* owner = nullptr;
+    const Transform* tf = nullptr;  // cached, as for colliders: the sync reads every body's
+    const GameObject* go = nullptr;
     uint32_t id = 0;
     bool registered = false;
     bool active = false;
@@ -235,6 +237,8 @@ struct PhysicsWorld::Impl {
 
     // --- step (PhysicsWorld.cpp) ---
     void Sync();
+    void PrefetchColliders(size_t i) const;  // records the sync reaches a few turns from now
+    void PrefetchBodies(size_t i) const;
     void ApplyForces();
     void ApplyWheels(float dt);
     void WriteBack();
