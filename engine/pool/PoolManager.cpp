@@ -59,9 +59,16 @@ void SpawnPool::Forget(uint32_t index) {
 }
 
 uint32_t SpawnPool::Build(uint32_t prefabIndex) {
-    // Building is the slow path anyway: forget spawned instances that other code destroyed.
-    for (uint32_t i = 0; i < instances_.size(); ++i)
-        if (instances_[i].live && instances_[i].spawned && !instances_[i].object) Forget(i);
+    // Forget spawned instances that other code destroyed, so their slots serve again. A sweep
+    // walks every instance, and a pool that grows builds once per new instance: sweeping once the
+    // builds since the last sweep reach half the instances then was keeps the walks linear in
+    // the builds overall (a battle's shot pool grows to thousands).
+    if (++buildsSinceSweep_ * 2 > sweptSize_) {
+        for (uint32_t i = 0; i < instances_.size(); ++i)
+            if (instances_[i].live && instances_[i].spawned && !instances_[i].object) Forget(i);
+        buildsSinceSweep_ = 0;
+        sweptSize_ = instances_.size();
+    }
 
     Template t(prefabs_[prefabIndex].recipe);
     GameObject* go = Instantiate(t, group());

@@ -19,8 +19,9 @@
 // Instances destroyed by other code are noticed and forgotten.
 //
 // Cost: no heap allocation per spawn or return once warm (enough instances built, lists grown);
-// a hash lookup per return; delayed returns are checked once per frame in game time.
-// Our own: no library offers pooling of engine objects.
+// a hash lookup per return; building walks the instances now and then, linear overall; delayed
+// returns are checked once per frame in game time. Our own: no library offers pooling of engine
+// objects.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +133,8 @@ private:
     std::vector<DelayedReturn> due_;  // scratch for RunDueReturns
     std::vector<Behaviour*> notifyScratch_;
     uint64_t requestCounter_ = 0;
+    size_t buildsSinceSweep_ = 0;  // Build: instances built since destroyed ones were last swept
+    size_t sweptSize_ = 0;         // instances_.size() at that sweep
 };
 
 // The engine service that owns the pools and times their delayed returns.
