@@ -359,6 +359,13 @@ void Engine::RunHook(ListId id, const char* what, bool Behaviour::*wants, Call&&
             const size_t i = w * 64 + static_cast<size_t>(bit);
             Behaviour* b = list.items[i];
             assert(b && b->started_ && b->isActiveAndEnabled());
+            // The calls are virtual through objects spread over the heap: fetch the next one's
+            // first line (its vtable pointer) while this one runs. Only a hint; it may be stale.
+            if (const uint64_t later = due & (due - 1)) {
+                if (Behaviour* next =
+                        list.items[w * 64 + static_cast<size_t>(std::countr_zero(later))])
+                    __builtin_prefetch(next);
+            }
             GuardCall(what, [&] { call(b); });
             // The hook is the empty default: never call it again.
             if (!(b->*wants) && list.items[i] == b) Vacate(id, i);
