@@ -138,8 +138,13 @@ GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& lo
 
 namespace {
 
-// A projectile body: a small trigger that moves with a rigid body.
-NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity) {
+// A projectile body: a small trigger that moves with a rigid body. Shots lie on the projectile
+// layer, which does not meet itself: a shot reacts only to its target layer and to scenery, so
+// the thousands of shots of a mass battle never pair up with each other. A bomb, which reacts to
+// anything it touches, keeps the layer it is given when thrown.
+NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity,
+                                    bool shot = true) {
+    if (shot) root.SetLayer(engine::Layers::kProjectile);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetUseGravity(gravity);
     auto* trigger = root.AddComponent<engine::SphereCollider>();
@@ -199,7 +204,7 @@ void RegisterCombatEffectTemplates() {
     engine::Templates::Register(kBombTemplate, [](GameObject& root) {
         Shape(*root.transform(), "Bomb", PrimitiveType::Sphere, {}, {0.3f, 0.3f, 0.3f},
               Color{0.15f, 0.25f, 0.1f, 1.0f});
-        auto* bomb = ProjectileBody(root, 0.2f, true);
+        auto* bomb = ProjectileBody(root, 0.2f, true, false);
         bomb->type = NPCProjectileBullet::BulletType::Bomb;
         bomb->missileType = NPCProjectileBullet::MissleType::Straight;
         bomb->isExplosive = true;
@@ -658,6 +663,7 @@ void RegisterCombatTemplates() {
 void ConfigureCombatLayers() {
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamA, engine::Layers::kTeamA);
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamB, engine::Layers::kTeamB);
+    engine::Physics::IgnoreLayerCollision(engine::Layers::kProjectile, engine::Layers::kProjectile);
     for (int layer = 0; layer < engine::Layers::kCount; ++layer)
         if (layer != engine::Layers::kGround)
             engine::Physics::IgnoreLayerCollision(kRagdollLayer, layer);

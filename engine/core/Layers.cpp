@@ -18,6 +18,7 @@ std::array<std::string, 32>& Names() {
         n[Layers::kTeamA] = "TeamA";
         n[Layers::kTeamB] = "TeamB";
         n[Layers::kNoTeam] = "NoTeam";
+        n[Layers::kProjectile] = "Projectile";
         n[Layers::kStripSurface] = "StripSurface";
         return n;
     }();

@@ -1,5 +1,5 @@
 // The 32 layers and their names, and masks built from names. The game's fixed layers:
-// 5 "UI", 8 "Ground", 10 "TeamA", 11 "TeamB", 12 "NoTeam", 31 "StripSurface".
+// 5 "UI", 8 "Ground", 10 "TeamA", 11 "TeamB", 12 "NoTeam", 14 "Projectile", 31 "StripSurface".
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ inline constexpr int kGround = 8;
 inline constexpr int kTeamA = 10;
 inline constexpr int kTeamB = 11;
 inline constexpr int kNoTeam = 12;
+// Shots in flight (not bombs, which lie on their thrower's team layer).
+inline constexpr int kProjectile = 14;
 inline constexpr int kStripSurface = 31;
 inline constexpr int kCount = 32;
 }  // namespace Layers
