@@ -24,7 +24,7 @@ HUDCanvas* AddUnitBadge(engine::Transform& unit, float height) {
     go->transform()->SetLocalPosition({0.0f, height, 0.0f});
     go->transform()->SetLocalScale(engine::Vec3::one * kWorldPerCanvasUnit);
     go->AddComponent<engine::RectTransform>()->sizeDelta = {kBadgeSize, kBadgeSize};
-    go->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    go->AddComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
     go->AddComponent<Billboard>();
 
     // Background and number on the canvas object itself, drawn in that order: one object to lay

@@ -21,7 +21,7 @@ float Canvas::currentScale() const {
 }
 
 UiRect Canvas::rect() const {
-    if (renderMode == RenderMode::WorldSpace) {
+    if (renderMode_ == RenderMode::WorldSpace) {
         const auto* rt = gameObject()->GetComponent<RectTransform>();
         Vector2 size = rt ? rt->sizeDelta : Vector2{100.0f, 100.0f};
         Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
@@ -31,6 +31,12 @@ UiRect Canvas::rect() const {
     float w = static_cast<float>(std::max(1, Screen::width())) / s;
     float h = static_cast<float>(std::max(1, Screen::height())) / s;
     return {-w * 0.5f, -h * 0.5f, w, h};
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode == renderMode_) return;
+    renderMode_ = mode;
+    if (auto* ui = Engine::Get().FindService<UiSystem>()) ui->CanvasModeChanged(this);
 }
 
 void Canvas::OnEnable() {

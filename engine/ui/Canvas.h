@@ -21,7 +21,10 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas final : public Behaviour {
 public:
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    RenderMode renderMode() const { return renderMode_; }
+    // The UI system keeps each canvas's mode beside its list, so that a pass over screen-space
+    // canvases need not touch the thousands of world-space badges: change it only through here.
+    void SetRenderMode(RenderMode mode);
     int sortingOrder = 0;
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280.0f, 720.0f};  // canvas units [> 0]
@@ -36,6 +39,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Canvas() override;
+
+private:
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
 };
 
 }  // namespace engine

@@ -47,11 +47,24 @@ UiSystem& UiSystem::Get() {
 }
 
 void UiSystem::RegisterCanvas(Canvas* c) {
-    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
+    canvases_.push_back(c);
+    worldSpace_.push_back(c->renderMode() == RenderMode::WorldSpace);
+}
+
+void UiSystem::CanvasModeChanged(Canvas* c) {
+    auto it = std::find(canvases_.begin(), canvases_.end(), c);
+    if (it != canvases_.end())
+        worldSpace_[static_cast<size_t>(it - canvases_.begin())] =
+            c->renderMode() == RenderMode::WorldSpace;
 }
 
 void UiSystem::UnregisterCanvas(Canvas* c) {
-    std::erase(canvases_, c);
+    auto it = std::find(canvases_.begin(), canvases_.end(), c);
+    if (it != canvases_.end()) {
+        worldSpace_.erase(worldSpace_.begin() + (it - canvases_.begin()));
+        canvases_.erase(it);
+    }
     // The nodes may point into the canvas's objects, which are about to go.
     nodes_.clear();
     ++pass_;
@@ -107,9 +120,8 @@ void UiSystem::Layout(bool withWorldSpace) {
     // world-space canvas than its mode (a badge on each of thousands of units).
     candidates_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
-        const Canvas* c = canvases_[i];
-        if (!withWorldSpace && c->renderMode == RenderMode::WorldSpace) continue;
-        if (c->isActiveAndEnabled()) candidates_.push_back(i);
+        if (!withWorldSpace && worldSpace_[i]) continue;  // without reading the canvas itself
+        if (canvases_[i]->isActiveAndEnabled()) candidates_.push_back(i);
     }
     // A canvas is nested when an ancestor carries an enabled canvas. A few candidates (the
     // screens of a scene) look at their ancestors' components; many (every badge, when drawn)
@@ -146,7 +158,7 @@ void UiSystem::Layout(bool withWorldSpace) {
         GameObject* go = c->gameObject();
         Transform* t = go->transform();
         CanvasGroup::State group = CanvasGroup::Combined(go);
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
+        if (c->renderMode() == RenderMode::ScreenSpaceOverlay) {
             // The canvas covers the window: centre at the window's centre, scaled to it, whatever
             // object it hangs under.
             float s = c->currentScale();

@@ -70,6 +70,8 @@ public:
 
     void RegisterCanvas(Canvas* c);
     void UnregisterCanvas(Canvas* c);
+    // Canvas::SetRenderMode: the canvas changed between screen and world space.
+    void CanvasModeChanged(Canvas* c);
 
     // Re-runs the layout pass now (the frame does it by itself; tests call it after changes).
     // World-space canvases take no touches, so the pass at the start of the frame leaves them to
@@ -106,7 +108,8 @@ private:
     const UiParts& PartsOf(const GameObject& go);
     void PushNode(UiNode n);
 
-    std::vector<Canvas*> canvases_;  // registration order
+    std::vector<Canvas*> canvases_;    // registration order
+    std::vector<uint8_t> worldSpace_;  // beside canvases_: its canvas is world-space
     std::vector<UiNode> nodes_;
     // Scratch of the layout pass, kept so a warm pass allocates nothing.
     std::vector<size_t> candidates_;               // canvases that may be roots of this pass

@@ -35,7 +35,7 @@ TEST(UiAllocation, AWarmPassOverManyBadgesAndWidgetsAllocatesNothing) {
         badge->transform()->SetLocalPosition({0, 2, 0});
         badge->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
         badge->AddComponent<RectTransform>()->sizeDelta = {40, 40};
-        badge->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        badge->AddComponent<Canvas>()->SetRenderMode(RenderMode::WorldSpace);
         badge->AddComponent<Image>()->color = {0.2f, 0.3f, 0.9f, 1};
         badge->AddComponent<Text>()->text = std::to_string(i % 4);
     }

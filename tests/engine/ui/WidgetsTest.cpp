@@ -118,6 +118,14 @@ TEST_F(UiTest, HitTestingIsTopmostFirstAndHonoursBlocksInput) {
     canvas->sortingOrder = 0;
     ui.Layout();
     EXPECT_EQ(ui.Raycast(Px({0, 0})), cover->gameObject());
+    // A canvas turned into a world-space one (a badge) takes no touches; turned back, it does.
+    top->SetRenderMode(RenderMode::WorldSpace);
+    ui.Layout(false);
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), back->gameObject());
+    EXPECT_EQ(ui.NodeOf(cover->gameObject()), nullptr);  // the input pass left it out entirely
+    top->SetRenderMode(RenderMode::ScreenSpaceOverlay);
+    ui.Layout(false);
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), cover->gameObject());
     // Non-raycast graphics are skipped.
     cover->raycastTarget = false;
     ui.Layout();
@@ -356,7 +364,7 @@ TEST_F(UiTest, WorldSpaceCanvasesAreDrawnWhereTheCameraSeesThem) {
 
     auto badge = [&](Vector3 at) {
         Canvas* c = UiFactory::CreateCanvas("Badge");
-        c->renderMode = RenderMode::WorldSpace;
+        c->SetRenderMode(RenderMode::WorldSpace);
         c->transform()->SetPosition(at);
         c->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
         c->GetComponent<RectTransform>()->sizeDelta = {100, 50};
