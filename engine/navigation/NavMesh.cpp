@@ -159,6 +159,18 @@ dtCrowdAgentParams NavMesh::Impl::AgentParams(const NavMeshAgent& a) const {
     return p;
 }
 
+int NavMesh::Impl::AddToCrowd(const Vector3& p, const dtCrowdAgentParams& params) {
+    if (crowdSlotsEpoch != crowdEpoch) {  // a new crowd: every slot free
+        crowdSlots.Reset();
+        crowdSlotsEpoch = crowdEpoch;
+    }
+    return crowdSlots.Add(*crowd, F(p), params);
+}
+
+void NavMesh::Impl::RemoveFromCrowd(int slot) {
+    crowdSlots.Remove(*crowd, slot);
+}
+
 void NavMesh::Impl::PlaceAgent(NavMeshAgent& a) {
     if (a.slot_ >= 0) return;
     const std::string name = a.gameObject()->name;
@@ -188,7 +200,7 @@ void NavMesh::Impl::PlaceAgent(NavMeshAgent& a) {
         return;
     }
     const dtCrowdAgentParams p = AgentParams(a);
-    const int slot = crowd->addAgent(F(pt), &p);
+    const int slot = AddToCrowd(pt, p);
     if (slot < 0) {
         Debug::LogError("NavMeshAgent on '" + name + "' found the crowd full (" +
                         std::to_string(settings.MaxAgents) +
@@ -207,7 +219,7 @@ void NavMesh::Impl::PlaceAgent(NavMeshAgent& a) {
 }
 
 void NavMesh::Impl::UnplaceAgent(NavMeshAgent& a) {
-    if (a.slot_ >= 0 && crowd && a.epoch_ == crowdEpoch) crowd->removeAgent(a.slot_);
+    if (a.slot_ >= 0 && crowd && a.epoch_ == crowdEpoch) RemoveFromCrowd(a.slot_);
     a.slot_ = -1;
 }
 
@@ -250,7 +262,7 @@ void NavMesh::Impl::PlaceObstacle(NavMeshObstacle& o) {
     p.collisionQueryRange = p.radius + 0.1f;
     p.pathOptimizationRange = p.radius;
     p.userData = nullptr;
-    const int slot = crowd->addAgent(F(pt), &p);
+    const int slot = AddToCrowd(pt, p);
     if (slot < 0) {
         Debug::LogError("NavMeshObstacle on '" + o.gameObject()->name + "' found the crowd full (" +
                         std::to_string(settings.MaxAgents) +
@@ -262,7 +274,7 @@ void NavMesh::Impl::PlaceObstacle(NavMeshObstacle& o) {
 }
 
 void NavMesh::Impl::UnplaceObstacle(NavMeshObstacle& o) {
-    if (o.slot_ >= 0 && crowd && o.epoch_ == crowdEpoch) crowd->removeAgent(o.slot_);
+    if (o.slot_ >= 0 && crowd && o.epoch_ == crowdEpoch) RemoveFromCrowd(o.slot_);
     if (o.carveRef_ && tiles && o.epoch_ == crowdEpoch) {
         tiles->removeObstacle(o.carveRef_);
         carvePending = true;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/navigation/CrowdSlots.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshPath.h"
 
@@ -69,6 +70,9 @@ struct NavMesh::Impl {
     const uint64_t id;
     int tileCount = 0;
     bool carvePending = false;
+    // Every agent and obstacle slot of the crowd is taken and given back through these.
+    detail::CrowdSlots crowdSlots;
+    uint64_t crowdSlotsEpoch = 0;  // the crowd crowdSlots knows
 
     NavMeshPath scratchPath;  // SetDestination plans into it, then hands it to the crowd
     std::vector<NavMeshAgent*> agents;
@@ -97,6 +101,8 @@ struct NavMesh::Impl {
     void UnplaceObstacle(NavMeshObstacle& o);
     void SyncObstacle(NavMeshObstacle& o);
     dtCrowdAgentParams AgentParams(const NavMeshAgent& a) const;
+    int AddToCrowd(const Vector3& p, const dtCrowdAgentParams& params);  // -1: full
+    void RemoveFromCrowd(int slot);
     float RemainingDistance(const dtCrowdAgent& ag) const;
 };
 
