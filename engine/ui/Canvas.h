@@ -10,6 +10,8 @@
 // draw in sortingOrder (then creation order); later ones are on top and are hit first.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
@@ -41,7 +43,11 @@ public:
     ~Canvas() override;
 
 private:
+    friend class UiSystem;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    // Where the UI system holds this canvas in its list (valid only while that entry is this
+    // canvas): registering and unregistering thousands of badges stays linear.
+    size_t uiIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace engine

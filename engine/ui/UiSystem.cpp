@@ -46,25 +46,29 @@ UiSystem& UiSystem::Get() {
     return Engine::Get().Service<UiSystem>();
 }
 
+bool UiSystem::Holds(const Canvas* c) const {
+    return c->uiIndex_ < canvases_.size() && canvases_[c->uiIndex_] == c;
+}
+
 void UiSystem::RegisterCanvas(Canvas* c) {
-    if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
+    if (Holds(c)) return;
+    c->uiIndex_ = canvases_.size();
     canvases_.push_back(c);
     worldSpace_.push_back(c->renderMode() == RenderMode::WorldSpace);
 }
 
 void UiSystem::CanvasModeChanged(Canvas* c) {
-    auto it = std::find(canvases_.begin(), canvases_.end(), c);
-    if (it != canvases_.end())
-        worldSpace_[static_cast<size_t>(it - canvases_.begin())] =
-            c->renderMode() == RenderMode::WorldSpace;
+    if (Holds(c)) worldSpace_[c->uiIndex_] = c->renderMode() == RenderMode::WorldSpace;
 }
 
 void UiSystem::UnregisterCanvas(Canvas* c) {
-    auto it = std::find(canvases_.begin(), canvases_.end(), c);
-    if (it != canvases_.end()) {
-        worldSpace_.erase(worldSpace_.begin() + (it - canvases_.begin()));
-        canvases_.erase(it);
+    // The entry is blanked, not erased (an erase moves every later canvas, once per canvas when a
+    // battle's badges go); the next layout pass closes the gaps in one sweep.
+    if (Holds(c)) {
+        canvases_[c->uiIndex_] = nullptr;
+        ++unregistered_;
     }
+    c->uiIndex_ = static_cast<size_t>(-1);
     // The nodes may point into the canvas's objects, which are about to go.
     nodes_.clear();
     ++pass_;
@@ -112,9 +116,25 @@ void UiSystem::PushNode(UiNode n) {
     nodes_.push_back(n);
 }
 
+void UiSystem::CloseGaps() {
+    if (unregistered_ == 0) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        if (!c) continue;
+        c->uiIndex_ = kept;
+        worldSpace_[kept] = worldSpace_[i];
+        canvases_[kept++] = c;
+    }
+    canvases_.resize(kept);
+    worldSpace_.resize(kept);
+    unregistered_ = 0;
+}
+
 void UiSystem::Layout(bool withWorldSpace) {
     nodes_.clear();
     ++pass_;
+    CloseGaps();
     // Root canvases only (a canvas inside another is laid out as part of it), by sorting order,
     // then registration order. The pass at the start of the frame reads no more of a
     // world-space canvas than its mode (a badge on each of thousands of units).

@@ -108,8 +108,13 @@ private:
     const UiParts& PartsOf(const GameObject& go);
     void PushNode(UiNode n);
 
-    std::vector<Canvas*> canvases_;    // registration order
+    bool Holds(const Canvas* c) const;
+    void CloseGaps();  // drops the entries of unregistered canvases, keeping the order
+
+    // Registration order; null: unregistered since the last layout pass.
+    std::vector<Canvas*> canvases_;
     std::vector<uint8_t> worldSpace_;  // beside canvases_: its canvas is world-space
+    size_t unregistered_ = 0;          // null entries in canvases_
     std::vector<UiNode> nodes_;
     // Scratch of the layout pass, kept so a warm pass allocates nothing.
     std::vector<size_t> candidates_;               // canvases that may be roots of this pass

@@ -469,3 +469,31 @@ TEST_F(UiTest, ACanvasInsideAnotherIsLaidOutWithItWhateverTheNumberOfCanvases) {
         TearDown();
     }
 }
+
+TEST_F(UiTest, CanvasesKeepRegistrationOrderThroughDisableAndEnable) {
+    // Equal sorting order: canvases lay out in registration order; a canvas disabled and enabled
+    // again registers anew, at the end, and one disabled twice or enabled twice is listed once.
+    std::vector<Canvas*> c;
+    for (int i = 0; i < 6; ++i) c.push_back(UiFactory::CreateCanvas("C" + std::to_string(i)));
+    auto order = [&] {
+        UiSystem::Get().Layout();
+        std::vector<int> seen;
+        for (const UiNode& n : UiSystem::Get().Nodes())
+            for (size_t i = 0; i < c.size(); ++i)
+                if (c[i] && n.Object == c[i]->gameObject()) seen.push_back(static_cast<int>(i));
+        return seen;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    c[1]->SetEnabled(false);
+    c[3]->SetEnabled(false);
+    c[3]->SetEnabled(false);
+    c[1]->SetEnabled(true);
+    c[1]->SetEnabled(true);
+    EXPECT_EQ(order(), (std::vector<int>{0, 2, 4, 5, 1}));
+    c[0]->SetEnabled(false);  // gaps closed by the last pass; a new one at the front
+    Destroy(c[5]->gameObject());  // moved up when the gaps closed
+    c[5] = nullptr;
+    Frames(1);
+    c[3]->SetEnabled(true);
+    EXPECT_EQ(order(), (std::vector<int>{2, 4, 1, 3}));
+}
