@@ -260,9 +260,15 @@ void Engine::DestroyNow(GameObject* root) {
         list.erase(std::remove(list.begin(), list.end(), root->transform()), list.end());
         EngineAccess::SetParentRaw(root->transform(), nullptr);
     } else {
-        // Each object is a root at most once; the newest roots are the likeliest to go.
-        auto it = std::find(roots_.rbegin(), roots_.rend(), root);
-        if (it != roots_.rend()) roots_.erase(std::next(it).base());
+        // Each object is a root at most once; the newest roots are the likeliest to go, except
+        // when a reset or a scene unload takes them all, oldest first (a search from the back
+        // would walk the whole list for each).
+        if (!roots_.empty() && roots_.front() == root) {
+            roots_.erase(roots_.begin());
+        } else {
+            auto it = std::find(roots_.rbegin(), roots_.rend(), root);
+            if (it != roots_.rend()) roots_.erase(std::next(it).base());
+        }
     }
     delete root;
 }
