@@ -14,11 +14,23 @@ namespace {
 const std::string kNoState;
 }
 
+Animator::~Animator() {
+    if (watch_) *watch_ = AnimatorStateWatch{};
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     triggers_.clear();
     state_ = -1;
     if (controller_ && !controller_->States.empty()) Enter(0);
+    Report();
+}
+
+bool Animator::SetStateWatch(AnimatorStateWatch* watch) {
+    if (watch && watch_ && watch_ != watch) return false;
+    watch_ = watch;
+    Report();
+    return true;
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -69,6 +81,7 @@ float Animator::NormalizedTime() const {
 void Animator::Enter(int stateIndex) {
     state_ = stateIndex;
     stateTime_ = 0.0f;
+    Report();
 }
 
 void Animator::ConsumeTriggers() {

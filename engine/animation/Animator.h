@@ -33,8 +33,24 @@
 
 namespace engine {
 
+// What an animator is playing, mirrored into memory its one watcher owns. A caller that asks
+// "already in this state?" every tick of every unit (the unit's animation switch) reads this beside
+// its own fields instead of reaching for the animator. Exact: every change of the controller or of
+// the current state writes it at once (also the advance's trigger transitions and one-shot ends),
+// and an animator that goes leaves it empty, which reads "in no state", as a missing animator
+// would. Written only by its animator's advance, read in the frame's serial phases.
+struct AnimatorStateWatch {
+    const AnimatorController* controller = nullptr;
+    int state = -1;
+    bool IsInState(std::string_view name) const {
+        return controller && state >= 0 && controller->States[state].Name == name;
+    }
+};
+
 class Animator final : public Behaviour {
 public:
+    ~Animator() override;
+
     // Speed factor of playback [>= 0]; 1 is the states' own speed.
     float speed = 1.0f;
     // Drive the rig found below this object (bound on first activation).
@@ -75,12 +91,21 @@ public:
     // True while the bones lag behind the last advance (headless, nobody asked yet).
     bool PosePending() const { return posePending_; }
 
+    // Registers the one watcher of this animator (nullptr: none) and writes the current state into
+    // it. False, and nothing changed, while another watcher is registered: that one unregisters
+    // (SetStateWatch(nullptr)) before it goes.
+    bool SetStateWatch(AnimatorStateWatch* watch);
+    const AnimatorStateWatch* stateWatch() const { return watch_; }
+
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void Enter(int stateIndex);
+    void Report() {
+        if (watch_) watch_->controller = controller_.get(), watch_->state = state_;
+    }
     void ConsumeTriggers();
     // Playback only: advances the state machine and records the pose it shows. True when that
     // pose differs from the one on the bones (it is then pending until written).
@@ -108,6 +133,7 @@ private:
     bool posePending_ = false;
     int serviceSlot_ = -1;
     PoseRig rig_;
+    AnimatorStateWatch* watch_ = nullptr;
     friend class AnimationService;
 };
 
