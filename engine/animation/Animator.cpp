@@ -119,7 +119,7 @@ bool Animator::Step(float deltaTime) {
     if (!s.Loop && stateTime_ >= s.Length && !s.Next.empty()) {
         Enter(controller_->FindState(s.Next));
     }
-    if (!ApplyPose || !rig_.IsBound()) return false;
+    if (!ApplyPose || !rigBound_) return false;
     const AnimatorState& shown = controller_->States[state_];
     pose_ = {shown.Pose, shown.Loop ? stateTime_ : std::min(stateTime_, shown.Length),
              shown.Length};
@@ -151,6 +151,7 @@ void Animator::SyncPoseAbove(const Transform& t) {
 
 void Animator::OnStart() {
     if (ApplyPose && gameObject()) rig_.Bind(*gameObject());
+    rigBound_ = rig_.IsBound();
     writtenValid_ = false;
 }
 

@@ -121,16 +121,18 @@ private:
         bool operator==(const PoseInput&) const = default;
     };
 
-    // What every frame's advance touches comes first, together; the rig (read only when a pose is
-    // written) after it.
+    // What every frame's advance touches comes first, packed together right after `speed` and
+    // `ApplyPose` (a battle's advances are one cache miss or two per animator, not three); the
+    // rig (read only when a pose is written) after it.
+    bool rigBound_ = false;  // rig_.IsBound(), kept here beside the rest
+    bool writtenValid_ = false;
+    bool posePending_ = false;
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
     float stateTime_ = 0.0f;
-    std::vector<std::string> triggers_;  // set and not yet consumed, in the order they were set
     PoseInput pose_;                     // recorded by the last advance
     PoseInput written_;                  // on the bones now (valid while writtenValid_)
-    bool writtenValid_ = false;
-    bool posePending_ = false;
+    std::vector<std::string> triggers_;  // set and not yet consumed, in the order they were set
     int serviceSlot_ = -1;
     PoseRig rig_;
     AnimatorStateWatch* watch_ = nullptr;

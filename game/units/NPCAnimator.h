@@ -21,9 +21,15 @@ class NPCAnimator : public engine::Behaviour {
 public:
     ~NPCAnimator() override;
 
-    // First, beside the watch below: the per-tick test reads them together.
+    // First, beside the watch and the state names: the per-tick test reads them together.
     engine::Ref<engine::Animator> Anim;  // found at init on the unit or below it; may be empty
 
+private:
+    engine::AnimatorStateWatch watch_;
+    engine::Ref<engine::Animator> watched_;
+    bool watching_ = false;
+
+public:
     std::string IdleState = "Idle";
     std::string ChaseState = "Chase";
     std::string StrafeState = "Walk";
@@ -39,18 +45,14 @@ public:
     bool IsPlaying(std::string_view stateName) const;
 
 private:
-    // True while the watch speaks for `Anim`: registered with the animator that `watched_` names
-    // and `Anim` still names that same handle. (A destroyed animator empties the watch as it
-    // goes, so the watch then reads "in no state", as the empty `Anim` would.)
+    // True while the watch (declared beside `Anim`) speaks for `Anim`: registered with the animator
+    // that `watched_` names and `Anim` still names that same handle. (A destroyed animator empties
+    // the watch as it goes, so the watch then reads "in no state", as the empty `Anim` would.)
     bool Watching() const;
     // Makes the watch speak for `anim` (= Anim.Get()) when it does not yet; stays off when
     // another watcher holds that animator.
     void Watch(engine::Animator* anim);
     void Unwatch();
-
-    engine::AnimatorStateWatch watch_;
-    engine::Ref<engine::Animator> watched_;
-    bool watching_ = false;
 };
 
 }  // namespace game

@@ -39,8 +39,10 @@ void NPCMovement::MoverDead() {
 }
 
 void NPCMovement::FixedUpdateMe() {
+    // CanMove first: most registered units stand, and the flag is on this component already.
+    if (!CanMove) return;
     const engine::Transform* goal = target.Get();
-    if (!CanMove || !goal) return;
+    if (!goal) return;
     SetAgentSpeed(agent, MoveSpeed);
     const NPCBehaviour* unit = behaviour.Get();
     // Measured to the attack target, so a unit heading for a marker uses its last attack distance.
