@@ -55,8 +55,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) { wantsTriggerEnter_ = false; }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { wantsCollisionEnter_ = false; }
     virtual void OnSpawned() {}
     virtual void OnDespawned() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -83,6 +83,9 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool wantsUpdate_ = true, wantsFixedUpdate_ = true, wantsLateUpdate_ = true;
+    // Cleared by the empty default contact hooks: the physics world stops offering contacts to a
+    // behaviour that turned out not to handle them (most components of a unit).
+    bool wantsTriggerEnter_ = true, wantsCollisionEnter_ = true;
     // Positions in the engine's lists: every behaviour, then those that override OnUpdate,
     // OnFixedUpdate, OnLateUpdate (a behaviour leaves a list the first time its hook turns out
     // to be the empty default).

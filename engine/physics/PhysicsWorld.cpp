@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineAccess.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Parallel.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/CharacterJoint.h"
@@ -174,11 +176,13 @@ void PhysicsWorld::Impl::PrefetchBodies(size_t i) const {
         const BodyRec& b = *bodies[i + kObjectAhead];
         if (b.inWorld) {
             PrefetchRange(b.tf, kTransformBytes);
+            PrefetchRange(b.body.get(), sizeof(btCollisionObject));
+            __builtin_prefetch(&b.body->getLinearVelocity());
         }
     }
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(bool forStep) {
     // Re-filter every pair when the layer matrix changed: Bullet only filters pairs when they form.
     const uint64_t mv = Physics::LayerMatrixVersion();
     const bool matrixChanged = mv != matrixVersion;
@@ -235,6 +239,9 @@ void PhysicsWorld::Impl::Sync() {
         PrefetchBodies(i);
         BodyRec& b = *bodies[i];
         if (!b.inWorld) continue;
+        // Read here, where the body is at hand anyway: nothing between the sync and the
+        // integration changes a velocity (forces and wheels only add to the force sums).
+        if (forStep) b.preStepVelocity = FromBt(b.body->getLinearVelocity());
         const Transform* t = b.tf;
         const uint64_t v = t->poseVersion();
         if (v != b.poseVersion) {
@@ -263,7 +270,15 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void detail::DynamicsWorld::updateAabbs() {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; ++i) {
+        // Every body is looked at and most are shots outside the trees: fetch ahead (hints only).
+        if (i + static_cast<int>(kObjectAhead) < n)
+            PrefetchRange(m_nonStaticRigidBodies[i + kObjectAhead], sizeof(btCollisionObject));
+        if (i + static_cast<int>(kProxyAhead) < n)
+            if (const btBroadphaseProxy* p =
+                    m_nonStaticRigidBodies[i + kProxyAhead]->getBroadphaseHandle())
+                __builtin_prefetch(p);
         btRigidBody* b = m_nonStaticRigidBodies[i];
         if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
         if (SplitBroadphase::IsOutside(b->getBroadphaseHandle())) continue;  // touches nothing
@@ -467,11 +482,12 @@ void PhysicsWorld::Impl::WriteBack() {
     // temporary buffer std::stable_sort allocates on every call.
     std::vector<WriteBackItem>& items = writeBack;
     items.clear();
-    for (auto& up : bodies) {
-        BodyRec& b = *up;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodies(i);
+        BodyRec& b = *bodies[i];
         if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
         int depth = 0;
-        for (const Transform* t = b.owner->transform()->parent(); t; t = t->parent()) ++depth;
+        for (const Transform* t = b.tf->parent(); t; t = t->parent()) ++depth;
         items.push_back({depth, static_cast<uint32_t>(items.size()), &b});
     }
     std::sort(items.begin(), items.end(), [](const WriteBackItem& x, const WriteBackItem& y) {
@@ -480,10 +496,9 @@ void PhysicsWorld::Impl::WriteBack() {
     for (const WriteBackItem& it : items) {
         const btTransform& w = it.b->body->getWorldTransform();
         const Quaternion q = FromBt(w.getRotation());
-        it.b->owner->transform()->SetPositionAndRotation(FromBt(w.getOrigin()) - q * it.b->com, q);
+        it.b->tf->SetPositionAndRotation(FromBt(w.getOrigin()) - q * it.b->com, q);
     }
-    for (const WriteBackItem& it : items)
-        it.b->poseVersion = it.b->owner->transform()->poseVersion();
+    for (const WriteBackItem& it : items) it.b->poseVersion = it.b->tf->poseVersion();
 }
 
 void PhysicsWorld::Impl::CollectPairs() {
@@ -549,6 +564,14 @@ Vector3 VelocityOf(const ColliderRec* r) {
 }
 }  // namespace
 
+void PhysicsWorld::Impl::GatherReceivers(const GameObject& go, bool trigger) {
+    for (const auto& c : go.components()) {
+        if (!c->IsBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (EngineAccess::WantsContact(b, trigger)) receivers.emplace_back(b);
+    }
+}
+
 void PhysicsWorld::Impl::SendContacts() {
     for (const Pair& p : fresh) {
         const bool trigger = p.a->trigger || p.b->trigger;
@@ -557,14 +580,13 @@ void PhysicsWorld::Impl::SendContacts() {
             ColliderRec* other = side == 0 ? p.b : p.a;
             if (!me->active || !other->active) break;
             // Receivers: behaviours of the collider's object, and of its body's object when that
-            // is another object. Gathered first: a callback may add components.
+            // is another object. Gathered first: a callback may add components. A behaviour whose
+            // hook already ran as the empty default is left out: calling it again does nothing, and
+            // on a unit that is most of its components.
             receivers.clear();
-            GameObject* go = me->owner->gameObject();
-            for (const auto& c : go->components())
-                if (c->IsBehaviour()) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
-            if (me->body && me->body->owner->gameObject() != go)
-                for (const auto& c : me->body->owner->gameObject()->components())
-                    if (c->IsBehaviour()) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+            const GameObject* go = me->go;
+            GatherReceivers(*go, trigger);
+            if (me->body && me->body->go != go) GatherReceivers(*me->body->go, trigger);
             Collision col;
             if (!trigger) {
                 col.ThisCollider = me->owner;
@@ -581,10 +603,10 @@ void PhysicsWorld::Impl::SendContacts() {
                 if (!me->active || !other->active) break;
                 Collider* otherCollider = other->owner;
                 if (trigger)
-                    Engine::Guard("OnTriggerEnter",
-                                  [beh, otherCollider] { beh->OnTriggerEnter(*otherCollider); });
+                    GuardCall("OnTriggerEnter",
+                              [beh, otherCollider] { beh->OnTriggerEnter(*otherCollider); });
                 else
-                    Engine::Guard("OnCollisionEnter", [beh, &col] { beh->OnCollisionEnter(col); });
+                    GuardCall("OnCollisionEnter", [beh, &col] { beh->OnCollisionEnter(col); });
             }
         }
     }
@@ -606,11 +628,9 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
     ++w.stepping;
-    w.Sync();
+    w.Sync(true);
     w.ApplyForces();
     w.ApplyWheels(dt);
-    for (auto& b : w.bodies)
-        if (b->inWorld) b->preStepVelocity = FromBt(b->body->getLinearVelocity());
     w.world.stepSimulation(dt, 0, dt);
     // Work handed to a worker beside this step (the crowd's update) lands now, before joints,
     // write-back and contacts, whose callbacks may touch it.
@@ -656,7 +676,7 @@ void PhysicsWorld::SyncTransforms() {
     // since are read live by the queries and applied to contacts by the next step's sync.
     if (Transform::PoseEpoch() == impl_->syncedPoseEpoch) return;
     ++impl_->stepping;  // a layer change found here re-adds objects: not while contacts go out
-    impl_->Sync();
+    impl_->Sync(false);
     --impl_->stepping;
     impl_->FlushDeferred();
 }

@@ -81,7 +81,7 @@ struct ColliderRec {
 
 struct BodyRec {
     Rigidbody* owner = nullptr;
-    const Transform* tf = nullptr;  // cached, as for colliders: the sync reads every body's
+    Transform* tf = nullptr;  // cached, as for colliders: the sync and write-back visit every body
     const GameObject* go = nullptr;
     uint32_t id = 0;
     bool registered = false;
@@ -236,7 +236,9 @@ struct PhysicsWorld::Impl {
     btTransform BodyPose(const detail::BodyRec& b) const;
 
     // --- step (PhysicsWorld.cpp) ---
-    void Sync();
+    // Brings Bullet's world up to date with the transforms. `forStep`: a step follows, so each
+    // body's velocity before it is kept for the contacts' relative velocities.
+    void Sync(bool forStep);
     void PrefetchColliders(size_t i) const;  // records the sync reaches a few turns from now
     void PrefetchBodies(size_t i) const;
     void ApplyForces();
@@ -245,6 +247,7 @@ struct PhysicsWorld::Impl {
     void ProjectJoints();
     void CollectPairs();
     void SendContacts();
+    void GatherReceivers(const GameObject& go, bool trigger);  // appends to `receivers`
 
     // Collider behind a contact point or a query result; nullptr for a body's placeholder.
     static detail::ColliderRec* Resolve(const btCollisionObject* o, const btCollisionShape* shape,

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "engine/core/EngineAccess.h"
 
 namespace phys_test {
 namespace {
@@ -158,6 +159,66 @@ TEST_F(PhysicsTest, SimulationIsRepeatable) {
     const auto first = run();
     const auto second = run();
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+}  // namespace
+}  // namespace phys_test
+
+namespace phys_test {
+namespace {
+
+class TriggerOnly : public Behaviour {
+public:
+    int entries = 0;
+    void OnTriggerEnter(Collider&) override { ++entries; }
+};
+class CollisionOnly : public Behaviour {
+public:
+    int entries = 0;
+    void OnCollisionEnter(const Collision&) override { ++entries; }
+};
+class Quiet : public Behaviour {};
+
+// Behaviours whose contact hook is the empty default stop being offered contacts after the first;
+// those that handle a kind keep getting every one of that kind, whatever else shares the object,
+// and one added later gets the next.
+TEST_F(PhysicsTest, ContactHooksReachEveryHandlerWhileEmptyDefaultsDropOut) {
+    Ground();
+    GameObject* zone = Ball("zone", {-5, 1, 0}, 0.5f);
+    zone->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    auto* quiet = zone->AddComponent<Quiet>();
+    auto* triggers = zone->AddComponent<TriggerOnly>();
+    auto* collisionsHere = zone->AddComponent<CollisionOnly>();
+    GameObject* post = Box("post", {0, 1, 0}, {1, 2, 1});
+    auto* postTriggers = post->AddComponent<TriggerOnly>();
+    TriggerOnly* late = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        zone->transform()->SetPosition({0, 1, 0});
+        Steps(2);
+        zone->transform()->SetPosition({-5, 1, 0});
+        Steps(2);
+        if (round == 0) {
+            EXPECT_FALSE(EngineAccess::WantsContact(quiet, true));
+            EXPECT_FALSE(EngineAccess::WantsContact(collisionsHere, true));
+            EXPECT_TRUE(EngineAccess::WantsContact(collisionsHere, false));
+            late = zone->AddComponent<TriggerOnly>();
+        }
+    }
+    EXPECT_EQ(triggers->entries, 3);
+    EXPECT_EQ(postTriggers->entries, 3);
+    EXPECT_EQ(late->entries, 2);
+    EXPECT_EQ(collisionsHere->entries, 0);
+
+    // A body landing on the post: its collision handler hears it next to a trigger-only one.
+    GameObject* crate = Box("crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    crate->AddComponent<Rigidbody>();
+    auto* crateTriggers = crate->AddComponent<TriggerOnly>();
+    auto* crateCollisions = crate->AddComponent<CollisionOnly>();
+    Steps(60);
+    EXPECT_GE(crateCollisions->entries, 1);
+    EXPECT_EQ(crateTriggers->entries, 0);
+    EXPECT_TRUE(EngineAccess::WantsContact(crateTriggers, true));
+    EXPECT_FALSE(EngineAccess::WantsContact(crateTriggers, false));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsTestSupport.h"
 #include "engine/physics/CapsuleCollider.h"
 
@@ -170,6 +172,62 @@ TEST_F(PhysicsTest, QueriesBetweenStepsSeeTurnsPartPosesAndLayerChanges) {
     hand->SetLayer(Layers::kTeamB);
     EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.5f, LayerMask::Bit(Layers::kTeamB), found), 1);
     EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.5f, LayerMask::Bit(0), found), 0);
+}
+
+}  // namespace
+}  // namespace phys_test
+
+namespace phys_test {
+namespace {
+
+// The sync runs a few records ahead of the one it updates; a crowd longer than that, with switched
+// off, trigger and body-attached colliders in between, must land exactly where its transforms are.
+TEST_F(PhysicsTest, CrowdUnderMovedParentsIsFoundAtItsNewPlaceByStepsAndQueries) {
+    constexpr int kCount = 60;
+    GameObject* squadA = GameObject::Create("squadA");
+    GameObject* squadB = GameObject::Create("squadB");
+    std::vector<GameObject*> members;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject* m = Ball("m" + std::to_string(i), {0, 0, 0}, 0.2f, Layers::kTeamB);
+        m->transform()->SetParent((i % 2 ? squadB : squadA)->transform(), false);
+        m->transform()->SetLocalPosition({static_cast<float>(i), 0, 0});
+        if (i % 7 == 3) m->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        if (i % 11 == 5) m->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        members.push_back(m);
+    }
+    const auto foundAt = [](const Vector3& p) {
+        return Physics::OverlapSphere(p, 0.05f, LayerMask::Bit(Layers::kTeamB), true).size();
+    };
+    Steps(1);
+    for (int i = 0; i < kCount; i += 9)
+        members[i]->GetComponent<SphereCollider>()->SetEnabled(false);
+    squadA->transform()->SetPosition({0, 0, 20});
+    squadB->transform()->SetPosition({0, 5, -20});
+    Steps(1);
+    for (int i = 0; i < kCount; ++i) {
+        const Vector3 now(static_cast<float>(i), i % 2 ? 5.0f : 0.0f, i % 2 ? -20.0f : 20.0f);
+        EXPECT_EQ(foundAt(now), i % 9 == 0 ? 0u : 1u) << "member " << i;
+        EXPECT_EQ(foundAt({static_cast<float>(i), 0, 0}), 0u) << "member " << i << " left behind";
+    }
+
+    // Switched back on after its parent moved again: found at the latest place, also by a step's
+    // contacts (a trigger sweeping the row meets every member that is on).
+    squadA->transform()->SetPosition({0, 0, 30});
+    for (int i = 0; i < kCount; i += 9)
+        members[i]->GetComponent<SphereCollider>()->SetEnabled(true);
+    for (int i = 0; i < kCount; i += 2) {
+        EXPECT_EQ(foundAt({static_cast<float>(i), 0, 30}), 1u) << "member " << i;
+    }
+    GameObject* sweep = Box("sweep", {kCount / 2.0f, 0, 30}, {kCount + 2.0f, 1, 1}, Layers::kTeamB);
+    sweep->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* log = sweep->AddComponent<ContactLog>();
+    Steps(1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCount; i += 2) expected.push_back("m" + std::to_string(i));
+    std::vector<std::string> met = log->triggers;
+    std::sort(met.begin(), met.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(met, expected);
 }
 
 }  // namespace
