@@ -1,6 +1,8 @@
 #include "game/units/NPCStateManager.h"
 
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -108,9 +110,22 @@ void NPCStateManager::StartBattle() {
     if (NPCBehaviour* unit = NPC_Main.Get()) SetBoxColliderEnabled(unit->boxCol, false);
 }
 
+const StateBehaviour* NPCStateManager::TableFor(const engine::Ref<NPCBehaviourType>& kind,
+                                                const NPCBehaviourType& type) {
+    // Compared as handles, without resolving: equal bytes name the same kind component.
+    static_assert(std::is_trivially_copyable_v<engine::Ref<NPCBehaviourType>>);
+    if (std::memcmp(&tableKind_, &kind, sizeof(kind)) != 0) {
+        table_ = StateTableFor(type.Type, type.Tier);
+        tableKind_ = kind;
+    }
+    return table_;
+}
+
 void NPCStateManager::StartNPC() {
     NPCBehaviour* unit = NPC_Main.Get();
     NPCBehaviourType* type = unit ? unit->NPC_BehaviourType.Get() : nullptr;
+    // A start reads the kind afresh (a sunk ship's planes restart with their new tier).
+    tableKind_.Reset();
     if (!type) return;
     switch (type->Type) {
         case NPCTypes::Melee:
@@ -169,7 +184,7 @@ void NPCStateManager::Step() {
             unit->DeadAir();
         return;
     }
-    const StateBehaviour* table = StateTableFor(type->Type, type->Tier);
+    const StateBehaviour* table = TableFor(unit->NPC_BehaviourType, *type);
     const int s = static_cast<int>(State);
     if (!table || s < 0 || s >= kStateCount) return;
     if (StateBehaviour behaviour = table[s]) (unit->*behaviour)();

@@ -16,7 +16,13 @@
 // stay registered and targetable at 0 health forever, enemies would keep attacking a wreck, and
 // its team could never lose its last unit, so the battle could never end.
 //
-// Cost: one table lookup and one member call per started unit per frame.
+// The table is chosen from the kind's Type and Tier when the machine starts (StartBattle) or, for a
+// machine set running by hand, at its first tick, and kept while the kind component stays the
+// same: the kind is fixed while the unit lives, and its one change at run time (the planes of a
+// sunk ship stay in the air, ChangeRetreatType) restarts the machine. Re-reading the kind every
+// tick would cost a cache miss per unit per frame.
+//
+// Cost: one member call per started unit per frame.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -30,6 +36,8 @@ class NPCAnimator;
 class NPCWeapon;
 class NPCBehaviourType;
 class NPCEvents;
+
+using StateBehaviour = void (NPCBehaviour::*)();
 
 class NPCStateManager : public engine::Behaviour {
 public:
@@ -73,10 +81,16 @@ public:
 
 private:
     void StartNPC();
+    // The table for the kind `kind` names (`type` = kind.Get()), chosen once (see the header).
+    const StateBehaviour* TableFor(const engine::Ref<NPCBehaviourType>& kind,
+                                   const NPCBehaviourType& type);
+
+    const StateBehaviour* table_ = nullptr;
+    // The handle of the kind `table_` was chosen for (a handle names one object for good, whatever
+    // reuses its memory later); empty: none chosen.
+    engine::Ref<NPCBehaviourType> tableKind_;
     engine::Routine AgainMovePlane(float restSeconds);
 };
-
-using StateBehaviour = void (NPCBehaviour::*)();
 
 // The table of a kind and tier, indexed by NPCStates; nullptr when that kind has no table (a kind
 // outside NPCTypes, or AirWithContinueFire with tier None). A null entry means the state does
