@@ -287,6 +287,57 @@ void detail::DynamicsWorld::updateAabbs() {
 }
 
 namespace {
+// Bullet's body passes: the body `ahead` places on is fetched now (hints only).
+inline void PrefetchBody(btRigidBody* const* bodies, int i, int n) {
+    if (i + static_cast<int>(kObjectAhead) < n)
+        PrefetchRange(bodies[i + kObjectAhead], sizeof(btRigidBody));
+}
+}  // namespace
+
+void detail::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Bullet's loop: velocities are not integrated here, the solver does that.
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; ++i) {
+        PrefetchBody(&m_nonStaticRigidBodies[0], i, n);
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+void detail::DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; ++i) {
+        PrefetchBody(&m_nonStaticRigidBodies[0], i, n);
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        // Without a sweep threshold Bullet's pass only resets the hit fraction: its predicted
+        // pose is compared with a zero threshold, which never asks for a sweep.
+        if (body->getCcdSquareMotionThreshold() != 0.0f)
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+        else
+            body->setHitFraction(1.0f);
+    }
+}
+
+void detail::DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (getApplySpeculativeContactRestitution()) {  // never switched on here; Bullet's pass as is
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    // Bullet's per-body integration, handed the bodies in runs so the next run can be fetched.
+    constexpr int kRun = 8;
+    const int n = m_nonStaticRigidBodies.size();
+    for (int first = 0; first < n; first += kRun) {
+        const int count = std::min(kRun, n - first);
+        for (int i = first + kRun; i < std::min(first + 2 * kRun, n); ++i)
+            PrefetchRange(m_nonStaticRigidBodies[i], sizeof(btRigidBody));
+        integrateTransformsInternal(&m_nonStaticRigidBodies[first], count, timeStep);
+    }
+}
+
+namespace {
 int IslandOf(const btTypedConstraint* c) {
     const btCollisionObject& a = c->getRigidBodyA();
     return a.getIslandTag() >= 0 ? a.getIslandTag() : c->getRigidBodyB().getIslandTag();

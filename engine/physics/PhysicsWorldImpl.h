@@ -124,11 +124,21 @@ public:
 // list; Bullet's own pass scans the list from the start for every island, and every shot in flight
 // is an island of its own, so a few hundred limp ragdolls' joints times a few thousand shots cost
 // milliseconds per step. The islands, the joints each gets and the solver calls are the same.
+//
+// The passes over every moving body (damping and predicted poses, swept contacts, integration) run
+// Bullet's own per-body code in Bullet's order, fetching bodies a few ahead: thousands of shots in
+// flight are each a body in its own allocation. The swept-contact pass skips the prediction of a
+// body without a sweep threshold, which only served to compare its motion with that threshold.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
 };
 
 }  // namespace detail

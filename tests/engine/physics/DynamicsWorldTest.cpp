@@ -1,0 +1,106 @@
+// The world's own passes over bodies (bounds, damping and predicted poses, swept contacts,
+// integration, island batches) must give exactly what Bullet's passes give.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace {
+
+using engine::detail::DynamicsWorld;
+
+// One Bullet world with its parts, stepped the same way as the engine's.
+template <class World>
+struct Rig {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(30, 1, 30)};
+    btBoxShape boxShape{btVector3(0.4f, 0.3f, 0.5f)};
+    btSphereShape ballShape{0.35f};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
+
+    Rig() {
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        Add(0.0f, &groundShape, btVector3(0, -1, 0));
+        engine::Random::InitState(7);  // both rigs get the same scene
+        for (int i = 0; i < 40; ++i) {
+            btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&ballShape)
+                                            : static_cast<btCollisionShape*>(&boxShape);
+            btRigidBody* b = Add(1.0f + i % 3, shape,
+                                 btVector3(engine::Random::Range(-4.0f, 4.0f), 1.0f + i * 0.5f,
+                                           engine::Random::Range(-4.0f, 4.0f)));
+            b->setLinearVelocity(btVector3(engine::Random::Range(-3.0f, 3.0f), 0,
+                                           engine::Random::Range(-3.0f, 3.0f)));
+            b->setAngularVelocity(btVector3(engine::Random::Range(-5.0f, 5.0f), 0,
+                                            engine::Random::Range(-5.0f, 5.0f)));
+            b->setDamping(0.05f * (i % 4), 0.1f * (i % 3));
+            if (i % 5 == 0) {  // a fast thrown one with a sweep, as a guarded shot would be
+                b->setCcdMotionThreshold(0.05f);
+                b->setCcdSweptSphereRadius(0.2f);
+                b->setLinearVelocity(btVector3(0, -30.0f, 25.0f));
+            }
+            if (i % 9 == 4) b->setActivationState(DISABLE_DEACTIVATION);
+        }
+        // A few chains, so islands carry joints.
+        for (size_t i = 1; i + 1 < bodies.size(); i += 6) {
+            joints.push_back(std::make_unique<btPoint2PointConstraint>(
+                *bodies[i], *bodies[i + 1], btVector3(0, 0.6f, 0), btVector3(0, -0.6f, 0)));
+            world.addConstraint(joints.back().get(), true);
+        }
+    }
+    ~Rig() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+};
+
+bool Same(const btVector3& a, const btVector3& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+
+TEST(DynamicsWorldTest, StepsEveryBodyBitForBitAsBulletsOwnWorldDoes) {
+    Rig<btDiscreteDynamicsWorld> plain;
+    Rig<DynamicsWorld> ours;
+    int swept = 0;
+    for (int step = 0; step < 240; ++step) {
+        plain.world.stepSimulation(0.02f, 0, 0.02f);
+        ours.world.stepSimulation(0.02f, 0, 0.02f);
+        for (size_t i = 0; i < plain.bodies.size(); ++i) {
+            const btRigidBody& a = *plain.bodies[i];
+            const btRigidBody& b = *ours.bodies[i];
+            ASSERT_TRUE(Same(a.getWorldTransform().getOrigin(), b.getWorldTransform().getOrigin()))
+                << "body " << i << " step " << step;
+            ASSERT_TRUE(
+                Same(a.getWorldTransform().getBasis()[0], b.getWorldTransform().getBasis()[0]))
+                << "body " << i << " step " << step;
+            ASSERT_TRUE(Same(a.getLinearVelocity(), b.getLinearVelocity()))
+                << "body " << i << " step " << step;
+            ASSERT_TRUE(Same(a.getAngularVelocity(), b.getAngularVelocity()))
+                << "body " << i << " step " << step;
+            ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "body " << i;
+            ASSERT_EQ(a.getHitFraction(), b.getHitFraction()) << "body " << i;
+            swept += b.getHitFraction() < 1.0f;
+        }
+        ASSERT_EQ(plain.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds());
+    }
+    EXPECT_GT(swept, 0) << "no swept body was ever clamped: the sweep path went untested";
+}
+
+}  // namespace
