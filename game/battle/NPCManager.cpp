@@ -120,42 +120,49 @@ const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& l
     cache->size = list.size();
     cache->positions.resize(list.size());
     cache->present.resize(list.size());
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Box empty{engine::Vector3(inf), engine::Vector3(-inf)};
+    if (cache->levels.empty()) cache->levels.emplace_back();
+    std::vector<Box>& leaves = cache->levels[0];
+    leaves.assign((list.size() + kFanOut - 1) / kFanOut, empty);
+    // One pass: positions and the leaf boxes. A non-finite coordinate is left out of its box by
+    // the comparisons (a NaN compares false; an infinity only widens the box, which is safe): such
+    // an entry's squared distance is never below another's, so no box needs to hold it.
     for (size_t i = 0; i < list.size(); ++i) {
         const engine::Transform* t = list[i].AITransform.Get();
         cache->present[i] = t != nullptr;
-        cache->positions[i] = t ? t->position() : engine::Vector3(0.0f);
+        if (!t) {
+            cache->positions[i] = engine::Vector3(0.0f);
+            continue;
+        }
+        const engine::Vector3 p = t->position();
+        cache->positions[i] = p;
+        Box& box = leaves[i / kFanOut];
+        for (int k = 0; k < 3; ++k) {
+            if (p[k] < box.lo[k]) box.lo[k] = p[k];
+            if (p[k] > box.hi[k]) box.hi[k] = p[k];
+        }
     }
-    BuildBoxes(*cache);
+    BuildUpperBoxes(*cache);
     return cache;
 }
 
-void NPCManager::BuildBoxes(PositionCache& cache) {
+void NPCManager::BuildUpperBoxes(PositionCache& cache) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const Box empty{engine::Vector3(inf), engine::Vector3(-inf)};
-    size_t count = cache.size;
-    size_t level = 0;
-    do {
+    size_t level = 1;
+    for (size_t count = cache.levels[0].size(); count > kFanOut; ++level) {
         if (cache.levels.size() <= level) cache.levels.emplace_back();
         std::vector<Box>& boxes = cache.levels[level];
+        const std::vector<Box>& children = cache.levels[level - 1];
         boxes.assign((count + kFanOut - 1) / kFanOut, empty);
         for (size_t i = 0; i < count; ++i) {
             Box& box = boxes[i / kFanOut];
-            if (level == 0) {
-                const engine::Vector3& p = cache.positions[i];
-                if (!cache.present[i] || !std::isfinite(p.x) || !std::isfinite(p.y) ||
-                    !std::isfinite(p.z))
-                    continue;
-                box.lo = glm::min(box.lo, p);
-                box.hi = glm::max(box.hi, p);
-            } else {
-                const Box& child = cache.levels[level - 1][i];
-                box.lo = glm::min(box.lo, child.lo);
-                box.hi = glm::max(box.hi, child.hi);
-            }
+            box.lo = glm::min(box.lo, children[i].lo);
+            box.hi = glm::max(box.hi, children[i].hi);
         }
         count = boxes.size();
-        ++level;
-    } while (count > kFanOut);
+    }
     cache.levels.resize(level);
 }
 

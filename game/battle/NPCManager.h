@@ -203,12 +203,12 @@ private:
         std::vector<engine::Vector3> positions;
         std::vector<unsigned char> present;
         // levels[0]: a box per kFanOut entries; levels[k]: a box per kFanOut boxes of k - 1; the
-        // last level has at most kFanOut boxes. Entries with a non-finite position are left out
-        // of every box: their squared distance is never below another's.
+        // last level has at most kFanOut boxes. Non-finite coordinates are left out of the
+        // boxes: such an entry's squared distance is never below another's.
         std::vector<std::vector<Box>> levels;
     };
     const PositionCache* CacheFor(const std::vector<NPCs>& list);
-    static void BuildBoxes(PositionCache& cache);
+    static void BuildUpperBoxes(PositionCache& cache);  // levels 1.. from level 0
 
     static inline engine::Ref<NPCManager> instance_;
     bool warnedNoMarker_ = false;
