@@ -18,6 +18,10 @@
 //   BM_ArmySetUp/N     N against N set up to the battle's first frame: "setup_s" wall seconds and
 //                      "kb_per_unit", the growth of the peak resident memory over all 2N units.
 //                      Runs first, so that its peak is the process's peak.
+//   BM_ArmySetUpGrowth/N  the same set-up at 5,000, 10,000 and 20,000 a side, timed in parts:
+//                      "setup_s", "first_frame_s" (every unit's first target search),
+//                      "teardown_s" and their sum "total_s"; "us_per_unit" (total over 2N) stays
+//                      flat while set-up grows linearly.
 //
 // The floor runs the libraries as the project configures them (crowd avoidance quality, agent
 // radius and speed, fixed step), so the ratio is what our layers add on top of them.
@@ -355,9 +359,31 @@ void BM_ArmySetUp(benchmark::State& state) {
     }
 }
 
+void BM_ArmySetUpGrowth(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Debug::SetConsoleEnabled(false);
+    game::BattleOptions options = MixedArmies(n);
+    options.MaxSeconds = kFrame;
+    for (auto _ : state) {
+        const game::BattleResult r = game::RunBattle(options);
+        const double total = r.SetupSeconds + r.FirstFrameSeconds + r.TeardownSeconds;
+        state.counters["setup_s"] = r.SetupSeconds;
+        state.counters["first_frame_s"] = r.FirstFrameSeconds;
+        state.counters["teardown_s"] = r.TeardownSeconds;
+        state.counters["total_s"] = total;
+        state.counters["us_per_unit"] = 1e6 * total / (2.0 * static_cast<double>(n));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ArmySetUp)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ArmySetUpGrowth)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 // Second argument: the battle's workers (1: one core, the floor's own terms; 0: every core).
 BENCHMARK(BM_BattleFloor)
     ->ArgNames({"units", "threads"})

@@ -447,7 +447,9 @@ BattleResult RunBattle(const BattleOptions& options) {
     long long frames = 0;
     while (frames < maxFrames && manager->TeamACount > 0 && manager->TeamBCount > 0) {
         engine.Frame(dt);
-        ++frames;
+        if (++frames == 1)
+            result.FirstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     }
     // A side is gone; what it fired is still on its way and may yet take the other side with it.
     const long long graceEnd =
@@ -475,7 +477,10 @@ BattleResult RunBattle(const BattleOptions& options) {
     else
         result.Winner = "None";
 
+    const auto teardownStart = std::chrono::steady_clock::now();
     engine::Engine::Reset();
+    result.TeardownSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - teardownStart).count();
     return result;
 }
 

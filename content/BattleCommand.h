@@ -80,6 +80,9 @@ struct BattleResult {
     // frame (reset, battlefield, both armies, their first activation), the side of the square
     // battlefield, and the target searches made with the registry entries they scanned.
     double SetupSeconds = 0.0;
+    // The battle's first frame (every unit's first target search) and the teardown after the
+    // battle (the engine reset), in wall seconds.
+    double FirstFrameSeconds = 0.0, TeardownSeconds = 0.0;
     float FieldSize = 0.0f;
     long long Searches = 0, EntriesScanned = 0;
 
