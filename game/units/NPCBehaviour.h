@@ -52,6 +52,10 @@ class UnitBadge;
 
 class NPCBehaviour : public engine::Behaviour {
 public:
+    // Field order: what every tick reads (stats, target, companions, speeds and timers) comes
+    // first, together, so a tick touches few cache lines of this large record; the scene
+    // configuration, read at init, hits and death, comes after it.
+
     // --- identity and stats ---
     bool IsForMainMenu = false;  // showcase unit: keeps a scene-given target, attacks it from idle
     int ID = 0;                  // the unit object's instance id (set at init)
@@ -71,30 +75,9 @@ public:
 
     // --- target ---
     engine::Ref<engine::Transform> TargetAI_T;
-    engine::Ref<NPCBehaviour> TargetAI_B;  // empty once the target's record is destroyed
-    std::vector<NPCs> NPCAttackers;        // entries recorded by the target search
-    int CurrentAttackers = 0;
-    float distanceToTarget = 0.0f;  // last squared distance to the target
-
-    // --- scene configuration ---
+    engine::Ref<NPCBehaviour> TargetAI_B;             // empty once the target's record is destroyed
+    float distanceToTarget = 0.0f;                    // last squared distance to the target
     engine::Ref<engine::GameObject> NewLookAtTarget;  // turret or upper body turned at the target
-    AudioClipRef Clip;                                // played at each strike
-    engine::Template DamageTemplate;                  // floating damage number
-    std::vector<engine::Ref<engine::GameObject>> Levels;  // model variants named "0", "1", ...
-    RendererLink Rend;                                    // bounds for the range and splat size
-    float Offset = 0.0f;
-    bool UpdateAttackRangeBaseOnRenderer = false;
-    bool ShowBloodOnGround = false;
-    engine::Vector3 ScaleNew{0.0f};
-    SpriteRef HUDBG;
-    engine::Color HUDBGColor;
-    engine::Color HUDTextColor;
-    engine::Ref<UnitBadge> HUD;
-    BoxColliderLink boxCol;                                     // switched off at battle start
-    std::vector<engine::Ref<NPCBehaviour>> PlaneStoppingPoint;  // ships: their parked planes
-    float MinDelay = 0.1f;  // s, bounds of the shooting routine's pause
-    float MaxDelay = 2.0f;
-    bool DontShoot = false;
 
     // --- companions (init) ---
     engine::Ref<NPCStateManager> NPC_State;
@@ -114,6 +97,29 @@ public:
     float moveUptime = 0.0f;
     // Game seconds spent in the current retreat to land or landing; see NPCBehaviourAir.cpp.
     float landingWatch = 0.0f;
+
+    // --- attackers (target search) ---
+    std::vector<NPCs> NPCAttackers;  // entries recorded by the target search
+    int CurrentAttackers = 0;
+
+    // --- scene configuration ---
+    AudioClipRef Clip;                                    // played at each strike
+    engine::Template DamageTemplate;                      // floating damage number
+    std::vector<engine::Ref<engine::GameObject>> Levels;  // model variants named "0", "1", ...
+    RendererLink Rend;                                    // bounds for the range and splat size
+    float Offset = 0.0f;
+    bool UpdateAttackRangeBaseOnRenderer = false;
+    bool ShowBloodOnGround = false;
+    engine::Vector3 ScaleNew{0.0f};
+    SpriteRef HUDBG;
+    engine::Color HUDBGColor;
+    engine::Color HUDTextColor;
+    engine::Ref<UnitBadge> HUD;
+    BoxColliderLink boxCol;                                     // switched off at battle start
+    std::vector<engine::Ref<NPCBehaviour>> PlaneStoppingPoint;  // ships: their parked planes
+    float MinDelay = 0.1f;  // s, bounds of the shooting routine's pause
+    float MaxDelay = 2.0f;
+    bool DontShoot = false;
 
     NPCBehaviourType* GetBehaviouType() const;
     NPCStateManager* GetStateMachine() const;
