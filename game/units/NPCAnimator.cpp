@@ -26,7 +26,8 @@ void NPCAnimator::Init() {
 }
 
 bool NPCAnimator::Watching() const {
-    return watching_ && SameHandle(watched_, Anim);
+    static const engine::Ref<engine::Animator> kNone;
+    return SameHandle(watched_, Anim) && !SameHandle(watched_, kNone);
 }
 
 void NPCAnimator::Watch(engine::Animator* anim) {
@@ -34,12 +35,9 @@ void NPCAnimator::Watch(engine::Animator* anim) {
     Unwatch();
     if (!anim->SetStateWatch(&watch_)) return;
     watched_ = Anim;
-    watching_ = true;
 }
 
 void NPCAnimator::Unwatch() {
-    if (!watching_) return;
-    watching_ = false;
     // Still there and still reporting here: stop it before this component goes or looks elsewhere.
     if (engine::Animator* old = watched_.Get(); old && old->stateWatch() == &watch_)
         old->SetStateWatch(nullptr);

@@ -21,17 +21,17 @@ class NPCAnimator : public engine::Behaviour {
 public:
     ~NPCAnimator() override;
 
-    // First, beside the watch and the state names: the per-tick test reads them together.
+    // First, beside the watch and the chase state (the most asked for): the per-tick test reads
+    // them together.
     engine::Ref<engine::Animator> Anim;  // found at init on the unit or below it; may be empty
 
 private:
+    engine::Ref<engine::Animator> watched_;  // empty: the watch speaks for no animator
     engine::AnimatorStateWatch watch_;
-    engine::Ref<engine::Animator> watched_;
-    bool watching_ = false;
 
 public:
-    std::string IdleState = "Idle";
     std::string ChaseState = "Chase";
+    std::string IdleState = "Idle";
     std::string StrafeState = "Walk";
     std::string AttackState = "Attack";
     std::string AttackState1 = "Attack2";
