@@ -139,9 +139,11 @@ GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& lo
 namespace {
 
 // A projectile body: a small trigger that moves with a rigid body. Shots lie on the projectile
-// layer, which does not meet itself: a shot reacts only to its target layer and to scenery, so
-// the thousands of shots of a mass battle never pair up with each other. A bomb, which reacts to
-// anything it touches, keeps the layer it is given when thrown.
+// layers, which do not meet each other, and each side's shots pass that side's units: a shot
+// reacts only to its target layer and to scenery, so the thousands of shots of a mass battle
+// pair up only with what they can hit. A bomb, which reacts to anything it touches, keeps the
+// layer it is given when thrown, and a fuse (a second trigger, armed by the weapon) for its own
+// side's shots.
 NPCProjectileBullet* ProjectileBody(GameObject& root, float radius, bool gravity,
                                     bool shot = true) {
     if (shot) root.SetLayer(engine::Layers::kProjectile);
@@ -205,6 +207,11 @@ void RegisterCombatEffectTemplates() {
         Shape(*root.transform(), "Bomb", PrimitiveType::Sphere, {}, {0.3f, 0.3f, 0.3f},
               Color{0.15f, 0.25f, 0.1f, 1.0f});
         auto* bomb = ProjectileBody(root, 0.2f, true, false);
+        GameObject* fuse = GameObject::Create(NPCProjectileBullet::kFuseName, root.transform());
+        auto* fuseTrigger = fuse->AddComponent<engine::SphereCollider>();
+        fuseTrigger->SetRadius(0.2f);
+        fuseTrigger->SetIsTrigger(true);
+        fuseTrigger->SetEnabled(false);
         bomb->type = NPCProjectileBullet::BulletType::Bomb;
         bomb->missileType = NPCProjectileBullet::MissleType::Straight;
         bomb->isExplosive = true;
@@ -663,7 +670,19 @@ void RegisterCombatTemplates() {
 void ConfigureCombatLayers() {
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamA, engine::Layers::kTeamA);
     engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamB, engine::Layers::kTeamB);
-    engine::Physics::IgnoreLayerCollision(engine::Layers::kProjectile, engine::Layers::kProjectile);
+    // Shots pass each other and their own side; a fuse meets only its side's shots.
+    using engine::Layers::kProjectile, engine::Layers::kTeamAShot, engine::Layers::kTeamBShot;
+    for (int a : {kProjectile, kTeamAShot, kTeamBShot})
+        for (int b : {kProjectile, kTeamAShot, kTeamBShot})
+            engine::Physics::IgnoreLayerCollision(a, b);
+    engine::Physics::IgnoreLayerCollision(kTeamAShot, engine::Layers::kTeamA);
+    engine::Physics::IgnoreLayerCollision(kTeamBShot, engine::Layers::kTeamB);
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
+        if (layer != kTeamAShot)
+            engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamAFuse, layer);
+        if (layer != kTeamBShot)
+            engine::Physics::IgnoreLayerCollision(engine::Layers::kTeamBFuse, layer);
+    }
     for (int layer = 0; layer < engine::Layers::kCount; ++layer)
         if (layer != engine::Layers::kGround)
             engine::Physics::IgnoreLayerCollision(kRagdollLayer, layer);

@@ -65,8 +65,8 @@ const std::vector<std::string>& CombatUnitNames();
 engine::Template CombatUnitTemplate(const std::string& unitName, game::NPCTeams team);
 
 // Team layers meet only the other team: a bomb, which lies on its thrower's layer, and a lance
-// pass through their own side. Shots (the projectile layer) pass each other. Ragdoll limbs meet
-// only the ground. Process-wide, like the layer names.
+// pass through their own side. Shots pass each other and their own side; a bomb's fuse meets only
+// its side's shots. Ragdoll limbs meet only the ground. Process-wide, like the layer names.
 void ConfigureCombatLayers();
 
 // Gives a battle manager the blood splats and the retreat marker of the demo.

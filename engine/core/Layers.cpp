@@ -19,6 +19,10 @@ std::array<std::string, 32>& Names() {
         n[Layers::kTeamB] = "TeamB";
         n[Layers::kNoTeam] = "NoTeam";
         n[Layers::kProjectile] = "Projectile";
+        n[Layers::kTeamAShot] = "TeamAShot";
+        n[Layers::kTeamBShot] = "TeamBShot";
+        n[Layers::kTeamAFuse] = "TeamAFuse";
+        n[Layers::kTeamBFuse] = "TeamBFuse";
         n[Layers::kStripSurface] = "StripSurface";
         return n;
     }();

@@ -45,6 +45,9 @@ public:
     // Solid scenery (buildings, containers, parked cars) carries this tag: a projectile that
     // touches it stops there, an explosive one goes off where it hit.
     static constexpr const char* kObstacleTag = "Obstacle";
+    // A bomb's second trigger, a child object: it meets its own side's shots, which pass that
+    // side's units and the bomb's own trigger (NPCWeapon::ConfigureLayers).
+    static constexpr const char* kFuseName = "Fuse";
     // Longest flight: every launch asks to come back after this many seconds.
     static constexpr float kMaxFlightSeconds = 2.0f;
     // An explosion effect goes back to the pool this long after its projectile returned.

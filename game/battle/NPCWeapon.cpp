@@ -164,6 +164,20 @@ void NPCWeapon::ConfigureLayers(NPCProjectileBullet& projectile) const {
     projectile.LayerIndex = kFallbackHitLayer;
     if (projectile.CollisionMask == kTeamALayerName) projectile.LayerIndex = engine::Layers::kTeamA;
     if (projectile.CollisionMask == kTeamBLayerName) projectile.LayerIndex = engine::Layers::kTeamB;
+    // A shot flies on its side's shot layer, which passes that side's units and lances (it can
+    // do nothing to them). A bomb keeps the thrower's team layer (ThrowBomb) and arms its fuse on
+    // the side's fuse layer, so the side's own shots still set it off.
+    const bool enemyIsA = projectile.LayerIndex == engine::Layers::kTeamA;
+    if (!enemyIsA && projectile.LayerIndex != engine::Layers::kTeamB) return;
+    if (projectile.type != NPCProjectileBullet::BulletType::Bomb) {
+        projectile.gameObject()->SetLayer(enemyIsA ? engine::Layers::kTeamBShot
+                                                   : engine::Layers::kTeamAShot);
+    } else if (engine::Transform* fuse =
+                   projectile.transform()->Find(NPCProjectileBullet::kFuseName)) {
+        fuse->gameObject()->SetLayer(enemyIsA ? engine::Layers::kTeamBFuse
+                                              : engine::Layers::kTeamAFuse);
+        if (auto* c = fuse->gameObject()->GetComponent<engine::Collider>()) c->SetEnabled(true);
+    }
 }
 
 void NPCWeapon::HandTarget(NPCProjectileBullet& projectile) const {
