@@ -6,6 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/PoolManager.h"
 #include "game/battle/NPCManager.h"
@@ -176,7 +177,12 @@ void NPCWeapon::ConfigureLayers(NPCProjectileBullet& projectile) const {
                    projectile.transform()->Find(NPCProjectileBullet::kFuseName)) {
         fuse->gameObject()->SetLayer(enemyIsA ? engine::Layers::kTeamBFuse
                                               : engine::Layers::kTeamAFuse);
-        if (auto* c = fuse->gameObject()->GetComponent<engine::Collider>()) c->SetEnabled(true);
+        // Armed only where the side's shots pass the bomb's own layer; in a scene whose matrix
+        // lets them meet, the fuse would only report every contact a second time.
+        const bool needed = engine::Physics::GetIgnoreLayerCollision(
+            enemyIsA ? engine::Layers::kTeamBShot : engine::Layers::kTeamAShot,
+            enemyIsA ? engine::Layers::kTeamB : engine::Layers::kTeamA);
+        if (auto* c = fuse->gameObject()->GetComponent<engine::Collider>()) c->SetEnabled(needed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/NPCWeapon.h"
 #include "tests/game/combat/CombatFixture.h"
@@ -82,6 +83,34 @@ TEST_F(CombatTest, ABombIsSetOffByAShotOfItsOwnSide) {
         body->SetUseGravity(true);
         Seconds(2.0f);  // everything back in the pool before the other side's turn
     }
+}
+
+// Where the matrix lets a side's shots meet its own team layer, the bomb's own trigger meets them
+// already; its fuse stays off rather than report every contact twice.
+TEST_F(CombatTest, AFuseIsArmedOnlyWhereTheSidesShotsPassItsOwnLayer) {
+    for (const bool combatLayers : {true, false}) {
+        if (combatLayers)
+            game::ConfigureCombatLayers();
+        else
+            engine::Physics::ResetLayerCollisionMatrix();
+        game::NPCBehaviour* thrower = Unit("grenadier", NPCTeams::TeamB, {0, 0, 0});
+        game::NPCBehaviour* enemy = Unit("sword", NPCTeams::TeamA, {0, 0, 30});
+        Aim(thrower, enemy);
+        game::NPCWeapon* weapon = thrower->NPC_Weapon.Get();
+        weapon->throwingbomb = true;
+        weapon->FireWeapon();
+        engine::GameObject* bomb = FirstOut(game::kBombTemplate);
+        ASSERT_NE(bomb, nullptr);
+        engine::Transform* fuse = bomb->transform()->Find(game::NPCProjectileBullet::kFuseName);
+        ASSERT_NE(fuse, nullptr);
+        EXPECT_EQ(fuse->gameObject()->layer(), engine::Layers::kTeamBFuse);
+        EXPECT_EQ(fuse->gameObject()->GetComponent<engine::Collider>()->enabled(), combatLayers);
+        Pool().Despawn(bomb);
+        engine::Destroy(thrower->gameObject());
+        engine::Destroy(enemy->gameObject());
+        Frames(1);
+    }
+    game::ConfigureCombatLayers();
 }
 
 }  // namespace
