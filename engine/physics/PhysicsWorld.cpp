@@ -137,8 +137,7 @@ inline void PrefetchRange(const void* p, size_t bytes) {
 // Bullet object -> broadphase proxy is fetched. Every collider of a crowd moves every step, and
 // each one's records sit in their own allocations: without this the sync waits on memory for
 // most of its time (the Bullet object, its proxy and its tree leaf miss the cache in turn).
-constexpr size_t kRecordAhead = 20;
-constexpr size_t kTransformAhead = 12;
+constexpr size_t kRecordAhead = 16;
 constexpr size_t kObjectAhead = 8;
 constexpr size_t kProxyAhead = 4;
 constexpr size_t kLeafAhead = 2;
@@ -146,31 +145,30 @@ constexpr size_t kLeafAhead = 2;
 constexpr size_t kTransformBytes = sizeof(Transform) + 32;
 }  // namespace
 
-[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchColliders(size_t i) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchColliders(size_t i) const {
+    // Everything a moved collider's update touches, whether or not it moved: checking its pose
+    // version this far ahead waits on its transform, which costs the crowd more than fetching a
+    // resting collider's Bullet side for nothing.
     const size_t n = colliders.size();
     if (i + kRecordAhead < n) PrefetchRange(colliders[i + kRecordAhead].get(), 192);
-    if (i + kTransformAhead < n) {
-        const ColliderRec& r = *colliders[i + kTransformAhead];
-        if (r.active && r.isShape) PrefetchRange(r.tf, kTransformBytes);
-    }
-    // Bullet's side only for colliders that moved: a scene of mostly resting colliders would
-    // otherwise pay for fetching what the sync never touches.
     if (i + kObjectAhead < n) {
-        ColliderRec& r = *colliders[i + kObjectAhead];
-        r.movedAhead =
-            r.active && r.isShape && r.objectInWorld && r.tf->poseVersion() != r.poseVersion;
-        if (r.movedAhead) {
-            PrefetchRange(r.object.get(), sizeof(btCollisionObject));
-            PrefetchRange(r.shape.get(), 96);
+        const ColliderRec& r = *colliders[i + kObjectAhead];
+        if (r.active && r.isShape) {
+            PrefetchRange(r.tf, kTransformBytes);
+            if (r.objectInWorld) {
+                PrefetchRange(r.object.get(), sizeof(btCollisionObject));
+                PrefetchRange(r.shape.get(), 96);
+            }
         }
     }
     if (i + kProxyAhead < n) {
         const ColliderRec& r = *colliders[i + kProxyAhead];
-        if (r.movedAhead) PrefetchRange(r.object->getBroadphaseHandle(), 128);
+        if (r.active && r.objectInWorld) PrefetchRange(r.object->getBroadphaseHandle(), 128);
     }
     if (i + kLeafAhead < n) {
         const ColliderRec& r = *colliders[i + kLeafAhead];
-        if (r.movedAhead) detail::SplitBroadphase::PrefetchLeaf(r.object->getBroadphaseHandle());
+        if (r.active && r.objectInWorld)
+            detail::SplitBroadphase::PrefetchLeaf(r.object->getBroadphaseHandle());
     }
 }
 

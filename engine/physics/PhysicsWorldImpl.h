@@ -76,7 +76,6 @@ struct ColliderRec {
     int childIndex = -1;
     uint64_t poseVersion = 0;
     uint32_t queryStamp = 0;
-    bool movedAhead = false;  // the sync's look-ahead found it moved: its Bullet side is fetched
     size_t listIndex = 0;
 };
 
@@ -250,7 +249,7 @@ struct PhysicsWorld::Impl {
     // Brings Bullet's world up to date with the transforms. `forStep`: a step follows, so each
     // body's velocity before it is kept for the contacts' relative velocities.
     void Sync(bool forStep);
-    void PrefetchColliders(size_t i);  // records the sync reaches a few turns from now
+    void PrefetchColliders(size_t i) const;  // records the sync reaches a few turns from now
     void PrefetchBodies(size_t i) const;
     void ApplyForces();
     void ApplyWheels(float dt);
