@@ -11,9 +11,15 @@
 
 namespace engine {
 
+class Behaviour;
 namespace detail {
 struct RoutineEntry;
-}
+// The behaviour whose empty default contact hook ran last on this thread. The physics world reads
+// it after a hook call to learn which behaviour classes do not handle contacts (most components of
+// a unit), and stops offering those contacts. A global, not a flag per behaviour: every component
+// would grow by it.
+inline thread_local const Behaviour* gDefaultContactHookOf = nullptr;
+}  // namespace detail
 class GameObject;
 class Transform;
 class Collider;
@@ -55,8 +61,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) { wantsTriggerEnter_ = false; }
-    virtual void OnCollisionEnter(const Collision& /*collision*/) { wantsCollisionEnter_ = false; }
+    virtual void OnTriggerEnter(Collider& /*other*/) { detail::gDefaultContactHookOf = this; }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {
+        detail::gDefaultContactHookOf = this;
+    }
     virtual void OnSpawned() {}
     virtual void OnDespawned() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -83,9 +91,6 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool wantsUpdate_ = true, wantsFixedUpdate_ = true, wantsLateUpdate_ = true;
-    // Cleared by the empty default contact hooks: the physics world stops offering contacts to a
-    // behaviour that turned out not to handle them (most components of a unit).
-    bool wantsTriggerEnter_ = true, wantsCollisionEnter_ = true;
     // Positions in the engine's lists: every behaviour, then those that override OnUpdate,
     // OnFixedUpdate, OnLateUpdate (a behaviour leaves a list the first time its hook turns out
     // to be the empty default).

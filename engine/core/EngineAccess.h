@@ -43,10 +43,6 @@ public:
     static void ForgetBehaviour(Engine& e, Behaviour* b) { e.ForgetBehaviour(b); }
     static void StopRoutinesOf(Engine& e, Behaviour* b) { e.StopRoutinesOf(b); }
     static std::vector<detail::RoutineEntry*>& OwnedRoutines(Behaviour* b) { return b->routines_; }
-    // False once the behaviour's contact hook ran as the empty default (it does not handle them).
-    static bool WantsContact(const Behaviour* b, bool trigger) {
-        return trigger ? b->wantsTriggerEnter_ : b->wantsCollisionEnter_;
-    }
     static void AddInvocation(Engine& e, Behaviour* b, std::function<void()> fn, float delay,
                               float repeat) {
         e.AddInvocation(b, std::move(fn), delay, repeat);

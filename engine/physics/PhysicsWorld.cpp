@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
-#include "engine/core/EngineAccess.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Parallel.h"
@@ -619,10 +618,11 @@ Vector3 VelocityOf(const ColliderRec* r) {
 }  // namespace
 
 void PhysicsWorld::Impl::GatherReceivers(const GameObject& go, bool trigger) {
+    const detail::ClassSet& quiet = trigger ? quietTrigger : quietCollision;
     for (const auto& c : go.components()) {
         if (!c->IsBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c.get());
-        if (EngineAccess::WantsContact(b, trigger)) receivers.emplace_back(b);
+        if (!quiet.Contains(&typeid(*b))) receivers.emplace_back(b);
     }
 }
 
@@ -634,9 +634,9 @@ void PhysicsWorld::Impl::SendContacts() {
             ColliderRec* other = side == 0 ? p.b : p.a;
             if (!me->active || !other->active) break;
             // Receivers: behaviours of the collider's object, and of its body's object when that
-            // is another object. Gathered first: a callback may add components. A behaviour whose
-            // hook already ran as the empty default is left out: calling it again does nothing, and
-            // on a unit that is most of its components.
+            // is another object. Gathered first: a callback may add components. Behaviours of a
+            // class whose hook already ran as the empty default are left out: calling them does
+            // nothing, and on a unit they are most of its components.
             receivers.clear();
             const GameObject* go = me->go;
             GatherReceivers(*go, trigger);
@@ -656,11 +656,16 @@ void PhysicsWorld::Impl::SendContacts() {
                 if (!beh || !beh->isActiveAndEnabled()) continue;
                 if (!me->active || !other->active) break;
                 Collider* otherCollider = other->owner;
+                detail::gDefaultContactHookOf = nullptr;
                 if (trigger)
                     GuardCall("OnTriggerEnter",
                               [beh, otherCollider] { beh->OnTriggerEnter(*otherCollider); });
                 else
                     GuardCall("OnCollisionEnter", [beh, &col] { beh->OnCollisionEnter(col); });
+                // Its own default ran (not one of another behaviour it called): its class does not
+                // handle this kind of contact.
+                if (detail::gDefaultContactHookOf == beh)
+                    (trigger ? quietTrigger : quietCollision).Insert(&typeid(*beh));
             }
         }
     }

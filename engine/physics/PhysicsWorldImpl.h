@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Layers.h"
@@ -107,6 +108,39 @@ struct JointRec {
     BodyRec* b = nullptr;  // nullptr: joined to the world
     bool registered = false;
     size_t listIndex = 0;
+};
+
+// A set of classes, by their type_info: open addressing on the address, grown at half full.
+class ClassSet {
+public:
+    bool Contains(const std::type_info* t) const {
+        for (size_t i = Slot(t);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == t) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+    void Insert(const std::type_info* t) {
+        if (Contains(t)) return;
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<const std::type_info*> old(slots_.size() * 2, nullptr);
+            old.swap(slots_);
+            count_ = 0;
+            for (const std::type_info* o : old)
+                if (o) Insert(o);
+        }
+        size_t i = Slot(t);
+        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = t;
+        ++count_;
+    }
+
+private:
+    size_t Slot(const std::type_info* t) const {
+        return (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 40 &
+               (slots_.size() - 1);
+    }
+    std::vector<const std::type_info*> slots_ = std::vector<const std::type_info*>(32, nullptr);
+    size_t count_ = 0;
 };
 
 class BroadphaseFilter final : public btOverlapFilterCallback {
@@ -225,6 +259,9 @@ struct PhysicsWorld::Impl {
     std::vector<WriteBackItem> writeBack;
     std::vector<Collider*> overlapResults;
     std::vector<Ref<Behaviour>> receivers;
+    // Behaviour classes whose trigger / collision hook turned out to be the empty default: their
+    // objects are no longer offered that kind of contact (calling them again would do nothing).
+    detail::ClassSet quietTrigger, quietCollision;
 
     // --- registry (PhysicsRegistry.cpp) ---
     detail::ColliderRec& RecOf(Collider* c);

@@ -1,5 +1,4 @@
 #include "PhysicsTestSupport.h"
-#include "engine/core/EngineAccess.h"
 
 namespace phys_test {
 namespace {
@@ -177,39 +176,50 @@ public:
     int entries = 0;
     void OnCollisionEnter(const Collision&) override { ++entries; }
 };
-class Quiet : public Behaviour {};
+// Counts its calls and ends in the empty default: to the world, a class that does not handle
+// triggers once it has seen that default run.
+class EndsInDefault : public Behaviour {
+public:
+    int calls = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++calls;
+        Behaviour::OnTriggerEnter(other);
+    }
+};
 
-// Behaviours whose contact hook is the empty default stop being offered contacts after the first;
-// those that handle a kind keep getting every one of that kind, whatever else shares the object,
-// and one added later gets the next.
+// Classes whose contact hook is the empty default stop being offered that kind of contact after
+// their first; classes that handle a kind keep getting every one of that kind, whatever else shares
+// the object, and one added later gets the next.
 TEST_F(PhysicsTest, ContactHooksReachEveryHandlerWhileEmptyDefaultsDropOut) {
     Ground();
     GameObject* zone = Ball("zone", {-5, 1, 0}, 0.5f);
     zone->GetComponent<SphereCollider>()->SetIsTrigger(true);
-    auto* quiet = zone->AddComponent<Quiet>();
+    auto* endsInDefault = zone->AddComponent<EndsInDefault>();
     auto* triggers = zone->AddComponent<TriggerOnly>();
     auto* collisionsHere = zone->AddComponent<CollisionOnly>();
     GameObject* post = Box("post", {0, 1, 0}, {1, 2, 1});
     auto* postTriggers = post->AddComponent<TriggerOnly>();
     TriggerOnly* late = nullptr;
+    EndsInDefault* lateDefault = nullptr;
     for (int round = 0; round < 3; ++round) {
         zone->transform()->SetPosition({0, 1, 0});
         Steps(2);
         zone->transform()->SetPosition({-5, 1, 0});
         Steps(2);
         if (round == 0) {
-            EXPECT_FALSE(EngineAccess::WantsContact(quiet, true));
-            EXPECT_FALSE(EngineAccess::WantsContact(collisionsHere, true));
-            EXPECT_TRUE(EngineAccess::WantsContact(collisionsHere, false));
             late = zone->AddComponent<TriggerOnly>();
+            lateDefault = post->AddComponent<EndsInDefault>();  // its class is known by now
         }
     }
     EXPECT_EQ(triggers->entries, 3);
     EXPECT_EQ(postTriggers->entries, 3);
     EXPECT_EQ(late->entries, 2);
     EXPECT_EQ(collisionsHere->entries, 0);
+    EXPECT_EQ(endsInDefault->calls, 1);
+    EXPECT_EQ(lateDefault->calls, 0);
 
-    // A body landing on the post: its collision handler hears it next to a trigger-only one.
+    // A body landing on the post: its collision handler hears it although CollisionOnly's trigger
+    // hook and TriggerOnly's collision hook are known defaults by now.
     GameObject* crate = Box("crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
     crate->AddComponent<Rigidbody>();
     auto* crateTriggers = crate->AddComponent<TriggerOnly>();
@@ -217,8 +227,9 @@ TEST_F(PhysicsTest, ContactHooksReachEveryHandlerWhileEmptyDefaultsDropOut) {
     Steps(60);
     EXPECT_GE(crateCollisions->entries, 1);
     EXPECT_EQ(crateTriggers->entries, 0);
-    EXPECT_TRUE(EngineAccess::WantsContact(crateTriggers, true));
-    EXPECT_FALSE(EngineAccess::WantsContact(crateTriggers, false));
+    zone->transform()->SetPosition({0, 1, 0});
+    Steps(2);
+    EXPECT_EQ(triggers->entries, 4) << "trigger handlers still hear triggers";
 }
 
 }  // namespace
