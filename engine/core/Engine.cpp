@@ -258,6 +258,7 @@ void Engine::DestroyNow(GameObject* root) {
     if (Transform* p = root->transform()->parent()) {
         auto& list = EngineAccess::Children(p);
         list.erase(std::remove(list.begin(), list.end(), root->transform()), list.end());
+        EngineAccess::ForgetWatchedAbove(root->transform());
         EngineAccess::SetParentRaw(root->transform(), nullptr);
     } else {
         // Each object is a root at most once; the newest roots are the likeliest to go, except

@@ -15,6 +15,11 @@ public:
     static void MarkDestroyRequested(Object* o) { o->MarkDestroyRequested(); }
     static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
     static void SetParentRaw(Transform* t, Transform* p) { t->parent_ = p; }
+    // Before a subtree leaves its parent without SetParent: its watched transforms leave the
+    // ancestors' counts.
+    static void ForgetWatchedAbove(Transform* t) {
+        t->AdjustAncestors(-static_cast<int64_t>(t->WatchedInSubtree()));
+    }
     static std::vector<std::unique_ptr<detail::RoutineEntry>>& Routines(Engine& e) {
         return e.routines_;
     }

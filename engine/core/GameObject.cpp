@@ -37,6 +37,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 
 GameObject::~GameObject() {
     transform_.Touch(true);  // a cached position of this object is gone with it
+    if (transform_.parent_)
+        transform_.AdjustAncestors(-static_cast<int64_t>(transform_.WatchedInSubtree()));
     // Children first (they are owned here), then components in reverse order of adding.
     std::vector<Transform*> kids = transform_.children();
     for (Transform* child : kids) {

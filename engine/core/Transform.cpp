@@ -12,8 +12,9 @@
 namespace engine {
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    const bool moved = !(localPosition_ == p);
     localPosition_ = p;
-    Touch(true);
+    Touch(true, moved);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
@@ -46,8 +47,10 @@ Vector3 Transform::position() const {
     return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
 }
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch(true);
+    const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const bool moved = !(localPosition_ == local);
+    localPosition_ = local;
+    Touch(true, moved);
 }
 Quaternion Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -183,6 +186,23 @@ uint64_t Transform::poseVersion() const {
     return v;
 }
 
+void Transform::Watch() {
+    if (watchers_++ == 0) AdjustAncestors(1);
+    ++watchedEpoch_;
+}
+
+void Transform::Unwatch() {
+    if (watchers_ == 0) return;
+    if (--watchers_ == 0) AdjustAncestors(-1);
+    ++watchedEpoch_;
+}
+
+void Transform::AdjustAncestors(int64_t delta) {
+    if (delta == 0) return;
+    for (Transform* p = parent_; p; p = p->parent_)
+        p->watchedBelow_ = static_cast<uint32_t>(static_cast<int64_t>(p->watchedBelow_) + delta);
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
@@ -205,7 +225,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         eraseLast(parent_->children_, this);
     else
         eraseLast(engine.roots_, gameObject());
+    const int64_t watched = WatchedInSubtree();
+    AdjustAncestors(-watched);
     parent_ = newParent;
+    AdjustAncestors(watched);
     if (parent_)
         parent_->children_.push_back(this);
     else

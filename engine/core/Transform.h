@@ -3,6 +3,8 @@
 // shallow hierarchies, so this is a few matrix products). Children keep their order.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +79,16 @@ public:
     // battle registry's target search) stay valid while it stays the same.
     static uint64_t PositionEpoch() { return positionEpoch_; }
 
+    // Watched transforms: a cache of a few thousand positions (the battle registry's units) whose
+    // owners turn and animate all the time. PositionEpoch moves with every turned parent; this
+    // epoch moves only when the world position of a watched transform may have changed (its own
+    // position, any pose change above it, a new parent, its destruction, a part pose above it).
+    // Watch and Unwatch pair up (counted); each costs a walk up the parents.
+    void Watch();
+    void Unwatch();
+    bool IsWatched() const { return watchers_ > 0; }
+    static uint64_t WatchedPositionEpoch() { return watchedEpoch_; }
+
     // Local pose of a part that a batch poses (the animator's rig): this transform's version
     // changes, PositionEpoch does not; the batch calls MarkPositionsMoved() once when it is done.
     // Safe from several threads at once as long as each writes its own transforms.
@@ -84,10 +96,12 @@ public:
         localPosition_ = localPosition;
         localRotation_ = glm::normalize(localRotation);
         ++version_;
+        if (watchers_ || watchedBelow_) partMovedWatched_.store(true, std::memory_order_relaxed);
     }
     static void MarkPositionsMoved() {
         ++positionEpoch_;
         ++poseEpoch_;
+        if (partMovedWatched_.exchange(false, std::memory_order_relaxed)) ++watchedEpoch_;
     }
 
     // Changes whenever any transform's pose may have changed: every write, and every batch of part
@@ -99,14 +113,23 @@ private:
     friend class GameObject;
     friend class EngineAccess;
     // Every pose change goes through here. `movesSelf`: this transform's own world position
-    // changed; a rotation or scale change moves only its children.
-    void Touch(bool movesSelf) {
+    // changed; a rotation or scale change moves only its children. `changed`: false for a write
+    // of the value already held (a unit's agent placing it where it stands), which moves nothing
+    // watched; every other consumer still sees a write.
+    void Touch(bool movesSelf, bool changed = true) {
         ++version_;
         ++poseEpoch_;
         if (movesSelf || !children_.empty()) ++positionEpoch_;
+        if (changed && ((movesSelf && watchers_) || watchedBelow_)) ++watchedEpoch_;
     }
+    // Watched transforms in this one's subtree, itself included.
+    uint32_t WatchedInSubtree() const { return (watchers_ > 0 ? 1u : 0u) + watchedBelow_; }
+    // Adds `delta` watched transforms to every ancestor's count (a subtree joining or leaving).
+    void AdjustAncestors(int64_t delta);
     static inline uint64_t positionEpoch_ = 1;
     static inline uint64_t poseEpoch_ = 1;
+    static inline uint64_t watchedEpoch_ = 1;
+    static inline std::atomic<bool> partMovedWatched_{false};
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -114,6 +137,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    // Watch() calls on this transform, and watched transforms strictly below it. (A GameObject's
+    // heap block has room for these two: the object's size class does not change.)
+    uint32_t watchers_ = 0;
+    uint32_t watchedBelow_ = 0;
 };
 
 }  // namespace engine

@@ -105,16 +105,27 @@ inline bool CannotImprove(const engine::Vector3& lo, const engine::Vector3& hi,
 
 }  // namespace
 
+void NPCManager::OnDestroy() {
+    for (PositionCache* cache : {&cacheA_, &cacheB_}) {
+        for (const engine::Ref<engine::Transform>& r : cache->watched)
+            if (engine::Transform* t = r.Get()) t->Unwatch();
+        cache->watched.clear();
+        cache->listVersion = 0;
+        cache->data = nullptr;
+    }
+}
+
 const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& list) {
     PositionCache* cache = &list == &TeamA_NPC   ? &cacheA_
                            : &list == &TeamB_NPC ? &cacheB_
                                                  : nullptr;
     if (!cache) return nullptr;  // a list of the caller's own: read it directly
-    const uint64_t epoch = engine::Transform::PositionEpoch();
-    if (cache->epoch == epoch && cache->listVersion == listVersion_ && cache->data == list.data() &&
+    // Units turn and animate every frame, which moves the world positions of their parts but not
+    // of their own transforms: only the watched transforms' epoch tells when a repack is due.
+    if (cache->epoch == engine::Transform::WatchedPositionEpoch() &&
+        cache->listVersion == listVersion_ && cache->data == list.data() &&
         cache->size == list.size())
         return cache;
-    cache->epoch = epoch;
     cache->listVersion = listVersion_;
     cache->data = list.data();
     cache->size = list.size();
@@ -128,8 +139,15 @@ const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& l
     // One pass: positions and the leaf boxes. A non-finite coordinate is left out of its box by
     // the comparisons (a NaN compares false; an infinity only widens the box, which is safe): such
     // an entry's squared distance is never below another's, so no box needs to hold it.
+    if (cache->watched.size() < list.size()) cache->watched.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        const engine::Transform* t = list[i].AITransform.Get();
+        engine::Transform* t = list[i].AITransform.Get();
+        engine::Transform* was = cache->watched[i].Get();
+        if (was != t) {
+            if (was) was->Unwatch();
+            if (t) t->Watch();
+            cache->watched[i] = t;
+        }
         cache->present[i] = t != nullptr;
         if (!t) {
             cache->positions[i] = engine::Vector3(0.0f);
@@ -143,7 +161,12 @@ const NPCManager::PositionCache* NPCManager::CacheFor(const std::vector<NPCs>& l
             if (p[k] > box.hi[k]) box.hi[k] = p[k];
         }
     }
+    for (size_t i = list.size(); i < cache->watched.size(); ++i)
+        if (engine::Transform* was = cache->watched[i].Get()) was->Unwatch();
+    cache->watched.resize(list.size());
     BuildUpperBoxes(*cache);
+    // Read last: the watches above move the epoch themselves.
+    cache->epoch = engine::Transform::WatchedPositionEpoch();
     return cache;
 }
 

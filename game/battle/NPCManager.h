@@ -61,6 +61,8 @@ public:
     // The first manager created in the process; never cleared (ResetInstanceForTests aside).
     static NPCManager* Instance() { return instance_.Get(); }
     static void ResetInstanceForTests() { instance_.Reset(); }
+    // Lets go of the units' transforms the target search watches.
+    void OnDestroy() override;
 
     std::vector<NPCs> TeamA_NPC;
     std::vector<NPCs> TeamB_NPC;
@@ -206,6 +208,9 @@ private:
         // last level has at most kFanOut boxes. Non-finite coordinates are left out of the
         // boxes: such an entry's squared distance is never below another's.
         std::vector<std::vector<Box>> levels;
+        // The transform of each entry as last packed, watched by this cache (engine::Transform::
+        // Watch), so that the watched-position epoch moves whenever a packed position may have.
+        std::vector<engine::Ref<engine::Transform>> watched;
     };
     const PositionCache* CacheFor(const std::vector<NPCs>& list);
     static void BuildUpperBoxes(PositionCache& cache);  // levels 1.. from level 0

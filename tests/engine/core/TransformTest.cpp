@@ -187,4 +187,100 @@ TEST(PositionEpoch, ChangesExactlyWhenSomeWorldPositionMayHaveChanged) {
     Engine::Reset();
 }
 
+TEST(WatchedPositionEpoch, ChangesExactlyWhenAWatchedWorldPositionMayHaveChanged) {
+    Engine::Reset();
+    // base > unit (watched) > arm; base also holds a bystander; a rig bone above a rider.
+    Transform* base = GameObject::Create("base")->transform();
+    Transform* unit = GameObject::Create("unit", base)->transform();
+    Transform* arm = GameObject::Create("arm", unit)->transform();
+    Transform* bystander = GameObject::Create("bystander", base)->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    Transform* bone = GameObject::Create("bone")->transform();
+    Transform* rider = GameObject::Create("rider", bone)->transform();
+    Transform* scout = GameObject::Create("scout", base)->transform();
+    unit->Watch();
+    rider->Watch();
+    scout->Watch();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    } cases[] = {
+        {"turn the watched unit",
+         [&] {
+             unit->SetEulerAngles({0, 40, 0});
+         },
+         false},
+        {"move its arm",
+         [&] {
+             arm->SetLocalPosition({0, 1, 0});
+         },
+         false},
+        {"move a bystander",
+         [&] {
+             bystander->SetPosition({3, 0, 0});
+         },
+         false},
+        {"move an unrelated object",
+         [&] {
+             other->Translate({1, 0, 0});
+         },
+         false},
+        {"move the unit",
+         [&] {
+             unit->SetPosition({1, 0, 2});
+         },
+         true},
+        {"put the unit where it is", [&] { unit->SetPosition(unit->position()); }, false},
+        {"turn its parent", [&] { base->Rotate(Vec3::up, 15); }, true},
+        {"scale its parent",
+         [&] {
+             base->SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"pose a part above a watched one",
+         [&] {
+             bone->SetLocalPartPose({0, 2, 0}, Quat::Identity());
+             Transform::MarkPositionsMoved();
+         },
+         true},
+        {"pose a part of the unit",
+         [&] {
+             arm->SetLocalPartPose({0, 3, 0}, Quat::Identity());
+             Transform::MarkPositionsMoved();
+         },
+         false},
+        {"destroy a watched child",
+         [&] {
+             Destroy(scout->gameObject());
+             Engine::Get().Frame(0.01f);
+         },
+         true},
+        {"reparent the unit", [&] { unit->SetParent(other); }, true},
+        // The old parent no longer carries a watched transform; the new one does.
+        {"turn the old parent", [&] { base->Rotate(Vec3::up, 15); }, false},
+        {"turn the new parent", [&] { other->Rotate(Vec3::up, 15); }, true},
+        {"unwatch the rider", [&] { rider->Unwatch(); }, true},
+        {"pose the rider's bone once unwatched",
+         [&] {
+             bone->SetLocalPartPose({0, 4, 0}, Quat::Identity());
+             Transform::MarkPositionsMoved();
+         },
+         false},
+        {"destroy the unit's parent",
+         [&] {
+             Destroy(other->gameObject());
+             Engine::Get().Frame(0.01f);
+         },
+         true},
+        {"turn the base once the watched unit is gone", [&] { base->Rotate(Vec3::up, 5); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = Transform::WatchedPositionEpoch();
+        c.act();
+        EXPECT_EQ(Transform::WatchedPositionEpoch() != before, c.moves) << c.what;
+    }
+    Engine::Reset();
+}
+
 }  // namespace

@@ -163,6 +163,29 @@ TEST(TargetSearch, GivesThePlainScansImprovementsOnRandomArmies) {
     }
 }
 
+TEST(TargetSearch, SeesEnemiesMovedOnlyThroughWhatCarriesThem) {
+    // Positions are cached between searches; these moves touch no enemy's own position.
+    World world;
+    NPCManager& m = *world.Manager();
+    NPCBehaviour* searcher = Searcher();
+    engine::GameObject* carrier = engine::GameObject::Create("Carrier");
+    carrier->SetActive(false);
+    engine::GameObject* far = Enemy(m, {40, 0, 0}, true);
+    engine::GameObject* carried = Enemy(m, {0, 0, 0}, true);
+    carried->transform()->SetParent(carrier->transform(), false);
+    carried->transform()->SetLocalPosition({0, 0, 50});
+    Enemy(m, {30, 0, 0}, true);
+    world.Frames(1);
+    ExpectSameAsPlainScan(m, searcher, {0, 0, 0}, "before");
+    carrier->transform()->SetPosition({0, 0, -45});  // the carried enemy comes within 5
+    ExpectSameAsPlainScan(m, searcher, {0, 0, 0}, "carrier moved");
+    carrier->transform()->SetEulerAngles({0, 180, 0});  // turned: the enemy swings to z -95
+    ExpectSameAsPlainScan(m, searcher, {0, 0, 0}, "carrier turned");
+    far->transform()->SetParent(carrier->transform(), true);  // a new parent, same place
+    carrier->transform()->SetPosition({0, 0, 0});
+    ExpectSameAsPlainScan(m, searcher, {0, 0, 0}, "adopted and moved");
+}
+
 TEST(TargetSearch, EdgeCasesMatchThePlainScan) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
