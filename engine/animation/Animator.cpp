@@ -191,6 +191,10 @@ bool AnimationService::PosesSeen() const {
     return PoseEveryFrame || !Engine::Get().Settings().Headless;
 }
 
+namespace {
+constexpr size_t kAdvanceAhead = 4;
+}  // namespace
+
 void AnimationService::Update() {
     const float dt = Time::deltaTime;
     if (animators_.empty()) return;
@@ -209,6 +213,14 @@ void AnimationService::Update() {
                   [&pass](size_t begin, size_t end) {
                       bool any = false;
                       for (size_t i = begin; i < end; ++i) {
+                          // Animators lie all over the heap: fetch the packed fields a few
+                          // advances ahead (computing a member's address reads nothing).
+                          if (i + kAdvanceAhead < end) {
+                              const char* hot = reinterpret_cast<const char*>(
+                                  &pass.animators[i + kAdvanceAhead]->speed);
+                              __builtin_prefetch(hot);
+                              __builtin_prefetch(hot + 64);
+                          }
                           Animator& a = *pass.animators[i];
                           if (a.Step(pass.dt) && pass.write) {
                               a.WritePose();
