@@ -23,6 +23,9 @@ using detail::V;
 namespace {
 constexpr int kMaxTileRebuildsPerStep = 8;  // carving: about 1 ms each
 constexpr float kHorizontalOnMesh = 0.5f;   // a destination this close to the mesh counts as on it
+// Write-back fetches: the agent this many turns ahead, its crowd record and transform this many.
+constexpr size_t kAgentAhead = 6;
+constexpr size_t kPartsAhead = 3;
 
 uint64_t NextMeshId() {
     static std::atomic<uint64_t> next{1};
@@ -526,8 +529,24 @@ void NavMesh::FinishFixedStep(float dt) {
         dtVset(ag->dvel, 0, 0, 0);
     }
 
-    // Write back.
-    for (NavMeshAgent* a : w.agents) {
+    // Write back. Agents, their crowd records and their transforms lie all over memory: the
+    // agent is fetched a few turns ahead, its crowd record and transform (whose addresses need the
+    // agent) a little later.
+    const std::vector<NavMeshAgent*>& agents = w.agents;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        if (i + kAgentAhead < agents.size()) __builtin_prefetch(agents[i + kAgentAhead]);
+        if (i + kPartsAhead < agents.size()) {
+            const NavMeshAgent* next = agents[i + kPartsAhead];
+            if (next->slot_ >= 0) {
+                const dtCrowdAgent* ag = w.crowd->getAgent(next->slot_);
+                __builtin_prefetch(ag->npos);
+                __builtin_prefetch(&ag->targetState);
+                const char* t = reinterpret_cast<const char*>(next->transform());
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + 64);
+            }
+        }
+        NavMeshAgent* a = agents[i];
         if (a->slot_ < 0) continue;
         const dtCrowdAgent* ag = w.crowd->getAgent(a->slot_);
         Transform* t = a->transform();
