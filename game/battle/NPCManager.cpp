@@ -295,14 +295,24 @@ void NPCManager::OnFixedUpdate() {
     if (engine::Time::time >= nextSample_) Sample();
     // By count, as the registry reads it; an entry whose unit lost its mover (it is dying this
     // frame) is skipped.
-    for (int i = 0; i < TeamACount && i < static_cast<int>(TeamA_NPC.size()); ++i) {
-        NPCBehaviour* ai = TeamA_NPC[i].AI.Get();
-        if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
-    }
-    for (int i = 0; i < TeamBCount && i < static_cast<int>(TeamB_NPC.size()); ++i) {
-        NPCBehaviour* ai = TeamB_NPC[i].AI.Get();
-        if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
-    }
+    // Units and their movers lie all over the heap: the record a few entries ahead is fetched,
+    // and the mover of one a little nearer (its handle sits in that record).
+    constexpr int kRecordAhead = 8, kMoverAhead = 4;
+    auto step = [](const std::vector<NPCs>& list, int count) {
+        const int n = std::min(count, static_cast<int>(list.size()));
+        for (int i = 0; i < n; ++i) {
+            if (i + kRecordAhead < n)
+                if (const NPCBehaviour* ahead = list[i + kRecordAhead].AI.Get())
+                    __builtin_prefetch(&ahead->NPC_Mover);
+            if (i + kMoverAhead < n)
+                if (const NPCBehaviour* ahead = list[i + kMoverAhead].AI.Get())
+                    if (const NPCMovement* m = ahead->NPC_Mover.Get()) __builtin_prefetch(m);
+            NPCBehaviour* ai = list[i].AI.Get();
+            if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
+        }
+    };
+    step(TeamA_NPC, TeamACount);
+    step(TeamB_NPC, TeamBCount);
 }
 
 void NPCManager::Validate() const {
