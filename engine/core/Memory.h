@@ -4,8 +4,9 @@
 // table its free slots, the physics allocator its size-class free lists, the C heap its bins.
 // While a battle runs that is what makes a pooled shot free; after a large world has gone, though,
 // those lists hold the whole old world's blocks in the order it was torn down, and the next world
-// is built from them scattered over all of that memory: a 2,000 v 2,000 battle that follows a
-// 20,000-a-side one ran about 30 % slower than in a fresh process, from cache misses alone.
+// is built from them scattered over all of that memory: after a 20,000-a-side set-up, the unit
+// code of a 2,000 v 2,000 battle spent about 2.6 times its usual share of the frame waiting on
+// memory (1.6 times with the release).
 //
 // ReleaseFreeMemory runs when the engine has destroyed every object (Engine::Reset) and after a
 // scene's objects have gone: free handle slots are reused lowest first again, every registered
