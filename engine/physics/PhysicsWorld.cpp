@@ -132,48 +132,59 @@ inline void PrefetchRange(const void* p, size_t bytes) {
     const char* c = static_cast<const char*>(p);
     for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
 }
-// How far ahead of the sync's current record each level of the chain record -> transform and
-// Bullet object -> broadphase proxy is fetched. Every collider of a crowd moves every step, and
-// each one's records sit in their own allocations: without this the sync waits on memory for
-// most of its time (the Bullet object, its proxy and its tree leaf miss the cache in turn).
+// The sync runs in two passes. The first walks every collider's record and transform and lists
+// the ones that moved, with their new poses; the second moves their Bullet objects (object,
+// shape, broadphase proxy, tree leaf). Every collider of a crowd moves every step and each one's
+// records sit in their own allocations: walking both chains at once left the sync waiting on
+// memory for most of its time. Each pass fetches a few turns ahead; the second finds the
+// addresses it fetches in its own list instead of behind a record.
 constexpr size_t kRecordAhead = 16;
+constexpr size_t kTransformAhead = 4;
 constexpr size_t kObjectAhead = 8;
 constexpr size_t kProxyAhead = 4;
 constexpr size_t kLeafAhead = 2;
+constexpr size_t kBodyRecordAhead = 16;
 // A transform and what follows it in its object (the layer sits just after the component list).
 constexpr size_t kTransformBytes = sizeof(Transform) + 32;
 }  // namespace
 
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchColliders(size_t i) const {
-    // Everything a moved collider's update touches, whether or not it moved: checking its pose
-    // version this far ahead waits on its transform, which costs the crowd more than fetching a
-    // resting collider's Bullet side for nothing.
     const size_t n = colliders.size();
-    if (i + kRecordAhead < n) PrefetchRange(colliders[i + kRecordAhead].get(), 192);
-    if (i + kObjectAhead < n) {
-        const ColliderRec& r = *colliders[i + kObjectAhead];
+    // The record's first two lines: flags, transform, pose version, built scale, shape centre.
+    if (i + kRecordAhead < n) PrefetchRange(colliders[i + kRecordAhead].get(), 128);
+    if (i + kTransformAhead < n) {
+        const ColliderRec& r = *colliders[i + kTransformAhead];
         if (r.active && r.isShape) {
             PrefetchRange(r.tf, kTransformBytes);
-            if (r.objectInWorld) {
-                PrefetchRange(r.object.get(), sizeof(btCollisionObject));
-                PrefetchRange(r.shape.get(), 96);
-            }
+            // The line holding the object's address, read once the collider turns out moved.
+            __builtin_prefetch(&r.object);
         }
     }
-    if (i + kProxyAhead < n) {
-        const ColliderRec& r = *colliders[i + kProxyAhead];
-        if (r.active && r.objectInWorld) PrefetchRange(r.object->getBroadphaseHandle(), 128);
+}
+
+void PhysicsWorld::Impl::ApplyMoved() {
+    const size_t n = moved.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kObjectAhead < n)
+            PrefetchRange(moved[k + kObjectAhead].object, sizeof(btCollisionObject));
+        if (k + kProxyAhead < n) {
+            const btCollisionObject* o = moved[k + kProxyAhead].object;
+            PrefetchRange(o->getBroadphaseHandle(), 128);
+            PrefetchRange(o->getCollisionShape(), 96);
+        }
+        if (k + kLeafAhead < n)
+            detail::SplitBroadphase::PrefetchLeaf(
+                moved[k + kLeafAhead].object->getBroadphaseHandle());
+        btCollisionObject* o = moved[k].object;
+        o->setWorldTransform(moved[k].pose);
+        world.updateSingleAabb(o);
     }
-    if (i + kLeafAhead < n) {
-        const ColliderRec& r = *colliders[i + kLeafAhead];
-        if (r.active && r.objectInWorld)
-            detail::SplitBroadphase::PrefetchLeaf(r.object->getBroadphaseHandle());
-    }
+    moved.clear();
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchBodies(size_t i) const {
     const size_t n = bodies.size();
-    if (i + kRecordAhead < n) PrefetchRange(bodies[i + kRecordAhead].get(), 128);
+    if (i + kBodyRecordAhead < n) PrefetchRange(bodies[i + kBodyRecordAhead].get(), 128);
     if (i + kObjectAhead < n) {
         const BodyRec& b = *bodies[i + kObjectAhead];
         if (b.inWorld) {
@@ -191,6 +202,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     matrixVersion = mv;
     syncedPoseEpoch = Transform::PoseEpoch();  // the sync itself writes no transform
 
+    moved.clear();
     for (size_t i = 0; i < colliders.size(); ++i) {
         PrefetchColliders(i);
         ColliderRec& r = *colliders[i];
@@ -212,6 +224,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
                 Rigidbody* rb = FindBodyFor(r.owner);
                 if ((rb ? rb->rec_ : nullptr) != r.body &&
                     r.desc.kind != detail::ColliderShape::Kind::Mesh) {
+                    ApplyMoved();  // Bullet sees every change in the colliders' order
                     DetachCollider(r);
                     AttachCollider(r);
                     continue;
@@ -221,6 +234,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
             if (std::fabs(std::fabs(s.x) - r.builtScale.x) > 1e-5f ||
                 std::fabs(std::fabs(s.y) - r.builtScale.y) > 1e-5f ||
                 std::fabs(std::fabs(s.z) - r.builtScale.z) > 1e-5f) {
+                ApplyMoved();
                 RemoveObject(r);
                 BuildShape(r);
                 if (r.shape)
@@ -229,14 +243,15 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
                     r.active = false;
                 continue;
             }
-            r.object->setWorldTransform(ColliderPose(r));
-            world.updateSingleAabb(r.object.get());
+            moved.push_back({ColliderPose(r), r.object.get()});
         }
         if (layer != r.layer || matrixChanged) {
+            ApplyMoved();
             RemoveObject(r);
             AddObject(r);
         }
     }
+    ApplyMoved();
     for (size_t i = 0; i < bodies.size(); ++i) {
         PrefetchBodies(i);
         BodyRec& b = *bodies[i];

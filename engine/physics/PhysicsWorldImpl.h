@@ -53,18 +53,23 @@ inline Quaternion FromBt(const btQuaternion& q) {
 struct BodyRec;
 
 struct ColliderRec {
-    Collider* owner = nullptr;
+    // The per-step sync reads these for every collider: they share the record's first cache line.
     const Transform* tf = nullptr;  // cached: the per-step scan touches every collider
     const GameObject* go = nullptr;
     const Transform* parentSeen = nullptr;  // parent when the attachment was last decided
+    uint64_t poseVersion = 0;
     uint32_t id = 0;  // creation order within the world; contact pairs and results sort by it
     bool registered = false;  // enabled and wanted in the world (maybe still queued)
     bool active = false;      // visible to contacts and queries right now
     bool isShape = true;      // false for wheels
     bool trigger = false;
+    bool objectInWorld = false;
     int layer = 0;
+    BodyRec* body = nullptr;
+    Collider* owner = nullptr;
     ColliderShape desc;
     Vector3 builtScale{1.0f};
+    int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<btScalar> meshVerts;
     std::vector<int> meshIndices;
@@ -72,10 +77,6 @@ struct ColliderRec {
     // Own Bullet object: static solids and every trigger (a trigger on a body follows the body's
     // transform). Solids on a body live in the body's compound shape instead.
     std::unique_ptr<btCollisionObject> object;
-    bool objectInWorld = false;
-    BodyRec* body = nullptr;
-    int childIndex = -1;
-    uint64_t poseVersion = 0;
     uint32_t queryStamp = 0;
     size_t listIndex = 0;
 };
@@ -238,6 +239,12 @@ struct PhysicsWorld::Impl {
     // allocating once they have seen their largest case.
     std::vector<Collider*> foundColliders;
     std::vector<detail::ColliderRec*> recScratch;
+    // Colliders the sync found moved, with their new poses, not yet applied to Bullet's objects.
+    struct Moved {
+        btTransform pose;
+        btCollisionObject* object;
+    };
+    std::vector<Moved> moved;
 
     // Contact pairs touching after the previous step, sorted by key.
     struct Pair {
@@ -287,6 +294,8 @@ struct PhysicsWorld::Impl {
     // body's velocity before it is kept for the contacts' relative velocities.
     void Sync(bool forStep);
     void PrefetchColliders(size_t i) const;  // records the sync reaches a few turns from now
+    // Moves the Bullet objects of the colliders `moved` lists to their poses, in order.
+    void ApplyMoved();
     void PrefetchBodies(size_t i) const;
     void ApplyForces();
     void ApplyWheels(float dt);
