@@ -338,6 +338,18 @@ void detail::DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     }
 }
 
+void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // Bullet's pass walks every collision object (thousands of unit colliders and triggers) to
+    // find the kinematic bodies. Our bodies are never static, so every one of them, kinematic or
+    // not, is in the non-static list; each saves its own state, so the order does not matter.
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
 void detail::DynamicsWorld::integrateTransforms(btScalar timeStep) {
     if (getApplySpeculativeContactRestitution()) {  // never switched on here; Bullet's pass as is
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);

@@ -174,6 +174,7 @@ protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
 };
 
 }  // namespace detail

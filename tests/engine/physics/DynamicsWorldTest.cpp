@@ -2,6 +2,7 @@
 // integration, island batches) must give exactly what Bullet's passes give.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace {
 
 using engine::detail::DynamicsWorld;
+
+constexpr float kPlatformHeight = 100.0f;
 
 // One Bullet world with its parts, stepped the same way as the engine's.
 template <class World>
@@ -25,6 +28,7 @@ struct Rig {
     btSphereShape ballShape{0.35f};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
+    std::vector<btRigidBody*> kinematic;
 
     Rig() {
         world.setForceUpdateAllAabbs(false);
@@ -49,6 +53,13 @@ struct Rig {
             }
             if (i % 9 == 4) b->setActivationState(DISABLE_DEACTIVATION);
         }
+        // Two kinematic platforms that the test moves: Bullet derives their velocities. They fly
+        // high above the rest: the engine's world leaves their bounds to the engine's own sync,
+        // which this rig does not run.
+        for (int k = 0; k < 2; ++k) {
+            kinematic.push_back(
+                Add(0.0f, &boxShape, btVector3(3.0f * k - 1.5f, kPlatformHeight, 0), true));
+        }
         // A few chains, so islands carry joints.
         for (size_t i = 1; i + 1 < bodies.size(); i += 6) {
             joints.push_back(std::make_unique<btPoint2PointConstraint>(
@@ -60,16 +71,35 @@ struct Rig {
         for (auto& j : joints) world.removeConstraint(j.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
     }
-    btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& at) {
+    // A kinematic body gets its flags before it enters the world, as the engine's do.
+    btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& at,
+                     bool kinematic = false) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(at);
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        if (kinematic) {
+            btRigidBody& b = *bodies.back();
+            b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.setActivationState(DISABLE_DEACTIVATION);
+        }
         world.addRigidBody(bodies.back().get());
         return bodies.back().get();
     }
 };
+
+// Moves the kinematic platforms along a circle, as a script would before the step.
+template <class World>
+void MovePlatforms(Rig<World>& rig, int step) {
+    for (size_t k = 0; k < rig.kinematic.size(); ++k) {
+        const float a = 0.05f * static_cast<float>(step) + static_cast<float>(k);
+        btTransform t = rig.kinematic[k]->getWorldTransform();
+        t.setOrigin(btVector3(2.0f * std::cos(a), kPlatformHeight, 2.0f * std::sin(a)));
+        rig.kinematic[k]->setWorldTransform(t);
+    }
+}
 
 bool Same(const btVector3& a, const btVector3& b) {
     return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
@@ -80,6 +110,8 @@ TEST(DynamicsWorldTest, StepsEveryBodyBitForBitAsBulletsOwnWorldDoes) {
     Rig<DynamicsWorld> ours;
     int swept = 0;
     for (int step = 0; step < 240; ++step) {
+        MovePlatforms(plain, step);
+        MovePlatforms(ours, step);
         plain.world.stepSimulation(0.02f, 0, 0.02f);
         ours.world.stepSimulation(0.02f, 0, 0.02f);
         for (size_t i = 0; i < plain.bodies.size(); ++i) {
@@ -101,6 +133,8 @@ TEST(DynamicsWorldTest, StepsEveryBodyBitForBitAsBulletsOwnWorldDoes) {
         ASSERT_EQ(plain.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds());
     }
     EXPECT_GT(swept, 0) << "no swept body was ever clamped: the sweep path went untested";
+    EXPECT_GT(ours.kinematic[0]->getLinearVelocity().length(), 0.5f)
+        << "the platforms' velocities were never derived: the kinematic pass went untested";
 }
 
 }  // namespace
