@@ -66,7 +66,8 @@ bool Animator::IsTriggerSet(std::string_view trigger) const {
 }
 
 bool Animator::IsInState(std::string_view stateName) const {
-    return controller_ && state_ >= 0 && controller_->States[state_].Name == stateName;
+    return controller_ && state_ >= 0 &&
+           detail::SameStateName(controller_->States[state_].Name, stateName);
 }
 
 const std::string& Animator::CurrentStateName() const {

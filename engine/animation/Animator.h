@@ -39,11 +39,23 @@ namespace engine {
 // the current state writes it at once (also the advance's trigger transitions and one-shot ends),
 // and an animator that goes leaves it empty, which reads "in no state", as a missing animator
 // would. Written only by its animator's advance, read in the frame's serial phases.
+namespace detail {
+// State names are a few characters long and tested for every unit every frame: compared in place,
+// without the library call a general string compare makes once the lengths agree.
+inline bool SameStateName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace detail
+
 struct AnimatorStateWatch {
     const AnimatorController* controller = nullptr;
     int state = -1;
     bool IsInState(std::string_view name) const {
-        return controller && state >= 0 && controller->States[state].Name == name;
+        return controller && state >= 0 &&
+               detail::SameStateName(controller->States[state].Name, name);
     }
 };
 

@@ -18,6 +18,8 @@
 namespace engine {
 
 namespace {
+// How many behaviours ahead a hook walk fetches (see RunHook).
+constexpr int kHookAhead = 4;
 // Game and real time are summed in double so that long runs and many small frames do not drift
 // (240 frames of 1/300 s must come to 0.8 s, not 0.79999).
 double gGameTime = 0.0;
@@ -359,6 +361,26 @@ void Engine::RunHook(ListId id, const char* what, bool Behaviour::*wants, Call&&
     // on later ones (their bits set: called in this walk, as they come after this one), so each
     // word is read again after every call and the vectors are indexed afresh.
     BehaviourList& list = lists_[id];
+    // The calls are virtual through objects spread over the heap, and most hooks are short: a
+    // second cursor runs kHookAhead set bits ahead of the walk and fetches the first two lines
+    // (vtable pointer, the hook flags, the first fields) of the behaviour it meets. Only a hint:
+    // the bits may change under it, so it reads the vectors afresh and may fetch a stale entry.
+    size_t aheadWord = 0;
+    uint64_t aheadDue = list.running.empty() ? 0 : list.running[0];
+    auto fetchAhead = [&list, &aheadWord, &aheadDue] {
+        while (aheadDue == 0) {
+            if (++aheadWord >= list.running.size()) return;
+            aheadDue = list.running[aheadWord];
+        }
+        const size_t j = aheadWord * 64 + static_cast<size_t>(std::countr_zero(aheadDue));
+        aheadDue &= aheadDue - 1;
+        if (j < list.items.size())
+            if (const Behaviour* b = list.items[j]) {
+                __builtin_prefetch(b);
+                __builtin_prefetch(reinterpret_cast<const char*>(b) + 64);
+            }
+    };
+    for (int k = 0; k < kHookAhead; ++k) fetchAhead();
     for (size_t w = 0; w < list.running.size(); ++w) {
         uint64_t due = list.running[w];
         while (due != 0) {
@@ -366,13 +388,7 @@ void Engine::RunHook(ListId id, const char* what, bool Behaviour::*wants, Call&&
             const size_t i = w * 64 + static_cast<size_t>(bit);
             Behaviour* b = list.items[i];
             assert(b && b->started_ && b->isActiveAndEnabled());
-            // The calls are virtual through objects spread over the heap: fetch the next one's
-            // first line (its vtable pointer) while this one runs. Only a hint; it may be stale.
-            if (const uint64_t later = due & (due - 1)) {
-                if (Behaviour* next =
-                        list.items[w * 64 + static_cast<size_t>(std::countr_zero(later))])
-                    __builtin_prefetch(next);
-            }
+            fetchAhead();
             GuardCall(what, [&] { call(b); });
             // The hook is the empty default: never call it again.
             if (!(b->*wants) && list.items[i] == b) Vacate(id, i);

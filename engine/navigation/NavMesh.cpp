@@ -27,6 +27,25 @@ constexpr float kHorizontalOnMesh = 0.5f;   // a destination this close to the m
 constexpr size_t kAgentAhead = 6;
 constexpr size_t kPartsAhead = 3;
 
+// The fields of an agent the fixed step reads (its object pointer first, its crowd bookkeeping
+// last) span three or four lines.
+void PrefetchAgent(const NavMeshAgent* a, const char* lastField) {
+    const char* p = reinterpret_cast<const char*>(a);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(lastField);
+}
+
+// A transform's pose fields (position to version) span two lines at most; three hints cover them
+// however the object falls.
+void PrefetchPose(const Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(p + 32);
+    __builtin_prefetch(p + 80);
+    __builtin_prefetch(p + 120);
+}
+
 uint64_t NextMeshId() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -222,6 +241,7 @@ void NavMesh::Impl::PlaceAgent(NavMeshAgent& a) {
 }
 
 void NavMesh::Impl::UnplaceAgent(NavMeshAgent& a) {
+    a.SettleStatus();  // while the crowd record is still there
     if (a.slot_ >= 0 && crowd && a.epoch_ == crowdEpoch) RemoveFromCrowd(a.slot_);
     a.slot_ = -1;
 }
@@ -338,7 +358,10 @@ NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
 NavMesh::~NavMesh() {
     Parallel::JoinStepJobs();
-    for (NavMeshAgent* a : impl_->agents) a->slot_ = -1, a->registered_ = false, a->mesh_ = nullptr;
+    for (NavMeshAgent* a : impl_->agents) {
+        a->SettleStatus();
+        a->slot_ = -1, a->registered_ = false, a->mesh_ = nullptr;
+    }
     for (NavMeshObstacle* o : impl_->obstacles)
         o->slot_ = -1, o->carveRef_ = 0, o->registered_ = false;
 }
@@ -473,8 +496,28 @@ void NavMesh::FixedStep(float dt) {
 
     // Sync.
     for (NavMeshObstacle* o : w.obstacles) w.SyncObstacle(*o);
-    for (NavMeshAgent* a : w.agents) {
+    // Agents, their transforms and crowd records lie all over memory, as in the write-back.
+    const std::vector<NavMeshAgent*>& agents = w.agents;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        if (i + kAgentAhead < agents.size()) {
+            const NavMeshAgent* ahead = agents[i + kAgentAhead];
+            PrefetchAgent(ahead, reinterpret_cast<const char*>(&ahead->braking_));
+        }
+        if (i + kPartsAhead < agents.size()) {
+            const NavMeshAgent* next = agents[i + kPartsAhead];
+            if (next->slot_ >= 0) {
+                const dtCrowdAgent* ag = w.crowd->getAgent(next->slot_);
+                __builtin_prefetch(ag->corridor.getTarget());
+                __builtin_prefetch(ag->npos);
+                __builtin_prefetch(ag->vel + 2);
+                __builtin_prefetch(ag->cornerVerts + 6);
+                __builtin_prefetch(&ag->targetState);
+                PrefetchPose(next->transform());
+            }
+        }
+        NavMeshAgent* a = agents[i];
         if (a->slot_ < 0) continue;
+        a->SettleStatus();  // the update below changes the record
         Transform* t = a->transform();
         if (t->poseVersion() != a->poseVersion_) {
             // Moved by someone else: take the new place as a warp.
@@ -534,16 +577,17 @@ void NavMesh::FinishFixedStep(float dt) {
     // agent) a little later.
     const std::vector<NavMeshAgent*>& agents = w.agents;
     for (size_t i = 0; i < agents.size(); ++i) {
-        if (i + kAgentAhead < agents.size()) __builtin_prefetch(agents[i + kAgentAhead]);
+        if (i + kAgentAhead < agents.size()) {
+            const NavMeshAgent* ahead = agents[i + kAgentAhead];
+            PrefetchAgent(ahead, reinterpret_cast<const char*>(&ahead->statusStale_));
+        }
         if (i + kPartsAhead < agents.size()) {
             const NavMeshAgent* next = agents[i + kPartsAhead];
             if (next->slot_ >= 0) {
                 const dtCrowdAgent* ag = w.crowd->getAgent(next->slot_);
                 __builtin_prefetch(ag->npos);
-                __builtin_prefetch(&ag->targetState);
-                const char* t = reinterpret_cast<const char*>(next->transform());
-                __builtin_prefetch(t);
-                __builtin_prefetch(t + 64);
+                __builtin_prefetch(ag->vel + 2);  // the two may straddle a line
+                PrefetchPose(next->transform());
             }
         }
         NavMeshAgent* a = agents[i];
@@ -557,9 +601,7 @@ void NavMesh::FinishFixedStep(float dt) {
             rot = Quat::RotateTowards(rot, Quat::LookRotation(vel), a->angularSpeed_ * dt);
         t->SetPositionAndRotation(pos, rot);
         a->poseVersion_ = t->poseVersion();
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID ||
-            ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
-            a->lastStatus_ = a->pathStatus();
+        a->statusStale_ = true;
     }
 
     // Carving.

@@ -35,6 +35,15 @@ bool NavMeshAgent::Placed() const {
            mesh_->impl().crowdEpoch == epoch_;
 }
 
+void NavMeshAgent::SettleStatus() {
+    if (!statusStale_) return;
+    statusStale_ = false;
+    if (!Placed()) return;
+    const unsigned char state = mesh_->impl().crowd->getAgent(slot_)->targetState;
+    if (state == DT_CROWDAGENT_TARGET_VALID || state == DT_CROWDAGENT_TARGET_FAILED)
+        lastStatus_ = pathStatus();
+}
+
 void NavMeshAgent::PushParams() {
     if (!Placed()) return;
     NavMesh::Impl& w = mesh_->impl();
@@ -99,6 +108,7 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
+    SettleStatus();
     destination_ = target;
     hasRequest_ = true;
     if (!Placed()) {
@@ -174,6 +184,7 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
 }
 
 bool NavMeshAgent::SetPath(const NavMeshPath& path) {
+    SettleStatus();
     if (!Placed()) return false;
     NavMesh::Impl& w = mesh_->impl();
     if (path.status_ == NavMeshPathStatus::PathInvalid || path.polys_.empty() ||
@@ -219,6 +230,7 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
 }
 
 void NavMeshAgent::ResetPath() {
+    statusStale_ = false;  // overwritten below
     hasRequest_ = false;
     requestedRef_ = 0;
     lastStatus_ = NavMeshPathStatus::PathInvalid;

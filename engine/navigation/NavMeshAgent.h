@@ -82,6 +82,8 @@ private:
     friend class NavMesh;
     void PushParams();
     bool Placed() const;
+    // Brings lastStatus_ up to the crowd update that marked it stale (see statusStale_).
+    void SettleStatus();
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
@@ -106,6 +108,12 @@ private:
     bool registered_ = false;
     bool warned_ = false;
     bool braking_ = false;
+    // The crowd's last update left a status that lastStatus_ does not hold yet. Reading it needs
+    // the corridor's last polygon, a cold line of its own for every agent, and the mover reads the
+    // live status before it re-plans anyway; so the write-back only marks it, and the first change
+    // of this agent's crowd record (or the next crowd update) reads it from the record, which has
+    // not changed since. Every change of the record settles first.
+    bool statusStale_ = false;
     size_t index_ = 0;
     detail::NearestMemo destinationMemo_;  // the destination's polygon (SetDestination)
 };
