@@ -319,7 +319,12 @@ void detail::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->isStaticOrKinematicObject()) continue;
         body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        // The predicted pose only widens the bounds of a body in the trees (updateAabbs): a body
+        // outside them (a shot, which only carries its triggers) would compute it for nothing.
+        // Nothing else reads it before the integration overwrites it with the pose it reaches;
+        // the swept-contact and integration passes predict for themselves.
+        if (!SplitBroadphase::IsOutside(body->getBroadphaseHandle()))
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
     }
 }
 

@@ -30,9 +30,20 @@ struct Rig {
     std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
     std::vector<btRigidBody*> kinematic;
 
-    Rig() {
+    // `shotsOnly`: a few bodies that meet nothing (no filter group or mask), as a body that only
+    // carries triggers is kept, flying and spinning on their own.
+    explicit Rig(bool shotsOnly = false) {
         world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, -9.81f, 0));
+        if (shotsOnly) {
+            for (int k = 0; k < 3; ++k) {
+                btRigidBody* shot = Add(0.2f, &ballShape, btVector3(k, 2.0f, -6.0f), false, true);
+                shot->setLinearVelocity(btVector3(1.0f, 6.0f, 20.0f + k));
+                shot->setAngularVelocity(btVector3(0, k * 3.0f, 0));
+                shot->setDamping(0.1f, 0.2f);
+            }
+            return;
+        }
         Add(0.0f, &groundShape, btVector3(0, -1, 0));
         engine::Random::InitState(7);  // both rigs get the same scene
         for (int i = 0; i < 40; ++i) {
@@ -73,7 +84,7 @@ struct Rig {
     }
     // A kinematic body gets its flags before it enters the world, as the engine's do.
     btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& at,
-                     bool kinematic = false) {
+                     bool kinematic = false, bool meetsNothing = false) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -85,7 +96,10 @@ struct Rig {
                                 btCollisionObject::CF_KINEMATIC_OBJECT);
             b.setActivationState(DISABLE_DEACTIVATION);
         }
-        world.addRigidBody(bodies.back().get());
+        if (meetsNothing)
+            world.addRigidBody(bodies.back().get(), 0, 0);
+        else
+            world.addRigidBody(bodies.back().get());
         return bodies.back().get();
     }
 };
@@ -105,6 +119,30 @@ bool Same(const btVector3& a, const btVector3& b) {
     return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
 }
 
+// Every body's pose, velocities, activation and hit fraction, bit for bit.
+template <class A, class B>
+::testing::AssertionResult SameBodies(const Rig<A>& plain, const Rig<B>& ours) {
+    for (size_t i = 0; i < plain.bodies.size(); ++i) {
+        const btRigidBody& a = *plain.bodies[i];
+        const btRigidBody& b = *ours.bodies[i];
+        const char* what = nullptr;
+        if (!Same(a.getWorldTransform().getOrigin(), b.getWorldTransform().getOrigin()))
+            what = "position";
+        else if (!Same(a.getWorldTransform().getBasis()[0], b.getWorldTransform().getBasis()[0]))
+            what = "rotation";
+        else if (!Same(a.getLinearVelocity(), b.getLinearVelocity()))
+            what = "linear velocity";
+        else if (!Same(a.getAngularVelocity(), b.getAngularVelocity()))
+            what = "angular velocity";
+        else if (a.getActivationState() != b.getActivationState())
+            what = "activation state";
+        else if (a.getHitFraction() != b.getHitFraction())
+            what = "hit fraction";
+        if (what) return ::testing::AssertionFailure() << "body " << i << ": " << what;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(DynamicsWorldTest, StepsEveryBodyBitForBitAsBulletsOwnWorldDoes) {
     Rig<btDiscreteDynamicsWorld> plain;
     Rig<DynamicsWorld> ours;
@@ -114,27 +152,24 @@ TEST(DynamicsWorldTest, StepsEveryBodyBitForBitAsBulletsOwnWorldDoes) {
         MovePlatforms(ours, step);
         plain.world.stepSimulation(0.02f, 0, 0.02f);
         ours.world.stepSimulation(0.02f, 0, 0.02f);
-        for (size_t i = 0; i < plain.bodies.size(); ++i) {
-            const btRigidBody& a = *plain.bodies[i];
-            const btRigidBody& b = *ours.bodies[i];
-            ASSERT_TRUE(Same(a.getWorldTransform().getOrigin(), b.getWorldTransform().getOrigin()))
-                << "body " << i << " step " << step;
-            ASSERT_TRUE(
-                Same(a.getWorldTransform().getBasis()[0], b.getWorldTransform().getBasis()[0]))
-                << "body " << i << " step " << step;
-            ASSERT_TRUE(Same(a.getLinearVelocity(), b.getLinearVelocity()))
-                << "body " << i << " step " << step;
-            ASSERT_TRUE(Same(a.getAngularVelocity(), b.getAngularVelocity()))
-                << "body " << i << " step " << step;
-            ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "body " << i;
-            ASSERT_EQ(a.getHitFraction(), b.getHitFraction()) << "body " << i;
-            swept += b.getHitFraction() < 1.0f;
-        }
+        ASSERT_TRUE(SameBodies(plain, ours)) << "step " << step;
+        for (const auto& b : ours.bodies) swept += b->getHitFraction() < 1.0f;
         ASSERT_EQ(plain.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds());
     }
     EXPECT_GT(swept, 0) << "no swept body was ever clamped: the sweep path went untested";
     EXPECT_GT(ours.kinematic[0]->getLinearVelocity().length(), 0.5f)
         << "the platforms' velocities were never derived: the kinematic pass went untested";
+}
+
+TEST(DynamicsWorldTest, BodiesThatMeetNothingFlyBitForBitAsInBulletsOwnWorld) {
+    Rig<btDiscreteDynamicsWorld> plain(true);
+    Rig<DynamicsWorld> ours(true);
+    for (int step = 0; step < 100; ++step) {
+        plain.world.stepSimulation(0.02f, 0, 0.02f);
+        ours.world.stepSimulation(0.02f, 0, 0.02f);
+        ASSERT_TRUE(SameBodies(plain, ours)) << "step " << step;
+    }
+    EXPECT_LT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.0f) << "the shots never fell";
 }
 
 }  // namespace
