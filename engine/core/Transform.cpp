@@ -42,8 +42,7 @@ Matrix4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vector3 Transform::ChildPosition() const {
     return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
 }
 void Transform::SetPosition(const Vector3& p) {
@@ -52,8 +51,8 @@ void Transform::SetPosition(const Vector3& p) {
     localPosition_ = local;
     Touch(true, moved);
 }
-Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+Quaternion Transform::ChildRotation() const {
+    return glm::normalize(parent_->rotation() * localRotation_);
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -178,12 +177,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == ancestor) return true;
     return false;
-}
-
-uint64_t Transform::poseVersion() const {
-    uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
-    return v;
 }
 
 void Transform::Watch() {

@@ -28,9 +28,11 @@ public:
     void SetLocalEulerAngles(const Vector3& e);
 
     // --- world pose ---
-    Vector3 position() const;
+    // A root's world pose is its local pose: answered here, without a call (the units and the
+    // physics sync read thousands of root poses per frame); a child's walks up its parents.
+    Vector3 position() const { return parent_ ? ChildPosition() : localPosition_; }
     void SetPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return parent_ ? ChildRotation() : localRotation_; }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const;  // degrees, each 0..360
     void SetEulerAngles(const Vector3& e);
@@ -72,7 +74,7 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
 
     // Changes whenever this or an ancestor's pose changes; lets services spot moved objects.
-    uint64_t poseVersion() const;
+    uint64_t poseVersion() const { return parent_ ? version_ + parent_->poseVersion() : version_; }
 
     // Changes whenever the world position of any transform may have changed (a position set, a
     // turned or scaled parent, a new parent, a destroyed object). Caches of many positions (the
@@ -122,6 +124,8 @@ private:
         if (movesSelf || !children_.empty()) ++positionEpoch_;
         if (changed && ((movesSelf && watchers_) || watchedBelow_)) ++watchedEpoch_;
     }
+    Vector3 ChildPosition() const;
+    Quaternion ChildRotation() const;
     // Watched transforms in this one's subtree, itself included.
     uint32_t WatchedInSubtree() const { return (watchers_ > 0 ? 1u : 0u) + watchedBelow_; }
     // Adds `delta` watched transforms to every ancestor's count (a subtree joining or leaving).
@@ -131,10 +135,12 @@ private:
     static inline uint64_t watchedEpoch_ = 1;
     static inline std::atomic<bool> partMovedWatched_{false};
 
+    // The parent first, beside the local position and rotation: a root's pose read needs these
+    // few bytes only, and they mostly share one cache line.
+    Transform* parent_ = nullptr;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
     // Watch() calls on this transform, and watched transforms strictly below it. (A GameObject's

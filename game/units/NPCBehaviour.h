@@ -142,6 +142,14 @@ public:
     void ClearAttackerList();
     void RemoveAttacker(NPCBehaviour* attacker);
     float DistanceToTarget();
+    // The squared distance between the target's and this unit's positions, kept as
+    // distanceToTarget (which the mover reads) and returned.
+    float SquaredDistance(const engine::Vector3& targetPosition,
+                          const engine::Vector3& selfPosition) {
+        const engine::Vector3 v = targetPosition - selfPosition;
+        distanceToTarget = v.x * v.x + v.y * v.y + v.z * v.z;
+        return distanceToTarget;
+    }
     float LookAtTarget();
     void LookAtCustom(float LookSpeed, engine::Transform* target);
 
@@ -193,7 +201,7 @@ private:
     // `range` (squared, like every range), then switch to `arrived`.
     struct ApproachStep {
         float moveSpeed;
-        const std::string* animState;  // nullptr: leave the animation alone
+        std::string NPCAnimator::*animState;  // the switch's state name; nullptr: leave it alone
         float range;
         NPCStates arrived;
         bool idleWhenLost;   // play the idle state when the target is gone
@@ -227,9 +235,11 @@ private:
         engine::Quaternion eulerRotation{1, 0, 0, 0};
     };
     TurnMemo turnMemo_;
-    // Turns `pivot` about the world up axis toward `targetPosition` by `rate` × frame time and
-    // returns the cosine between its new facing and the direction to the target.
-    float TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition, float rate);
+    // Turns `pivot`, standing at `pivotPosition` (its world position), about the world up axis
+    // toward `targetPosition` by `rate` × frame time and returns the cosine between its new
+    // facing and the direction to the target.
+    float TurnTowards(engine::Transform& pivot, const engine::Vector3& pivotPosition,
+                      const engine::Vector3& targetPosition, float rate);
     // Death steps shared by the ground and air deaths.
     void PlayDeathPresentation();
     void FinishDeath();

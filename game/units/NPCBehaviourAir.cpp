@@ -73,8 +73,7 @@ void NPCBehaviour::FlyDown() {
 }
 
 void NPCBehaviour::ChaseAir() {
-    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, StrafeRange, NPCStates::Strafe,
-              false, false});
+    Approach({speed, &NPCAnimator::ChaseState, StrafeRange, NPCStates::Strafe, false, false});
 }
 
 void NPCBehaviour::AttackAir() {
@@ -141,13 +140,12 @@ void NPCBehaviour::RetreatForwardGoesDown() {
 }
 
 void NPCBehaviour::StrafeAir() {
-    Approach({strafespeed, NPC_Anim ? &NPC_Anim->StrafeState : nullptr, AttackRange,
-              NPCStates::Attack, false, false});
+    Approach(
+        {strafespeed, &NPCAnimator::StrafeState, AttackRange, NPCStates::Attack, false, false});
 }
 
 void NPCBehaviour::ChaseCars() {
-    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
-              false, false});
+    Approach({speed, &NPCAnimator::ChaseState, AttackRange, NPCStates::Attack, false, false});
 }
 
 void NPCBehaviour::AttackCars() {

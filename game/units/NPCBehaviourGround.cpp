@@ -37,19 +37,17 @@ void NPCBehaviour::Idle() {
 }
 
 void NPCBehaviour::Chase() {
-    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
+    Approach({speed, &NPCAnimator::ChaseState, AttackRange, NPCStates::Attack,
               /*idleWhenLost=*/true, /*stopOnArrival=*/true});
 }
 
 void NPCBehaviour::ChaseCavalry() {
     // The rider keeps riding through its strike.
-    Approach({speed, NPC_Anim ? &NPC_Anim->ChaseState : nullptr, AttackRange, NPCStates::Attack,
-              false, false});
+    Approach({speed, &NPCAnimator::ChaseState, AttackRange, NPCStates::Attack, false, false});
 }
 
 void NPCBehaviour::Strafe() {
-    Approach({strafespeed, NPC_Anim ? &NPC_Anim->StrafeState : nullptr, AttackRange,
-              NPCStates::Attack, false, true});
+    Approach({strafespeed, &NPCAnimator::StrafeState, AttackRange, NPCStates::Attack, false, true});
 }
 
 void NPCBehaviour::Approach(const ApproachStep& step) {
@@ -62,7 +60,8 @@ void NPCBehaviour::Approach(const ApproachStep& step) {
     }
     if (DistanceToTarget() > step.range) {
         if (mover) mover->MoveSpeed = step.moveSpeed;
-        if (NPC_Anim && step.animState) NPC_Anim->UpdateAnimator(*step.animState);
+        if (step.animState)
+            if (NPCAnimator* anim = NPC_Anim.Get()) anim->UpdateAnimator(anim->*step.animState);
         return;
     }
     if (step.stopOnArrival && mover) mover->StopMovement();
@@ -76,14 +75,32 @@ bool NPCBehaviour::AttackPrologue(bool carTimer) {
         SetState(NPCStates::Search);
         return false;
     }
-    if (NPC_Events) NPC_Events->OnStartAttacking.Invoke();
-    if (DistanceToTarget() > AttackRange) {
-        if (mover) mover->StartMovement(TargetAI_T.Get());
+    if (NPCEvents* events = NPC_Events.Get()) events->OnStartAttacking.Invoke();
+    // The distance and the turn below read the same two poses (nothing moves in between): each
+    // is read once. (The hooks above may change the target, so it is looked up after them.)
+    engine::Transform* target = TargetAI_T.Get();
+    engine::Transform* self = Self.Get();
+    engine::Vector3 targetPosition{0.0f}, selfPosition{0.0f};
+    float distance = 0.0f;
+    if (target && self) {
+        targetPosition = target->position();
+        selfPosition = self->position();
+        distance = SquaredDistance(targetPosition, selfPosition);
+    }
+    if (distance > AttackRange) {
+        if (mover) mover->StartMovement(target);
         SetState(NPCStates::Chase);
         return false;
     }
     // Still turning: the timer waits until the unit faces its target.
-    if (LookAtTarget() <= AttackerAngle) return false;
+    float facing = 0.0f;
+    engine::GameObject* part = NewLookAtTarget.Get();
+    if (engine::Transform* pivot = part ? part->transform() : self; pivot && target) {
+        if (!self) targetPosition = target->position();  // not read above
+        facing = TurnTowards(*pivot, pivot == self ? selfPosition : pivot->position(),
+                             targetPosition, lookAtSpeed);
+    }
+    if (facing <= AttackerAngle) return false;
     if (!TargetAI_T || !TargetAI_B) {
         if (mover) mover->StopMovement();
         SetState(NPCStates::Search);

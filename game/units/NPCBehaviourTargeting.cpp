@@ -22,10 +22,10 @@ bool SameBits(const T& a, const T& b) {
 // would swing a unit at yaw 10 the long way round to reach a target at 350 (every team A unit
 // starts at yaw 0, so every target on its left). Turning the pivot leaves its own position where
 // it was, so one walk up its parents serves both the heading and the facing test after the turn.
-float NPCBehaviour::TurnTowards(engine::Transform& pivot, const engine::Vector3& targetPosition,
-                                float rate) {
+float NPCBehaviour::TurnTowards(engine::Transform& pivot, const engine::Vector3& pivotPosition,
+                                const engine::Vector3& targetPosition, float rate) {
     TurnMemo& memo = turnMemo_;
-    const engine::Vector3 toTarget = targetPosition - pivot.position();
+    const engine::Vector3 toTarget = targetPosition - pivotPosition;
     if (!memo.headingValid || !SameBits(memo.toTarget, toTarget)) {
         memo.toTarget = toTarget;
         memo.desiredYaw = engine::Quat::Yaw(engine::Quat::LookRotation(toTarget, engine::Vec3::up));
@@ -114,9 +114,7 @@ float NPCBehaviour::DistanceToTarget() {
     const engine::Transform* target = TargetAI_T.Get();
     const engine::Transform* self = Self.Get();
     if (!target || !self) return 0.0f;
-    const engine::Vector3 v = target->position() - self->position();
-    distanceToTarget = v.x * v.x + v.y * v.y + v.z * v.z;
-    return distanceToTarget;
+    return SquaredDistance(target->position(), self->position());
 }
 
 float NPCBehaviour::LookAtTarget() {
@@ -124,13 +122,13 @@ float NPCBehaviour::LookAtTarget() {
     engine::Transform* pivot = part ? part->transform() : Self.Get();
     const engine::Transform* target = TargetAI_T.Get();
     if (!pivot || !target) return 0.0f;
-    return TurnTowards(*pivot, target->position(), lookAtSpeed);
+    return TurnTowards(*pivot, pivot->position(), target->position(), lookAtSpeed);
 }
 
 void NPCBehaviour::LookAtCustom(float LookSpeed, engine::Transform* target) {
     engine::Transform* pivot = Self.Get();
     if (!pivot || !target) return;
-    TurnTowards(*pivot, target->position(), LookSpeed);
+    TurnTowards(*pivot, pivot->position(), target->position(), LookSpeed);
 }
 
 }  // namespace game

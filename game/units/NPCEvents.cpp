@@ -4,7 +4,7 @@
 
 namespace game {
 
-void HookList::Invoke() const {
+void HookList::InvokeAll() const {
     // By index, with a copy of each call: a hook may add to or clear this very list.
     for (size_t i = 0; i < calls_.size(); ++i) {
         const std::function<void()> call = calls_[i];

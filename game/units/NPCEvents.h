@@ -16,9 +16,13 @@ public:
     void AddListener(std::function<void()> call) { calls_.push_back(std::move(call)); }
     void RemoveAllListeners() { calls_.clear(); }
     int Count() const { return static_cast<int>(calls_.size()); }
-    void Invoke() const;
+    // Most lists are empty: that case costs no call.
+    void Invoke() const {
+        if (!calls_.empty()) InvokeAll();
+    }
 
 private:
+    void InvokeAll() const;
     std::vector<std::function<void()>> calls_;
 };
 

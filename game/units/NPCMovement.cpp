@@ -43,16 +43,10 @@ void NPCMovement::FixedUpdateMe() {
     if (!CanMove) return;
     const engine::Transform* goal = target.Get();
     if (!goal) return;
-    SetAgentSpeed(agent, MoveSpeed);
     const NPCBehaviour* unit = behaviour.Get();
     // Measured to the attack target, so a unit heading for a marker uses its last attack distance.
     const float distance = unit ? unit->distanceToTarget : 0.0f;
-    const engine::Vector3 goalPosition = goal->position();
-    if (AgentPathComplete(agent) && distance > 1.0f) {
-        if (path_) RepathAgent(agent, *path_, goalPosition);
-    } else {
-        SetAgentDestination(agent, goalPosition);
-    }
+    SteerAgent(agent, MoveSpeed, distance > 1.0f, path_.get(), goal->position());
     if (CanDebug)
         engine::Debug::Log(std::string(AgentPathStatusName(agent)) + "  " +
                            std::to_string(GetInstanceID()));

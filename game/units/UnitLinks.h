@@ -67,13 +67,12 @@ void FindNavigation(engine::GameObject& unit, AgentLink& agent, ObstacleLink& ob
 std::shared_ptr<engine::NavMeshPath> CreateNavPath();
 void SetAgentEnabled(const AgentLink& agent, bool enabled);
 void SetObstacleEnabled(const ObstacleLink& obstacle, bool enabled);
-void SetAgentSpeed(const AgentLink& agent, float speed);
-// True when the agent's current path ends at its destination.
-bool AgentPathComplete(const AgentLink& agent);
-// Computes a path from the agent to `target` into `path` and gives it to the agent; false (and
-// the agent unchanged) when no path is found.
-bool RepathAgent(const AgentLink& agent, engine::NavMeshPath& path, const engine::Vector3& target);
-void SetAgentDestination(const AgentLink& agent, const engine::Vector3& target);
+// One physics step of a moving unit's agent, with one lookup of it: the agent takes `speed`;
+// then, when `mayRepath` and its current path ends at its destination, a path to `target` is
+// computed into `path` (when given) and handed to the agent (left unchanged when none is
+// found); otherwise `target` becomes its destination. Nothing without an agent.
+void SteerAgent(const AgentLink& agent, float speed, bool mayRepath, engine::NavMeshPath* path,
+                const engine::Vector3& target);
 // "PathComplete", "PathPartial" or "PathInvalid" for the agent's current path.
 const char* AgentPathStatusName(const AgentLink& agent);
 

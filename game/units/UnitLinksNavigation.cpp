@@ -23,27 +23,19 @@ void SetObstacleEnabled(const ObstacleLink& obstacle, bool enabled) {
     if (engine::NavMeshObstacle* o = obstacle.Get()) o->SetEnabled(enabled);
 }
 
-void SetAgentSpeed(const AgentLink& agent, float speed) {
+void SteerAgent(const AgentLink& agent, float speed, bool mayRepath, engine::NavMeshPath* path,
+                const engine::Vector3& target) {
+    engine::NavMeshAgent* a = agent.Get();
+    if (!a) return;
     // Movers hand over their speed every physics step, nearly always the one the agent has; the
     // agent's every other setting reaches the crowd when it changes, so pushing the same speed
     // again would only copy the crowd's parameters onto themselves.
-    engine::NavMeshAgent* a = agent.Get();
-    if (a && a->speed() != speed) a->SetSpeed(speed);
-}
-
-bool AgentPathComplete(const AgentLink& agent) {
-    const engine::NavMeshAgent* a = agent.Get();
-    return a && a->pathStatus() == engine::NavMeshPathStatus::PathComplete;
-}
-
-bool RepathAgent(const AgentLink& agent, engine::NavMeshPath& path, const engine::Vector3& target) {
-    engine::NavMeshAgent* a = agent.Get();
-    if (!a || !a->CalculatePath(target, path)) return false;
-    return a->SetPath(path);
-}
-
-void SetAgentDestination(const AgentLink& agent, const engine::Vector3& target) {
-    if (engine::NavMeshAgent* a = agent.Get()) a->SetDestination(target);
+    if (a->speed() != speed) a->SetSpeed(speed);
+    if (a->pathStatus() == engine::NavMeshPathStatus::PathComplete && mayRepath) {
+        if (path && a->CalculatePath(target, *path)) a->SetPath(*path);
+    } else {
+        a->SetDestination(target);
+    }
 }
 
 const char* AgentPathStatusName(const AgentLink& agent) {
