@@ -290,6 +290,25 @@ Vector3 NavMeshAgent::nextPosition() const {
     return V(mesh_->impl().crowd->getAgent(slot_)->npos);
 }
 
+void NavMeshAgent::PrefetchState() const {
+    if (!Placed()) return;
+    const dtCrowdAgent* ag = mesh_->impl().crowd->getAgent(slot_);
+    // What the status, a re-plan and a path hand-over read: the corridor, the position, the target.
+    __builtin_prefetch(ag);
+    __builtin_prefetch(ag->npos);
+    __builtin_prefetch(&ag->targetState);
+    __builtin_prefetch(ag->targetPos + 2);
+}
+
+void NavMeshAgent::PrefetchCorridor() const {
+    if (!Placed()) return;
+    const dtPathCorridor& c = mesh_->impl().crowd->getAgent(slot_)->corridor;
+    const int n = c.getPathCount();
+    if (n <= 0) return;
+    __builtin_prefetch(c.getPath());
+    __builtin_prefetch(c.getPath() + n - 1);
+}
+
 void NavMeshAgent::OnEnable() {
     NavMesh::Current().AddAgent(this);
 }

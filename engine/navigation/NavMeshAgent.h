@@ -74,6 +74,13 @@ public:
     float remainingDistance() const;
     Vector3 nextPosition() const;  // where the agent stands on the mesh
 
+    // Hints for a loop that drives many agents, one after another (a mover per unit): the crowd
+    // records lie apart from the agents, so a caller that knows which agent comes a few turns
+    // later asks for its record (PrefetchState) and, a turn after that, for the ends of its
+    // corridor (PrefetchCorridor, which reads the record). They change nothing.
+    void PrefetchState() const;
+    void PrefetchCorridor() const;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

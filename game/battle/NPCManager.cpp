@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/battle/DestroyObject.h"
 #include "game/frontend/GameManager.h"
@@ -296,9 +297,15 @@ void NPCManager::OnFixedUpdate() {
     // By count, as the registry reads it; an entry whose unit lost its mover (it is dying this
     // frame) is skipped.
     // Units and their movers lie all over the heap: the record a few entries ahead is fetched,
-    // and the mover of one a little nearer (its handle sits in that record).
-    constexpr int kRecordAhead = 8, kMoverAhead = 4;
-    auto step = [](const std::vector<NPCs>& list, int count) {
+    // and the mover of one a little nearer (its handle sits in that record); nearer still, the
+    // navigation state its agent reads, in two steps (the corridor's address is in the state).
+    constexpr int kRecordAhead = 8, kMoverAhead = 4, kStateAhead = 2, kCorridorAhead = 1;
+    auto agentOf = [](const std::vector<NPCs>& list, int i) -> const engine::NavMeshAgent* {
+        const NPCBehaviour* ai = list[i].AI.Get();
+        const NPCMovement* m = ai ? ai->NPC_Mover.Get() : nullptr;
+        return m && m->CanMove ? m->agent.Get() : nullptr;
+    };
+    auto step = [&agentOf](const std::vector<NPCs>& list, int count) {
         const int n = std::min(count, static_cast<int>(list.size()));
         for (int i = 0; i < n; ++i) {
             if (i + kRecordAhead < n)
@@ -307,6 +314,12 @@ void NPCManager::OnFixedUpdate() {
             if (i + kMoverAhead < n)
                 if (const NPCBehaviour* ahead = list[i + kMoverAhead].AI.Get())
                     if (const NPCMovement* m = ahead->NPC_Mover.Get()) __builtin_prefetch(m);
+            if (i + kStateAhead < n)
+                if (const engine::NavMeshAgent* a = agentOf(list, i + kStateAhead))
+                    a->PrefetchState();
+            if (i + kCorridorAhead < n)
+                if (const engine::NavMeshAgent* a = agentOf(list, i + kCorridorAhead))
+                    a->PrefetchCorridor();
             NPCBehaviour* ai = list[i].AI.Get();
             if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
         }
