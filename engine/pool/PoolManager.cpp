@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -17,6 +18,72 @@ bool SurvivesSceneLoad(GameObject* go) {
     return root && root->gameObject()->dontDestroyOnLoad;
 }
 }  // namespace
+
+// --- instance index ---
+
+size_t SpawnPool::IdIndex::Home(int64_t id) const {
+    // Fibonacci hashing: ids are consecutive, and the high bits of the product spread them.
+    const uint64_t h = static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+}
+
+uint32_t SpawnPool::IdIndex::Find(int64_t id) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(id);; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.id == id) return s.index;
+        if (s.id == kEmpty) return kNone;
+    }
+}
+
+void SpawnPool::IdIndex::Insert(int64_t id, uint32_t index) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(id);; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.id == id) {
+            s.index = index;
+            return;
+        }
+        if (s.id == kEmpty) {
+            s = Slot{id, index};
+            ++count_;
+            return;
+        }
+    }
+}
+
+void SpawnPool::IdIndex::Erase(int64_t id) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = Home(id);
+    while (slots_[i].id != id) {
+        if (slots_[i].id == kEmpty) return;
+        i = (i + 1) & mask;
+    }
+    // Backward-shift deletion: pull later entries of the probe run into the gap, so no
+    // tombstones build up and a miss still stops at the first empty slot.
+    for (size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+        if (slots_[j].id == kEmpty) break;
+        const size_t home = Home(slots_[j].id);
+        // The entry at j may move to i only if its home does not lie cyclically in (i, j].
+        const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        slots_[i] = slots_[j];
+        i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+}
+
+void SpawnPool::IdIndex::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    count_ = 0;
+    for (const Slot& s : old)
+        if (s.id != kEmpty) Insert(s.id, s.index);
+}
 
 // --- holder ---
 
@@ -53,8 +120,12 @@ SpawnPool::Prefab& SpawnPool::PrefabFor(const TemplateRecipe* recipe) {
 void SpawnPool::Forget(uint32_t index) {
     Instance& in = instances_[index];
     if (!in.live) return;
-    byId_.erase(in.id);
+    byId_.Erase(in.id);
+    // The slot keeps counting uses: a return still pending for the forgotten instance must not
+    // match the use of the next instance built into this slot.
+    const uint32_t use = in.use + 1;
     in = Instance{};
+    in.use = use;
     freeSlots_.push_back(index);
 }
 
@@ -93,7 +164,7 @@ uint32_t SpawnPool::Build(uint32_t prefabIndex) {
     in.id = go->GetInstanceID();
     in.prefab = prefabIndex;
     in.live = true;
-    byId_[in.id] = index;
+    byId_.Insert(in.id, index);
     return index;
 }
 
@@ -189,14 +260,14 @@ SpawnPool::Instance* SpawnPool::FindSpawnable(GameObject* instance, const char* 
                         " was called without an instance; test the reference first");
         return nullptr;
     }
-    auto it = byId_.find(instance->GetInstanceID());
-    if (it == byId_.end() || !instances_[it->second].live) {
+    const uint32_t index = byId_.Find(instance->GetInstanceID());
+    if (index == kNone || !instances_[index].live) {
         Debug::LogError("Pool \"" + name_ + "\": \"" + instance->name +
                         "\" was not spawned by this pool; destroy it instead, or return it to the "
                         "pool that spawned it");
         return nullptr;
     }
-    Instance& in = instances_[it->second];
+    Instance& in = instances_[index];
     return in.spawned ? &in : nullptr;  // already back: a repeated return is normal
 }
 
@@ -220,9 +291,43 @@ void SpawnPool::Despawn(GameObject* instance, float delaySeconds, Transform* new
         ReturnNow(index, newParent);
         return;
     }
-    delayed_.push_back(DelayedReturn{index, in->use, Time::time + delaySeconds, requestCounter_++,
-                                     Ref<Transform>(newParent), newParent != nullptr});
-    std::push_heap(delayed_.begin(), delayed_.end(), LaterReturn);
+    Queue(DelayedReturn{index, in->use, Time::time + delaySeconds, requestCounter_++,
+                        Ref<Transform>(newParent), newParent != nullptr},
+          delaySeconds);
+}
+
+void SpawnPool::Queue(DelayedReturn d, float delaySeconds) {
+    Lane* lane = nullptr;
+    for (Lane& l : lanes_)
+        if (l.delay == delaySeconds) {
+            lane = &l;
+            break;
+        }
+    if (!lane && lanes_.size() < kMaxLanes) {
+        lane = &lanes_.emplace_back();
+        lane->delay = delaySeconds;
+    }
+    // A lane takes only returns due no earlier than its last one (always so while game time
+    // moves forward); anything else keeps its place in the shared heap.
+    if (lane && (lane->empty() || !(d.at < lane->items.back().at))) {
+        if (lane->empty()) {
+            lane->items.clear();
+            lane->head = 0;
+        }
+        lane->items.push_back(std::move(d));
+        return;
+    }
+    overflow_.push_back(std::move(d));
+    std::push_heap(overflow_.begin(), overflow_.end(), LaterReturn);
+}
+
+SpawnPool::Lane* SpawnPool::EarliestLane() {
+    Lane* best = nullptr;
+    for (Lane& l : lanes_) {
+        if (l.empty()) continue;
+        if (!best || LaterReturn(best->front(), l.front())) best = &l;
+    }
+    return best;
 }
 
 void SpawnPool::ReturnNow(uint32_t index, Transform* newParent) {
@@ -254,10 +359,29 @@ void SpawnPool::RunDueReturns(float now) {
     // a return asked for by an OnDespawned waits for the next frame. A return whose use is over
     // is dropped when its time comes.
     due_.clear();
-    while (!delayed_.empty() && delayed_.front().at <= now + kDueSlack) {
-        std::pop_heap(delayed_.begin(), delayed_.end(), LaterReturn);
-        if (Current(delayed_.back())) due_.push_back(delayed_.back());
-        delayed_.pop_back();
+    for (;;) {
+        Lane* lane = EarliestLane();
+        const bool fromHeap =
+            !overflow_.empty() && (!lane || LaterReturn(lane->front(), overflow_.front()));
+        const DelayedReturn* next = fromHeap ? &overflow_.front() : lane ? &lane->front() : nullptr;
+        if (!next || !(next->at <= now + kDueSlack)) break;
+        if (fromHeap) {
+            std::pop_heap(overflow_.begin(), overflow_.end(), LaterReturn);
+            if (Current(overflow_.back())) due_.push_back(overflow_.back());
+            overflow_.pop_back();
+        } else {
+            if (Current(*next)) due_.push_back(*next);
+            ++lane->head;
+            // Spent entries are dropped once they make up most of the lane: amortised constant.
+            if (lane->empty()) {
+                lane->items.clear();
+                lane->head = 0;
+            } else if (lane->head * 2 > lane->items.size() && lane->head >= 64) {
+                lane->items.erase(lane->items.begin(),
+                                  lane->items.begin() + static_cast<std::ptrdiff_t>(lane->head));
+                lane->head = 0;
+            }
+        }
     }
     // An earlier return's OnDespawned may already have returned a later one; test again.
     for (const DelayedReturn& d : due_)
@@ -274,8 +398,13 @@ void SpawnPool::DropSceneInstances() {
     }
     for (Prefab& p : prefabs_)
         std::erase_if(p.free, [this](uint32_t i) { return !instances_[i].live; });
-    std::erase_if(delayed_, [this](const DelayedReturn& d) { return !Current(d); });
-    std::make_heap(delayed_.begin(), delayed_.end(), LaterReturn);
+    for (Lane& l : lanes_) {
+        l.items.erase(l.items.begin(), l.items.begin() + static_cast<std::ptrdiff_t>(l.head));
+        l.head = 0;
+        std::erase_if(l.items, [this](const DelayedReturn& d) { return !Current(d); });
+    }
+    std::erase_if(overflow_, [this](const DelayedReturn& d) { return !Current(d); });
+    std::make_heap(overflow_.begin(), overflow_.end(), LaterReturn);
 }
 
 void SpawnPool::Notify(GameObject* root, bool spawned) {
@@ -291,9 +420,9 @@ void SpawnPool::Notify(GameObject* root, bool spawned) {
     for (size_t i = begin; i < end; ++i) {
         Behaviour* b = notifyScratch_[i];
         if (spawned)
-            Engine::Guard("OnSpawned", [b] { b->OnSpawned(); });
+            GuardCall("OnSpawned", [b] { b->OnSpawned(); });
         else
-            Engine::Guard("OnDespawned", [b] { b->OnDespawned(); });
+            GuardCall("OnDespawned", [b] { b->OnDespawned(); });
     }
     notifyScratch_.resize(begin);
 }
@@ -302,9 +431,9 @@ void SpawnPool::Notify(GameObject* root, bool spawned) {
 
 bool SpawnPool::IsSpawned(const GameObject* instance) const {
     if (!instance) return false;
-    auto it = byId_.find(instance->GetInstanceID());
-    if (it == byId_.end()) return false;
-    const Instance& in = instances_[it->second];
+    const uint32_t index = byId_.Find(instance->GetInstanceID());
+    if (index == kNone) return false;
+    const Instance& in = instances_[index];
     return in.live && in.spawned && in.object;
 }
 
@@ -327,8 +456,13 @@ int SpawnPool::AvailableCount(const Template& t) const {
 }
 
 int SpawnPool::PendingReturnCount() const {
-    return static_cast<int>(std::count_if(delayed_.begin(), delayed_.end(),
-                                          [this](const DelayedReturn& d) { return Current(d); }));
+    int n = 0;
+    for (const Lane& l : lanes_)
+        for (size_t i = l.head; i < l.items.size(); ++i)
+            if (Current(l.items[i])) ++n;
+    for (const DelayedReturn& d : overflow_)
+        if (Current(d)) ++n;
+    return n;
 }
 
 // --- the service ---

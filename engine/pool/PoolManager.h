@@ -19,16 +19,16 @@
 // Instances destroyed by other code are noticed and forgotten.
 //
 // Cost: no heap allocation per spawn or return once warm (enough instances built, lists grown);
-// a hash lookup per return; building walks the instances now and then, linear overall; delayed
-// returns are checked once per frame in game time. Our own: no library offers pooling of engine
-// objects.
+// one probe of a flat hash table per return (usually a single cache line); building walks the
+// instances now and then, linear overall; delayed returns are checked once per frame in game
+// time, and queuing or taking one is constant time for the few delays a game uses. Our own: no
+// library offers pooling of engine objects.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -103,6 +103,37 @@ private:
         Ref<Transform> parent;
         bool hasParent;
     };
+    // Pending returns of one delay, in request order. Game time never runs backwards, so the due
+    // times of one delay never decrease either: each lane is already sorted by (at, order), and
+    // the earliest return of all is the earliest of the lanes' fronts.
+    struct Lane {
+        float delay = 0.0f;
+        size_t head = 0;  // first pending entry; the ones before it are spent
+        std::vector<DelayedReturn> items;
+        bool empty() const { return head == items.size(); }
+        const DelayedReturn& front() const { return items[head]; }
+    };
+    // Instance id -> index into instances_: open addressing with linear probing on a power-of-two
+    // table kept at most half full, so a lookup is one hashed probe and a short scan, where a
+    // node-based map costs a bucket read and a node read on top of a division.
+    class IdIndex {
+    public:
+        // The index stored for `id`, or ~0u.
+        uint32_t Find(int64_t id) const;
+        void Insert(int64_t id, uint32_t index);
+        void Erase(int64_t id);
+
+    private:
+        struct Slot {
+            int64_t id = kEmpty;
+            uint32_t index = 0;
+        };
+        static constexpr int64_t kEmpty = -1;  // instance ids start at 1
+        size_t Home(int64_t id) const;
+        void Grow();
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+    };
 
     Prefab* FindPrefab(const TemplateRecipe* recipe);
     const Prefab* FindPrefab(const TemplateRecipe* recipe) const;
@@ -118,15 +149,21 @@ private:
     void RunDueReturns(float now);
     void DropSceneInstances();
     void Notify(GameObject* root, bool spawned);
+    void Queue(DelayedReturn d, float delaySeconds);
+    // The lane holding the earliest pending return (its `at`, then its `order`), or nullptr.
+    Lane* EarliestLane();
 
     std::string name_;
     Ref<GameObject> group_;
     std::vector<Instance> instances_;
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<int64_t, uint32_t> byId_;
+    IdIndex byId_;
     std::vector<Prefab> prefabs_;
-    // Min-heap on (at, order): the earliest return at the front.
-    std::vector<DelayedReturn> delayed_;
+    // One lane per distinct delay, in the order the delays were first asked for; a game uses a
+    // handful. Past kMaxLanes, returns of further delays share the last lane, kept as a heap.
+    static constexpr size_t kMaxLanes = 16;
+    std::vector<Lane> lanes_;
+    std::vector<DelayedReturn> overflow_;  // min-heap on (at, order)
     static bool LaterReturn(const DelayedReturn& a, const DelayedReturn& b) {
         return a.at != b.at ? a.at > b.at : a.order > b.order;
     }

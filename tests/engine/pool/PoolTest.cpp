@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -279,6 +282,73 @@ TEST_F(PoolTest, PreloadBuildsFreeInstancesThatSpawnsReuse) {
     EXPECT_EQ(RootProbe(a)->Spawned, 1);
     EXPECT_EQ(RootProbe(a)->Despawned, 0);  // preloading is not a return
     EXPECT_EQ(pool->AvailableCount(shot), 2);
+}
+
+// Many instances, returns of many delays (more distinct delays than the pool keeps lanes for),
+// asked for over many frames, and instances destroyed by others in between (their slots then
+// serve new instances, which a return still pending for the old one must not hit): every frame
+// returns exactly the returns due by then, earliest first, then in request order.
+TEST_F(PoolTest, ReturnsOfManyDelaysOverManyFramesKeepTimeThenRequestOrder) {
+    static std::vector<GameObject*> order;
+    order.clear();
+    struct Recorder : Behaviour {
+        void OnDespawned() override { order.push_back(gameObject()); }
+    };
+    Template tracked = Templates::Register("PoolTest.Tracked",
+                                           [](GameObject& root) { root.AddComponent<Recorder>(); });
+    struct Pending {
+        float at;
+        uint64_t request;
+        Ref<GameObject> object;
+    };
+    std::vector<Pending> pending;
+    uint64_t requests = 0;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int k = 0, n = static_cast<int>(next(6)); k < n; ++k) {
+            GameObject* go = pool->Spawn(tracked, Vector3(0.0f), Quat::Identity());
+            ASSERT_NE(go, nullptr);
+            // 24 distinct delays from 0.05 s to 1.2 s; a few instances get two requests.
+            for (int r = 0, m = 1 + static_cast<int>(next(4) == 0); r < m; ++r) {
+                const float delay = 0.05f * static_cast<float>(1 + next(24));
+                pool->Despawn(go, delay);
+                pending.push_back({Time::time + delay, requests++, go});
+            }
+            if (next(10) == 0) {  // someone else destroys it: its returns are dropped
+                Destroy(go);
+                std::erase_if(pending, [go](const Pending& p) { return p.object.Get() == go; });
+            }
+        }
+        order.clear();
+        Engine::Get().RunFrames(1, 1.0f / 30.0f);
+        // The reference: what is due now, by (time, request), first request of each use only.
+        std::vector<Pending> due;
+        for (const Pending& p : pending)
+            if (p.at <= Time::time + 1e-4f) due.push_back(p);
+        std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+            return std::tie(a.at, a.request) < std::tie(b.at, b.request);
+        });
+        std::vector<GameObject*> expected;
+        for (const Pending& p : due)
+            if (std::find(expected.begin(), expected.end(), p.object.Get()) == expected.end())
+                expected.push_back(p.object.Get());
+        ASSERT_EQ(order, expected) << "frame " << frame;
+        std::erase_if(pending, [&](const Pending& p) {
+            return std::find(expected.begin(), expected.end(), p.object.Get()) != expected.end();
+        });
+    }
+    // Everything left is still out and still counted; what was returned is free again.
+    std::vector<GameObject*> out;
+    for (const Pending& p : pending)
+        if (std::find(out.begin(), out.end(), p.object.Get()) == out.end())
+            out.push_back(p.object.Get());
+    EXPECT_EQ(pool->SpawnedCount(), static_cast<int>(out.size()));
+    for (GameObject* go : out) EXPECT_TRUE(pool->IsSpawned(go));
+    EXPECT_EQ(pool->PendingReturnCount(), static_cast<int>(pending.size()));
 }
 
 }  // namespace
