@@ -23,6 +23,13 @@ public:
     enum class Kind : uint8_t { Move, MoveLocal, MoveAxis, Scale, Alpha, Value, Sequence };
 
     struct Record;
+    // A top-level tween in order_. The generation tells a record from a later one in the same
+    // slot. A skipping entry also carries what its record would count until the tween is due.
+    struct Entry {
+        uint32_t slot, generation;
+        uint8_t skip = 0;  // kSkipScaled / kSkipUnscaled: the time below is the tween's own
+        float elapsed = 0.0f, lastClock = 0.0f, delay = 0.0f, length = 0.0f;
+    };
     struct Step {
         enum class Type : uint8_t { Tween, Interval, Callback } type = Type::Interval;
         bool done = false;
@@ -48,6 +55,9 @@ public:
         bool hasTarget = false;
         bool hasOwner = false;
         bool cosmetic = false;
+        // Headless and cosmetic: its entry in order_ counts its time until it is due, and
+        // `elapsed` and `lastClock` here are stale until the entry hands them back (Unskip).
+        bool skipping = false;
         uint8_t axis = 0;
         uint32_t parent = kNoParent;  // owning sequence's slot
         float delay = 0.0f, duration = 0.0f;
@@ -100,7 +110,7 @@ public:
         r.kind = kind;
         r.duration = duration;
         r.lastClock = Clock(r);
-        order_.push_back({slot, r.generation});
+        order_.push_back(Entry{slot, r.generation});
         Tween h;
         h.slot_ = slot;
         h.generation_ = r.generation;
@@ -120,26 +130,54 @@ public:
         // the loop re-reads the size and frees nothing until it is over. A tween that ended, or
         // was adopted by a sequence, leaves a hole; holes are squeezed out once they reach a
         // quarter of the list.
+        //
+        // A cosmetic tween that is not stepped (headless) does nothing until it is due, so its
+        // entry counts its time itself, exactly as the record would (the same float sums), and
+        // the record is not touched until then: a frame walks the entries, not thousands of
+        // records and their targets' handles. Whether its target is still there is asked when it
+        // is due: a tween that lost it ends quietly then instead of earlier, which nobody sees
+        // (the queries below test the target themselves).
         for (size_t i = 0; i < order_.size(); ++i) {
             // The records lie wherever their slots were made: ask for one a few turns ahead,
             // so that a frame of thousands of tweens does not wait on memory at every turn.
-            if (i + kAhead < order_.size() && order_[i + kAhead].slot != kHole)
+            if (i + kAhead < order_.size() && order_[i + kAhead].slot != kHole &&
+                !order_[i + kAhead].skip)
                 __builtin_prefetch(&slots_[order_[i + kAhead].slot]);
             const Entry e = order_[i];
             if (e.slot == kHole) continue;
+            bool advanced = false;  // `dt` already counted, by the entry
+            if (e.skip) {
+                Entry& q = order_[i];
+                if (skipCosmetic_) {
+                    const float now = q.skip == kSkipUnscaled ? Time::unscaledTime : Time::time;
+                    const float dt = now - q.lastClock;
+                    q.lastClock = now;
+                    if (!(dt > 0.0f)) continue;
+                    q.elapsed += dt;
+                    // Drive's own tests, in its order: still in its delay, or not at its end.
+                    if (q.elapsed < q.delay || q.elapsed - q.delay < q.length) continue;
+                    advanced = true;
+                }
+                Unskip(slots_[e.slot], q);
+            }
             Record& r = slots_[e.slot];
             if (r.generation != e.generation || r.parent != kNoParent) {
                 LeaveOrder(i);  // adopted (its sequence drives it), or freed with one
                 continue;
             }
             if (!r.finished && !r.cancelled) {
-                const float now = Clock(r);
-                const float dt = now - r.lastClock;
-                r.lastClock = now;
-                if (!(dt > 0.0f)) continue;  // frozen, or created during this frame
-                r.elapsed += dt;
+                if (!advanced) {
+                    const float now = Clock(r);
+                    const float dt = now - r.lastClock;
+                    r.lastClock = now;
+                    if (!(dt > 0.0f)) continue;  // frozen, or created during this frame
+                    r.elapsed += dt;
+                }
                 Drive(r, r.elapsed);
-                if (!r.finished && !r.cancelled) continue;
+                if (!r.finished && !r.cancelled) {
+                    if (r.cosmetic && skipCosmetic_ && r.elapsed > 0.0f) Skip(r, order_[i]);
+                    continue;
+                }
             }
             ended_.push_back(e.slot);
             LeaveOrder(i);
@@ -150,6 +188,20 @@ public:
             std::erase_if(order_, [](const Entry& e) { return e.slot == kHole; });
             holes_ = 0;
         }
+    }
+
+    // Hands a skipping record its time back from its entry in order_ before anything reads or
+    // changes what the entry decides by (clock, delay, length, cosmetic).
+    void Unskip(Record& r, uint32_t slot) {
+        if (!r.skipping) return;
+        for (size_t i = order_.size(); i-- > 0;) {
+            Entry& e = order_[i];
+            if (e.slot == slot && e.generation == r.generation && e.skip) {
+                Unskip(r, e);
+                return;
+            }
+        }
+        r.skipping = false;  // not reached: a skipping record always has its entry
     }
 
     void MarkCancelled(Record& r) {
@@ -185,7 +237,9 @@ public:
         for (const Entry& e : order_) {
             if (e.slot == kHole || slots_[e.slot].generation != e.generation) continue;
             const Record& r = slots_[e.slot];
-            if (r.generation != 0 && r.parent == kNoParent && !r.finished && !r.cancelled) ++n;
+            if (r.generation != 0 && r.parent == kNoParent && !r.finished && !r.cancelled &&
+                Alive(r))
+                ++n;
         }
         return n;
     }
@@ -227,9 +281,32 @@ public:
 
     static float SequenceLength(const Record& seq) { return seq.length; }
 
+    static bool Alive(const Record& r) {
+        if (r.hasTarget) return static_cast<bool>(r.target);
+        return !r.hasOwner || r.owner;
+    }
+
 private:
     static constexpr uint32_t kHole = std::numeric_limits<uint32_t>::max();
     static constexpr size_t kAhead = 8;  // records fetched ahead of the walk
+
+    static constexpr uint8_t kSkipScaled = 1, kSkipUnscaled = 2;
+
+    void Skip(Record& r, Entry& e) {
+        e.skip = r.ignoreTimeScale ? kSkipUnscaled : kSkipScaled;
+        e.elapsed = r.elapsed;
+        e.lastClock = r.lastClock;
+        e.delay = r.delay;
+        e.length = r.kind == Kind::Sequence ? r.length : r.duration;
+        r.skipping = true;
+    }
+
+    static void Unskip(Record& r, Entry& e) {
+        r.elapsed = e.elapsed;
+        r.lastClock = e.lastClock;
+        r.skipping = false;
+        e.skip = 0;
+    }
 
     void LeaveOrder(size_t i) {
         order_[i].slot = kHole;
@@ -255,11 +332,6 @@ private:
         r = Record{};
         r.steps = std::move(steps);
         free_.push_back(slot);
-    }
-
-    static bool Alive(const Record& r) {
-        if (r.hasTarget) return static_cast<bool>(r.target);
-        return !r.hasOwner || r.owner;
     }
 
     Transform* TargetTransform(const Record& r) { return static_cast<Transform*>(r.target.Get()); }
@@ -394,11 +466,7 @@ private:
 
     std::deque<Record> slots_;  // a deque keeps records in place while callbacks add more
     std::vector<uint32_t> free_;
-    // Top-level tweens in creation order; kHole where one left. The generation tells a record
-    // from a later one in the same slot.
-    struct Entry {
-        uint32_t slot, generation;
-    };
+    // Top-level tweens in creation order; kHole where one left.
     std::vector<Entry> order_;
     size_t holes_ = 0;
     std::vector<uint32_t> ended_;  // scratch of LateUpdate
@@ -446,7 +514,9 @@ Tween MakeTransformTween(const char* what, Kind kind, Transform* target, const V
 // --- Tween handle ---
 
 bool Tween::IsActive() const {
-    return TweenRuntime::Get().ResolveActive(*this) != nullptr;
+    // A tween whose target is gone has ended, even before a frame has noticed.
+    const TweenRuntime::Record* r = TweenRuntime::Get().ResolveActive(*this);
+    return r && TweenRuntime::Alive(*r);
 }
 
 Tween& Tween::SetEase(Ease ease) {
@@ -455,12 +525,14 @@ Tween& Tween::SetEase(Ease ease) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* r = rt.ResolveActive(*this)) {
         if (r->started) {
             Debug::LogWarning(
                 "Tween::SetDelay: the tween has already started; set the delay "
                 "right after creating it");
         } else {
+            rt.Unskip(*r, slot_);
             r->delay = std::max(0.0f, seconds);
         }
     }
@@ -468,7 +540,9 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetIgnoreTimeScale(bool ignore) {
-    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* r = rt.ResolveActive(*this)) {
+        rt.Unskip(*r, slot_);
         r->ignoreTimeScale = ignore;
         r->lastClock = TweenRuntime::Clock(*r);
     }
@@ -481,7 +555,11 @@ Tween& Tween::OnUpdate(std::function<void(float)> fn) {
 }
 
 Tween& Tween::SetCosmetic(bool cosmetic) {
-    if (auto* r = TweenRuntime::Get().ResolveActive(*this)) r->cosmetic = cosmetic;
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* r = rt.ResolveActive(*this)) {
+        rt.Unskip(*r, slot_);
+        r->cosmetic = cosmetic;
+    }
     return *this;
 }
 
@@ -499,18 +577,26 @@ void Tween::Cancel() {
 
 TweenSequence& TweenSequence::Append(Tween tween) {
     TweenRuntime& rt = TweenRuntime::Get();
-    if (auto* seq = rt.ResolveActive(*this)) rt.Adopt(*seq, slot_, tween, false);
+    if (auto* seq = rt.ResolveActive(*this)) {
+        rt.Unskip(*seq, slot_);
+        rt.Adopt(*seq, slot_, tween, false);
+    }
     return *this;
 }
 
 TweenSequence& TweenSequence::Join(Tween tween) {
     TweenRuntime& rt = TweenRuntime::Get();
-    if (auto* seq = rt.ResolveActive(*this)) rt.Adopt(*seq, slot_, tween, true);
+    if (auto* seq = rt.ResolveActive(*this)) {
+        rt.Unskip(*seq, slot_);
+        rt.Adopt(*seq, slot_, tween, true);
+    }
     return *this;
 }
 
 TweenSequence& TweenSequence::AppendInterval(float seconds) {
-    if (auto* seq = TweenRuntime::Get().ResolveActive(*this)) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* seq = rt.ResolveActive(*this)) {
+        rt.Unskip(*seq, slot_);
         TweenRuntime::Step s;
         s.type = TweenRuntime::Step::Type::Interval;
         s.start = seq->appendEnd;
@@ -523,7 +609,9 @@ TweenSequence& TweenSequence::AppendInterval(float seconds) {
 }
 
 TweenSequence& TweenSequence::AppendCallback(std::function<void()> fn) {
-    if (auto* seq = TweenRuntime::Get().ResolveActive(*this)) {
+    TweenRuntime& rt = TweenRuntime::Get();
+    if (auto* seq = rt.ResolveActive(*this)) {
+        rt.Unskip(*seq, slot_);
         TweenRuntime::Step s;
         s.type = TweenRuntime::Step::Type::Callback;
         s.start = seq->appendEnd;

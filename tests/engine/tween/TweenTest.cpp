@@ -391,4 +391,82 @@ TEST_F(TweenTest, HeadlessACosmeticTweenMovesOnlyAtItsEndWhichComesAtTheSameTime
     }
 }
 
+TEST_F(TweenTest, HeadlessACosmeticTweenChangedWhileUnseenEndsWhereItsPlainTwinDoes) {
+    // Unseen cosmetic tweens are counted apart from their records until they are due; whatever
+    // is changed in between (the clock, the cosmetic flag, the steps, the time scale) still
+    // gives the completion frame and the end value of the same tween made plain.
+    enum class Twist { None, MadePlain, LongerSequence, IgnoresTimeScale, OwnerDestroyed };
+    struct Run {
+        int completedAt = -1;
+        float midY = 0.0f, endY = 0.0f;
+        bool activeAfterDestroy = true;
+        int activeCountAfterDestroy = -1;
+    };
+    auto run = [&](bool cosmetic, Twist twist) {
+        Engine::Reset(EngineSettings{.Headless = true});
+        Time::timeScale = 1.0f;
+        Run out;
+        Transform* t = GameObject::Create("label")->transform();
+        TweenSequence seq = Tweens::Sequence(t->gameObject());
+        seq.SetCosmetic(cosmetic);
+        seq.Append(Tweens::MoveLocalY(t, 7.0f, 0.55f));
+        int frame = 0;
+        seq.OnComplete([&] { out.completedAt = frame; });
+        for (; frame < 30; ++frame) {
+            if (frame == 2) {
+                switch (twist) {
+                    case Twist::None:
+                        break;
+                    case Twist::MadePlain:
+                        seq.SetCosmetic(false);
+                        break;
+                    case Twist::LongerSequence:
+                        seq.AppendInterval(0.6f);
+                        break;
+                    case Twist::IgnoresTimeScale:
+                        seq.SetIgnoreTimeScale();
+                        Time::timeScale = 0.0f;
+                        break;
+                    case Twist::OwnerDestroyed:
+                        Destroy(t->gameObject());
+                        break;
+                }
+            }
+            Frames(1);
+            if (frame == 4 && t) out.midY = t->localPosition().y;
+            if (twist == Twist::OwnerDestroyed && frame == 2) {
+                out.activeAfterDestroy = seq.IsActive();
+                out.activeCountAfterDestroy = Tweens::ActiveCount();
+                t = nullptr;
+            }
+        }
+        if (t) out.endY = t->localPosition().y;
+        Time::timeScale = 1.0f;
+        return out;
+    };
+    for (Twist twist : {Twist::None, Twist::MadePlain, Twist::LongerSequence,
+                        Twist::IgnoresTimeScale, Twist::OwnerDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(twist));
+        const Run plain = run(false, twist), unseen = run(true, twist);
+        EXPECT_EQ(unseen.completedAt, plain.completedAt);
+        EXPECT_EQ(unseen.endY, plain.endY);
+        // Made plain, it moves from then on like its twin; otherwise it stays put until its end.
+        if (twist == Twist::MadePlain)
+            EXPECT_EQ(unseen.midY, plain.midY);
+        else if (twist != Twist::OwnerDestroyed)
+            EXPECT_EQ(unseen.midY, 0.0f);
+        if (twist == Twist::OwnerDestroyed) {
+            EXPECT_EQ(plain.completedAt, -1);
+            EXPECT_FALSE(unseen.activeAfterDestroy);
+            EXPECT_EQ(unseen.activeCountAfterDestroy, 0);
+        } else {
+            EXPECT_GT(plain.completedAt, 0);
+            EXPECT_EQ(plain.endY, 7.0f);
+        }
+        if (twist == Twist::LongerSequence) {
+            EXPECT_GT(plain.completedAt, run(false, Twist::None).completedAt + 4);
+        }
+    }
+}
+
 }  // namespace
