@@ -176,7 +176,12 @@ uint32_t SpawnPool::TakeFree(uint32_t prefabIndex) {
         Instance& in = instances_[index];
         if (!in.live || in.spawned) continue;
         GameObject* go = in.object.Get();
-        if (go && !go->IsDestroyRequested()) return index;
+        if (go && !go->IsDestroyRequested()) {
+            // The next spawn of this template takes the next one: fetch its record now, as
+            // spawns of a template come in quick succession (a battle's shots).
+            if (!list.empty()) __builtin_prefetch(&instances_[list.back()]);
+            return index;
+        }
         Forget(index);  // destroyed by someone else while it waited
     }
     return kNone;
@@ -220,6 +225,7 @@ GameObject* SpawnPool::SpawnAt(const Template& t, bool ownPose, const Vector3& p
     Instance& in = instances_[index];
     in.spawned = true;
     ++in.use;
+    lastSpawned_ = index;
     if (!go->activeSelf()) go->SetActive(true);
     Notify(go, true);
     return go;
@@ -260,7 +266,12 @@ SpawnPool::Instance* SpawnPool::FindSpawnable(GameObject* instance, const char* 
                         " was called without an instance; test the reference first");
         return nullptr;
     }
-    const uint32_t index = byId_.Find(instance->GetInstanceID());
+    // Most returns are asked for by the instance just spawned (its lifetime limit, a flash's
+    // short life): that one needs no lookup.
+    const int64_t id = instance->GetInstanceID();
+    const uint32_t index = lastSpawned_ < instances_.size() && instances_[lastSpawned_].id == id
+                               ? lastSpawned_
+                               : byId_.Find(id);
     if (index == kNone || !instances_[index].live) {
         Debug::LogError("Pool \"" + name_ + "\": \"" + instance->name +
                         "\" was not spawned by this pool; destroy it instead, or return it to the "

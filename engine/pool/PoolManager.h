@@ -170,6 +170,7 @@ private:
     std::vector<DelayedReturn> due_;  // scratch for RunDueReturns
     std::vector<Behaviour*> notifyScratch_;
     uint64_t requestCounter_ = 0;
+    uint32_t lastSpawned_ = ~0u;   // index of the latest spawn (its id tells if it still is)
     size_t buildsSinceSweep_ = 0;  // Build: instances built since destroyed ones were last swept
     size_t sweptSize_ = 0;         // instances_.size() at that sweep
 };
