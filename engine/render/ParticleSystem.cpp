@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
@@ -15,6 +16,71 @@ uint32_t gSeedCounter = 0x9E3779B9u;
 constexpr float kGravity = 9.81f;
 }  // namespace
 
+// Steps the busy systems once per frame (the engine's Update phase, after every OnUpdate).
+class ParticleRuntime final : public EngineService {
+public:
+    ParticleRuntime() { current_ = this; }
+    ~ParticleRuntime() override {
+        for (ParticleSystem* p : busy_)
+            if (p) p->busyIndex_ = ParticleSystem::kIdle;
+        if (current_ == this) current_ = nullptr;
+    }
+    // The runtime, made on first use; nullptr while the engine is tearing its services down.
+    static ParticleRuntime* Current() { return current_; }
+    static ParticleRuntime& Get() {
+        return current_ ? *current_ : Engine::Get().Service<ParticleRuntime>();
+    }
+
+    void Add(ParticleSystem* p) {
+        p->busyIndex_ = static_cast<uint32_t>(busy_.size());
+        busy_.push_back(p);
+    }
+    void Remove(ParticleSystem* p) {
+        busy_[p->busyIndex_] = nullptr;  // squeezed out after the next walk
+        p->busyIndex_ = ParticleSystem::kIdle;
+        ++holes_;
+    }
+
+    void Update() override {
+        // Systems only touch their own particles here, so none joins or leaves during the walk
+        // except the one being stepped.
+        for (size_t i = 0; i < busy_.size(); ++i) {
+            if (i + kAhead < busy_.size() && busy_[i + kAhead])
+                __builtin_prefetch(busy_[i + kAhead]);
+            ParticleSystem* p = busy_[i];
+            if (!p || !p->isActiveAndEnabled()) continue;  // frozen while switched off
+            p->Step();
+            if (!p->Busy()) Remove(p);
+        }
+        if (holes_ > 0) {
+            size_t n = 0;
+            for (ParticleSystem* p : busy_) {
+                if (!p) continue;
+                p->busyIndex_ = static_cast<uint32_t>(n);
+                busy_[n++] = p;
+            }
+            busy_.resize(n);
+            holes_ = 0;
+        }
+    }
+
+private:
+    static constexpr size_t kAhead = 4;
+    static inline ParticleRuntime* current_ = nullptr;
+    std::vector<ParticleSystem*> busy_;  // in the order they became busy; nullptr: left
+    size_t holes_ = 0;
+};
+
+void ParticleSystem::MarkBusy() {
+    if (busyIndex_ == kIdle) ParticleRuntime::Get().Add(this);
+}
+
+void ParticleSystem::MarkIdle() {
+    if (busyIndex_ == kIdle) return;
+    if (ParticleRuntime* rt = ParticleRuntime::Current()) rt->Remove(this);
+    busyIndex_ = kIdle;
+}
+
 ParticleSystem::ParticleSystem() : rng_(gSeedCounter += 0x6D2B79F5u) {
     castShadows = false;
     receiveShadows = false;
@@ -22,6 +88,7 @@ ParticleSystem::ParticleSystem() : rng_(gSeedCounter += 0x6D2B79F5u) {
 
 ParticleSystem::~ParticleSystem() {
     Clear();
+    MarkIdle();
 }
 
 int ParticleSystem::LiveParticleCount() {
@@ -57,6 +124,7 @@ void ParticleSystem::Emit(int count) {
         particles_.push_back(p);
     }
     gLiveParticles += count;
+    MarkBusy();
 }
 
 void ParticleSystem::Play() {
@@ -64,6 +132,7 @@ void ParticleSystem::Play() {
     playing_ = looping;
     emitCarry_ = 0.0f;
     Emit(burstCount);
+    if (playing_) MarkBusy();
 }
 
 void ParticleSystem::Stop() {
@@ -78,6 +147,7 @@ void ParticleSystem::Clear() {
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     playPending_ = playOnEnable;
+    if (playPending_) MarkBusy();
 }
 
 void ParticleSystem::OnDisable() {
@@ -85,13 +155,15 @@ void ParticleSystem::OnDisable() {
     playPending_ = false;
     Stop();
     Clear();
+    MarkIdle();
 }
 
 void ParticleSystem::OnDestroy() {
     Clear();
+    MarkIdle();
 }
 
-void ParticleSystem::OnUpdate() {
+void ParticleSystem::Step() {
     if (playPending_) {
         playPending_ = false;
         if (playOnEnable) Play();

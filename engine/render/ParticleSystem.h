@@ -6,6 +6,11 @@
 // The number of live particles in the whole scene is capped by the quality level's budget
 // (QualitySettings); what would exceed it is not emitted. Simulation runs headless too, with its
 // own seeded generator so that effects never change the battle's random sequence.
+//
+// Timing and cost: the systems that have something to do (particles alive, emitting, or a play
+// pending) are stepped once per frame after every OnUpdate, in the order they became busy; a
+// system with nothing to do costs nothing per frame (a pooled explosion's layers idle for most
+// of the time it is out).
 #pragma once
 
 #include <cstdint>
@@ -66,14 +71,21 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
+    friend class ParticleRuntime;
+    static constexpr uint32_t kIdle = ~0u;
+    // Ages and moves the particles by one frame, plays a pending play, emits the looping rate.
+    void Step();
+    bool Busy() const { return playPending_ || playing_ || !particles_.empty(); }
+    void MarkBusy();   // into the stepped list, if not there
+    void MarkIdle();   // out of it
     float NextUnit();  // 0..1
     std::vector<Particle> particles_;
     uint32_t rng_;
     float emitCarry_ = 0.0f;
+    uint32_t busyIndex_ = kIdle;  // place in the stepped list
     bool playing_ = false;
     bool playPending_ = false;
 };

@@ -231,6 +231,55 @@ TEST_F(RendererTest, ParticlesBurstFallAndExpireWithinTheBudget) {
     EXPECT_EQ(ParticleSystem::LiveParticleCount(), 0);
 }
 
+// Systems with nothing left to do are not stepped; whatever wakes one (a play, an emit, its
+// object switched on again) has it stepped again from the next frame, and a system whose object
+// is off keeps what it holds frozen.
+TEST_F(RendererTest, ParticlesSleepWhenDoneAndWakeOnPlayEnableOrEmit) {
+    GameObject* go = GameObject::Create("Flash");
+    auto* ps = go->AddComponent<ParticleSystem>();  // plays at its first frame
+    ps->burstCount = 5;
+    ps->lifetime = 0.1f;
+    ps->lifetimeVariation = 0.0f;
+    ps->gravity = 0.0f;
+    auto frames = [](int n) { Engine::Get().RunFrames(n, 1.0f / 60.0f); };
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), 5);
+    frames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+
+    ps->Emit(3);  // asleep: an emit wakes it, and its particles age again
+    frames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    go->SetActive(false);  // a pooled effect going back
+    go->SetActive(true);   // and out again: replays
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), 5);
+
+    go->SetActive(false);
+    ps->Play();  // played while off: held, not aged
+    frames(20);
+    EXPECT_EQ(ps->particleCount(), 5);
+    for (const Particle& p : ps->particles()) EXPECT_EQ(p.age, 0.0f);
+    go->SetActive(true);  // the enable clears nothing here (OnDisable did), replays once
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), 10);
+    frames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    ps->looping = true;  // a looping emission keeps it awake even with no particles yet
+    ps->burstCount = 0;
+    ps->rate = 60.0f;
+    ps->Play();
+    frames(30);
+    EXPECT_GT(ps->particleCount(), 3);
+    ps->Stop();
+    frames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(ParticleSystem::LiveParticleCount(), 0);
+}
+
 TEST_F(RendererTest, QualityLevelsOutOfRangeAreRefused) {
     LogCapture log;
     QualitySettings::SetQualityLevel(4);
