@@ -260,18 +260,20 @@ Quaternion SpawnPool::TemplateRotation(const Template& t) {
 
 // --- returning ---
 
+uint32_t SpawnPool::IndexOf(int64_t id) const {
+    // Most returns are asked for by the instance just spawned (its lifetime limit, a flash's
+    // short life): that one needs no lookup.
+    if (lastSpawned_ < instances_.size() && instances_[lastSpawned_].id == id) return lastSpawned_;
+    return byId_.Find(id);
+}
+
 SpawnPool::Instance* SpawnPool::FindSpawnable(GameObject* instance, const char* what) {
     if (!instance) {
         Debug::LogError("Pool \"" + name_ + "\": " + what +
                         " was called without an instance; test the reference first");
         return nullptr;
     }
-    // Most returns are asked for by the instance just spawned (its lifetime limit, a flash's
-    // short life): that one needs no lookup.
-    const int64_t id = instance->GetInstanceID();
-    const uint32_t index = lastSpawned_ < instances_.size() && instances_[lastSpawned_].id == id
-                               ? lastSpawned_
-                               : byId_.Find(id);
+    const uint32_t index = IndexOf(instance->GetInstanceID());
     if (index == kNone || !instances_[index].live) {
         Debug::LogError("Pool \"" + name_ + "\": \"" + instance->name +
                         "\" was not spawned by this pool; destroy it instead, or return it to the "
@@ -442,7 +444,7 @@ void SpawnPool::Notify(GameObject* root, bool spawned) {
 
 bool SpawnPool::IsSpawned(const GameObject* instance) const {
     if (!instance) return false;
-    const uint32_t index = byId_.Find(instance->GetInstanceID());
+    const uint32_t index = IndexOf(instance->GetInstanceID());
     if (index == kNone) return false;
     const Instance& in = instances_[index];
     return in.live && in.spawned && in.object;

@@ -142,6 +142,7 @@ private:
     uint32_t TakeFree(uint32_t prefabIndex);
     GameObject* SpawnAt(const Template& t, bool ownPose, const Vector3& position,
                         const Quaternion& rotation, Transform* parent, const char* what);
+    uint32_t IndexOf(int64_t id) const;  // ~0u: not this pool's
     Instance* FindSpawnable(GameObject* instance, const char* what);
     void ReturnNow(uint32_t index, Transform* newParent);
     void Forget(uint32_t index);

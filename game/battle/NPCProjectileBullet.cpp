@@ -139,8 +139,10 @@ void NPCProjectileBullet::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* otherObject = other.gameObject();
     if (!otherObject) return;
 
-    // Scenery in the way: the shot ends on the wall and hurts nobody behind it.
-    if (otherObject->CompareTag(kObstacleTag)) {
+    // Scenery in the way: the shot ends on the wall and hurts nobody behind it. Tags are kept
+    // once per name, so the test is a pointer compare, not a string compare per contact.
+    static const engine::Tag obstacle(kObstacleTag);
+    if (otherObject->tag == obstacle) {
         // Straight shots fly on their body's velocity, guided ones along their steering.
         const engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
         engine::Vector3 heading = body ? body->velocity() : engine::Vector3(0.0f);

@@ -308,17 +308,21 @@ engine::Routine NPCWeapon::InstantiateSequencialBullet() {
                 spawned ? spawned->GetComponent<NPCProjectileBullet>() : nullptr;
             if (projectile) ConfigureLayers(*projectile);
 
+            bool waited = false;
             if (!NPC_Main || !NPC_Main->TargetAI_T) {
                 // The next search may find a new target within a frame.
                 co_await engine::NextFrame();
+                waited = true;
                 // Still none: this strike is over; the shot just taken flies off on its own and
                 // comes back by its own two-second rule.
                 if (!NPC_Main || !NPC_Main->TargetAI_T) co_return;
             }
             const engine::Transform* target = NPC_Main->TargetAI_T.Get();
-            muzzle =
-                Posed(i < SequencialProjectileOrigin.size() ? SequencialProjectileOrigin[i].Get()
-                                                            : nullptr);
+            muzzle = i < SequencialProjectileOrigin.size() ? SequencialProjectileOrigin[i].Get()
+                                                           : nullptr;
+            // After a wait the pose has moved on; without one it is the pose the shot left from
+            // (nothing animates in between), and walking up the rig again would find nothing.
+            if (waited) muzzle = Posed(muzzle);
             // A shot that already came back during the wait is not launched again.
             if (shot && shot->activeSelf() && Pool().IsSpawned(shot.Get())) {
                 if (projectile) HandTarget(*projectile);
