@@ -15,12 +15,14 @@
 // other and the ground each step, only for the pair filter to refuse every such pair.
 //
 // Leaves are kept a little larger than their objects (kPassiveMargin, kActiveMargin), so a unit
-// walking at its usual speed changes its tree every few steps instead of every step, and reach
-// ahead along the object's last move (kLeadSteps), so a shot in flight changes its tree every
-// third step or so. A pair is made only while the objects' own bounds overlap. Pairs are found
-// again every step; a pair that was not found (its bounds no longer overlap, or the filter now
-// refuses it) leaves the pair cache at once, so the narrow phase runs only for pairs that can
-// touch. Each proxy knows its partners, so an object leaving the world (a pooled shot going back)
+// walking at its usual speed changes its tree about every eighth step instead of every step, and
+// reach ahead along the object's last move (kLeadSteps), so a shot in flight changes its tree
+// every fifth step or so. Moving a leaf takes it out and puts it back from the root, a walk with
+// a cache miss at every level: in a battle of thousands it was the largest part of the physics
+// sync with half these margins. Grown leaves cost little elsewhere: a pair is made only while the
+// objects' own bounds overlap. Pairs are found again every step; a pair that was not found (its
+// bounds no longer overlap, or the filter now refuses it) leaves the pair cache at once, so the
+// narrow phase runs only for pairs that can touch. Each proxy knows its partners, so an object leaving the world (a pooled shot going back)
 // costs its own pairs, not a walk over every pair of the world.
 //
 // A proxy that meets nothing (filter group and mask both 0: a body without solid colliders, which
@@ -49,10 +51,10 @@ namespace engine::detail {
 class SplitBroadphase final : public btBroadphaseInterface {
 public:
     // World units a leaf is grown by around its object when it has to move.
-    static constexpr float kPassiveMargin = 0.2f;
+    static constexpr float kPassiveMargin = 0.5f;
     static constexpr float kActiveMargin = 0.05f;
     // A leaf that has to move also reaches this many of the object's last moves ahead.
-    static constexpr float kLeadSteps = 2.0f;
+    static constexpr float kLeadSteps = 4.0f;
 
     SplitBroadphase();
     ~SplitBroadphase() override;
