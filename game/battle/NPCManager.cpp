@@ -313,7 +313,11 @@ void NPCManager::OnFixedUpdate() {
                     __builtin_prefetch(&ahead->NPC_Mover);
             if (i + kMoverAhead < n)
                 if (const NPCBehaviour* ahead = list[i + kMoverAhead].AI.Get())
-                    if (const NPCMovement* m = ahead->NPC_Mover.Get()) __builtin_prefetch(m);
+                    if (const NPCMovement* m = ahead->NPC_Mover.Get()) {
+                        // The fields the step reads, not the object's first line (its header).
+                        __builtin_prefetch(&m->MoveSpeed);
+                        __builtin_prefetch(&m->target);
+                    }
             if (i + kStateAhead < n)
                 if (const engine::NavMeshAgent* a = agentOf(list, i + kStateAhead))
                     a->PrefetchState();

@@ -52,45 +52,62 @@ class UnitBadge;
 
 class NPCBehaviour : public engine::Behaviour {
 public:
-    // Field order: what every tick reads (stats, target, companions, speeds and timers) comes
-    // first, together, so a tick touches few cache lines of this large record; the scene
-    // configuration, read at init, hits and death, comes after it.
+    // Field order: a chasing unit's tick reads the first group only (60 bytes: mostly one or two
+    // cache lines of this large record, wherever the record starts), an attacking unit's tick the
+    // second group and the turn memo too; the other stats and timers come next, and the scene
+    // configuration, read at init, hits and death, after them.
 
-    // --- identity and stats ---
+    // --- the chase tick: target, companions, range and speed ---
+    engine::Ref<engine::Transform> TargetAI_T;
+    engine::Ref<NPCBehaviour> TargetAI_B;  // empty once the target's record is destroyed
+    engine::Ref<NPCBehaviourType> NPC_BehaviourType;
+    engine::Ref<NPCAnimator> NPC_Anim;
+    engine::Ref<NPCMovement> NPC_Mover;
+    engine::Ref<engine::Transform> Self;
+    float distanceToTarget = 0.0f;  // last squared distance to the target
+    float AttackRange = 50.0f;      // squared world units; halved once at init
+    float speed = 0.0f;             // = NPC_Mover.MoveSpeed
+
+    // --- the attack tick adds ---
+    float AttackerAngle = 0.5f;  // cosine the facing must exceed to strike
+    float AttackDelay = 2.0f;    // attack ticks × 0.1 between strikes
+    float AttackTime = 0.0f;     // set to AttackDelay at init: the first strike is ready at once
+    float lookAtSpeed = 200.0f;  // turning factor: frame time × this, clamped to 1
+    engine::Ref<NPCEvents> NPC_Events;
+    engine::Ref<engine::GameObject> NewLookAtTarget;  // turret or upper body turned at the target
+    engine::Ref<NPCStateManager> NPC_State;
+    engine::Ref<NPCWeapon> NPC_Weapon;
+
+private:
+    // The last inputs and results of the turn's three conversions (heading to yaw, facing to
+    // Euler angles, Euler angles to facing). An attacker and its target mostly stand still while
+    // they trade blows, so the same values come back tick after tick, and each conversion costs a
+    // handful of trig calls. Pure functions keyed by the exact bits of their input: a hit returns
+    // what the conversion would.
+    struct TurnMemo {
+        bool headingValid = false, facingValid = false, eulerValid = false;
+        engine::Vector3 toTarget{0.0f};
+        float desiredYaw = 0.0f;
+        engine::Quaternion facing{1, 0, 0, 0};
+        engine::Vector3 facingEuler{0.0f};
+        engine::Vector3 euler{0.0f};
+        engine::Quaternion eulerRotation{1, 0, 0, 0};
+    };
+    TurnMemo turnMemo_;
+
+public:
+    // --- identity, other stats and timers ---
     bool IsForMainMenu = false;  // showcase unit: keeps a scene-given target, attacks it from idle
-    int ID = 0;                  // the unit object's instance id (set at init)
+    bool canthrowBomb = false;
+    int ID = 0;  // the unit object's instance id (set at init)
     NPCTeams Team = NPCTeams::TeamA;
     int CharacterId = 0;
     int UpgradeId = 0;  // selects the model variant in Levels
     float Health = 100.0f;
     float Damage = 100.0f;
-    float AttackRange = 50.0f;   // squared world units; halved once at init
-    float StrafeRange = 50.0f;   // squared world units (air units)
-    float AttackerAngle = 0.5f;  // cosine the facing must exceed to strike
-    float AttackDelay = 2.0f;    // attack ticks × 0.1 between strikes
-    float AttackTime = 0.0f;     // set to AttackDelay at init: the first strike is ready at once
-    float IdleTime = 0.5f;       // grows by 0.1 per idle tick, fires at 0.5
-    float lookAtSpeed = 200.0f;  // turning factor: frame time × this, clamped to 1
-    bool canthrowBomb = false;
-
-    // --- target ---
-    engine::Ref<engine::Transform> TargetAI_T;
-    engine::Ref<NPCBehaviour> TargetAI_B;             // empty once the target's record is destroyed
-    float distanceToTarget = 0.0f;                    // last squared distance to the target
-    engine::Ref<engine::GameObject> NewLookAtTarget;  // turret or upper body turned at the target
-
-    // --- companions (init) ---
-    engine::Ref<NPCStateManager> NPC_State;
-    engine::Ref<NPCAnimator> NPC_Anim;
-    engine::Ref<NPCMovement> NPC_Mover;
-    engine::Ref<NPCWeapon> NPC_Weapon;
-    engine::Ref<NPCEvents> NPC_Events;
-    engine::Ref<NPCBehaviourType> NPC_BehaviourType;
-    engine::Ref<engine::Transform> Self;
+    float StrafeRange = 50.0f;  // squared world units (air units)
+    float IdleTime = 0.5f;      // grows by 0.1 per idle tick, fires at 0.5
     AudioSourceLink Source;
-
-    // --- derived (init) and runtime timers ---
-    float speed = 0.0f;         // = NPC_Mover.MoveSpeed
     float strafespeed = 0.0f;   // = MoveSpeed × 0.5
     float retreatdelay = 0.0f;  // = AttackDelay + 2 (cars)
     float retreatdelaycounter = 0.0f;
@@ -220,21 +237,6 @@ private:
     // on for longer than a pass ever takes.
     bool LandingOverdue(const char* warning);
     bool landingWarned_ = false;
-    // The last inputs and results of the turn's three conversions (heading to yaw, facing to
-    // Euler angles, Euler angles to facing). An attacker and its target mostly stand still while
-    // they trade blows, so the same values come back tick after tick, and each conversion costs a
-    // handful of trig calls. Pure functions keyed by the exact bits of their input: a hit returns
-    // what the conversion would.
-    struct TurnMemo {
-        bool headingValid = false, facingValid = false, eulerValid = false;
-        engine::Vector3 toTarget{0.0f};
-        float desiredYaw = 0.0f;
-        engine::Quaternion facing{1, 0, 0, 0};
-        engine::Vector3 facingEuler{0.0f};
-        engine::Vector3 euler{0.0f};
-        engine::Quaternion eulerRotation{1, 0, 0, 0};
-    };
-    TurnMemo turnMemo_;
     // Turns `pivot`, standing at `pivotPosition` (its world position), about the world up axis
     // toward `targetPosition` by `rate` × frame time and returns the cosine between its new
     // facing and the direction to the target.

@@ -28,14 +28,15 @@ class NPCBehaviour;
 
 class NPCMovement : public engine::Behaviour {
 public:
+    // Field order: what a moving unit's physics step reads comes first, together (the path
+    // object's pointer too, just after them).
     float MoveSpeed = 100.0f;  // units/s given to the agent every moving physics step [>= 0]
-    bool CanDebug = false;     // log the path status every moving physics step
+    bool CanMove = false;
+    bool CanDebug = false;  // log the path status every moving physics step
 
     engine::Ref<engine::NavMeshAgent> agent;
-    engine::Ref<engine::NavMeshObstacle> obstacle;
     engine::Ref<NPCBehaviour> behaviour;
     engine::Ref<engine::Transform> target;  // attack target, retreat marker or landing point
-    bool CanMove = false;
 
     void Init();
     // An empty target changes nothing: the mover keeps its previous target and state.
@@ -49,6 +50,9 @@ public:
 
 private:
     std::shared_ptr<engine::NavMeshPath> path_;
+
+public:
+    engine::Ref<engine::NavMeshObstacle> obstacle;
 };
 
 }  // namespace game
