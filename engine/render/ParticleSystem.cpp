@@ -43,12 +43,13 @@ public:
 
     void Update() override {
         // Systems only touch their own particles here, so none joins or leaves during the walk
-        // except the one being stepped.
+        // except the one being stepped. Every system listed is switched on: one switched off
+        // leaves (OnDisable), and one played while off joins when it is switched on.
         for (size_t i = 0; i < busy_.size(); ++i) {
             if (i + kAhead < busy_.size() && busy_[i + kAhead])
                 __builtin_prefetch(busy_[i + kAhead]);
             ParticleSystem* p = busy_[i];
-            if (!p || !p->isActiveAndEnabled()) continue;  // frozen while switched off
+            if (!p) continue;
             p->Step();
             if (!p->Busy()) Remove(p);
         }
@@ -72,7 +73,8 @@ private:
 };
 
 void ParticleSystem::MarkBusy() {
-    if (busyIndex_ == kIdle) ParticleRuntime::Get().Add(this);
+    // A system that is off holds what it has, unstepped, until it is switched on (OnEnable).
+    if (busyIndex_ == kIdle && isActiveAndEnabled()) ParticleRuntime::Get().Add(this);
 }
 
 void ParticleSystem::MarkIdle() {
@@ -147,7 +149,7 @@ void ParticleSystem::Clear() {
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     playPending_ = playOnEnable;
-    if (playPending_) MarkBusy();
+    if (Busy()) MarkBusy();
 }
 
 void ParticleSystem::OnDisable() {
