@@ -137,19 +137,14 @@ public:
         // records and their targets' handles. Whether its target is still there is asked when it
         // is due: a tween that lost it ends quietly then instead of earlier, which nobody sees
         // (the queries below test the target themselves).
+        // The clocks cannot move during the walk: read once for the skipping entries.
+        const float scaledNow = Time::time, unscaledNow = Time::unscaledTime;
+        const bool skipping = skipCosmetic_;
         for (size_t i = 0; i < order_.size(); ++i) {
-            // The records lie wherever their slots were made: ask for one a few turns ahead,
-            // so that a frame of thousands of tweens does not wait on memory at every turn.
-            if (i + kAhead < order_.size() && order_[i + kAhead].slot != kHole &&
-                !order_[i + kAhead].skip)
-                __builtin_prefetch(&slots_[order_[i + kAhead].slot]);
-            const Entry e = order_[i];
-            if (e.slot == kHole) continue;
             bool advanced = false;  // `dt` already counted, by the entry
-            if (e.skip) {
-                Entry& q = order_[i];
-                if (skipCosmetic_) {
-                    const float now = q.skip == kSkipUnscaled ? Time::unscaledTime : Time::time;
+            if (Entry& q = order_[i]; q.skip) {
+                if (skipping) {
+                    const float now = q.skip == kSkipUnscaled ? unscaledNow : scaledNow;
                     const float dt = now - q.lastClock;
                     q.lastClock = now;
                     if (!(dt > 0.0f)) continue;
@@ -158,8 +153,16 @@ public:
                     if (q.elapsed < q.delay || q.elapsed - q.delay < q.length) continue;
                     advanced = true;
                 }
-                Unskip(slots_[e.slot], q);
+                Unskip(slots_[q.slot], q);
             }
+            // The records lie wherever their slots were made: ask for one a few turns ahead,
+            // so that a frame of thousands of tweens does not wait on memory at every turn.
+            if (i + kAhead < order_.size()) {
+                const Entry& ahead = order_[i + kAhead];
+                if (ahead.slot != kHole && !ahead.skip) __builtin_prefetch(&slots_[ahead.slot]);
+            }
+            const Entry e = order_[i];
+            if (e.slot == kHole) continue;
             Record& r = slots_[e.slot];
             if (r.generation != e.generation || r.parent != kNoParent) {
                 LeaveOrder(i);  // adopted (its sequence drives it), or freed with one
@@ -310,6 +313,7 @@ private:
 
     void LeaveOrder(size_t i) {
         order_[i].slot = kHole;
+        order_[i].skip = 0;
         ++holes_;
     }
 
