@@ -193,7 +193,7 @@ bool AnimationService::PosesSeen() const {
 }
 
 namespace {
-constexpr size_t kAdvanceAhead = 4;
+constexpr size_t kAdvanceAhead = 10;
 }  // namespace
 
 void AnimationService::Update() {
