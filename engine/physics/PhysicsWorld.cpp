@@ -377,8 +377,42 @@ int IslandOf(const btTypedConstraint* c) {
     return a.getIslandTag() >= 0 ? a.getIslandTag() : c->getRigidBodyB().getIslandTag();
 }
 
+// What Bullet's solver does to a body of an island without contacts or joints (nearly always a
+// shot in flight): its velocities take the step's forces and the gyroscopic impulse, then the
+// solver writes them back with its transform unchanged. The same operations in the same order, so
+// the results are bit for bit the solver's, without its per-body copies and batch passes.
+void SolveFree(btCollisionObject* o, const btContactSolverInfo& info) {
+    btRigidBody* body = btRigidBody::upcast(o);
+    // The solver maps anything else to its fixed body, which it never writes back.
+    if (!body || (body->getInvMass() == 0.0f && !body->isKinematicObject())) return;
+    const btScalar dt = info.m_timeStep;
+    const btVector3 force = body->getTotalForce() * body->getInvMass() * dt;
+    btVector3 torque = body->getTotalTorque() * body->getInvInertiaTensorWorld() * dt;
+    if (body->getInvMass() != 0.0f) {
+        const int flags = body->getFlags();
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+            torque -= body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) *
+                      body->getInvInertiaTensorWorld() * dt;
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+            torque += body->computeGyroscopicImpulseImplicit_World(dt);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            torque += body->computeGyroscopicImpulseImplicit_Body(dt);
+    }
+    // The solver adds its (zero) velocity changes before it adds the forces: that turns a -0 into
+    // +0, so it is kept.
+    btVector3 linear = body->getLinearVelocity();
+    btVector3 angular = body->getAngularVelocity();
+    linear += btVector3(0, 0, 0);
+    angular += btVector3(0, 0, 0);
+    body->setLinearVelocity(linear + force);
+    body->setAngularVelocity(angular + torque);
+    if (info.m_splitImpulse) body->setWorldTransform(btTransform(body->getWorldTransform()));
+    body->setCompanionId(-1);
+}
+
 // Islands go to the solver in batches of at least the solver info's minimum size, each with its
-// bodies, contact manifolds and joints.
+// bodies, contact manifolds and joints. Islands with neither contacts nor joints are only listed
+// and solved at the end, body by body (SolveFree), fetching ahead.
 struct IslandBatches final : btSimulationIslandManager::IslandCallback {
     btContactSolverInfo* info = nullptr;
     btConstraintSolver* solver = nullptr;
@@ -389,6 +423,7 @@ struct IslandBatches final : btSimulationIslandManager::IslandCallback {
     btAlignedObjectArray<btCollisionObject*> bodies;
     btAlignedObjectArray<btPersistentManifold*> manifolds;
     btAlignedObjectArray<btTypedConstraint*> joints;
+    btAlignedObjectArray<btCollisionObject*> free;
 
     void processIsland(btCollisionObject** islandBodies, int numBodies,
                        btPersistentManifold** islandManifolds, int numManifolds,
@@ -406,6 +441,10 @@ struct IslandBatches final : btSimulationIslandManager::IslandCallback {
             std::upper_bound(first, end, island,
                              [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
         const int numJoints = static_cast<int>(last - first);
+        if (numManifolds == 0 && numJoints == 0) {
+            for (int i = 0; i < numBodies; ++i) free.push_back(islandBodies[i]);
+            return;
+        }
         if (info->m_minimumSolverBatchSize <= 1) {
             solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds,
                                numJoints ? first : nullptr, numJoints, *info, draw, dispatcher);
@@ -416,7 +455,17 @@ struct IslandBatches final : btSimulationIslandManager::IslandCallback {
         for (int i = 0; i < numJoints; ++i) joints.push_back(first[i]);
         if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
     }
+    void SolveFreeBodies() {
+        const int n = free.size();
+        for (int i = 0; i < n; ++i) {
+            if (i + static_cast<int>(kObjectAhead) < n)
+                PrefetchRange(free[i + kObjectAhead], sizeof(btRigidBody));
+            SolveFree(free[i], *info);
+        }
+        free.resize(0);
+    }
     void Flush() {
+        if (bodies.size() == 0 && manifolds.size() == 0 && joints.size() == 0) return;
         solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
                            manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
                            joints.size() ? &joints[0] : nullptr, joints.size(), *info, draw,
@@ -444,9 +493,11 @@ void detail::DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     batches.bodies.resize(0);
     batches.manifolds.resize(0);
     batches.joints.resize(0);
+    batches.free.resize(0);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
     m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batches);
     batches.Flush();
+    batches.SolveFreeBodies();
     m_constraintSolver->allSolved(solverInfo, getDebugDrawer());
 }
 
