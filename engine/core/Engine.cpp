@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdint>
 #include <exception>
 
 #include "engine/core/Debug.h"
@@ -20,6 +21,8 @@ namespace engine {
 namespace {
 // How many behaviours ahead a hook walk fetches (see RunHook).
 constexpr int kHookAhead = 4;
+// A behaviour's list index once it has left that list: past the end of any list.
+constexpr uint32_t kNotListed = UINT32_MAX;
 // Game and real time are summed in double so that long runs and many small frames do not drift
 // (240 frames of 1/300 s must come to 0.8 s, not 0.79999).
 double gGameTime = 0.0;
@@ -134,6 +137,9 @@ void Engine::RefreshRunning(Behaviour* b) {
 
 void Engine::Vacate(ListId id, size_t i) {
     BehaviourList& list = lists_[id];
+    // The behaviour's index reads "in no list" from now on, so RefreshRunning (every activation
+    // of a pooled object) skips the lists it left without reading an entry far off in them.
+    if (Behaviour* b = list.items[i]) b->listIndex_[id] = kNotListed;
     list.items[i] = nullptr;
     if (id != kAll) list.running[i / 64] &= ~(uint64_t{1} << (i % 64));
     ++list.holes;
