@@ -5,32 +5,6 @@
 
 namespace engine {
 
-float Mathf::Clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-float Mathf::Clamp(float v, float lo, float hi) {
-    return std::clamp(v, lo, hi);
-}
-float Mathf::Lerp(float a, float b, float t) {
-    return a + (b - a) * Clamp01(t);
-}
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-float Mathf::Repeat(float t, float length) {
-    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
-float Mathf::PingPong(float t, float length) {
-    t = Repeat(t, length * 2.0f);
-    return length - std::fabs(t - length);
-}
-float Mathf::DeltaAngle(float current, float target) {
-    float d = Repeat(target - current, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    return d;
-}
-
 Quaternion Quat::Identity() {
     return Quaternion(1, 0, 0, 0);
 }

@@ -3,6 +3,9 @@
 // Euler angles are applied Z, then X, then Y (roll, pitch, yaw) and read back in 0..360.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -30,19 +33,38 @@ inline constexpr Vector3 forward{0, 0, 1};
 inline constexpr Vector3 back{0, 0, -1};
 }  // namespace Vec3
 
+// The scalar helpers are inline: units call them every tick.
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
-float Clamp01(float v);
-float Clamp(float v, float lo, float hi);
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
 // Interpolates a to b by t clamped to 0..1 (raw values: 350 -> 10 by 0.5 gives 180).
-float Lerp(float a, float b, float t);
-float MoveTowards(float current, float target, float maxDelta);
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+inline float Repeat(float t, float length) {
+    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 // Triangle wave between 0 and length.
-float PingPong(float t, float length);
-float Repeat(float t, float length);
-float DeltaAngle(float current, float target);
+inline float PingPong(float t, float length) {
+    t = Repeat(t, length * 2.0f);
+    return length - std::fabs(t - length);
+}
+inline float DeltaAngle(float current, float target) {
+    float d = Repeat(target - current, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
 }  // namespace Mathf
 
 namespace Quat {

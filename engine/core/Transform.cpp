@@ -68,13 +68,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
 }
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
 
-Vector3 Transform::forward() const {
-    return rotation() * Vec3::forward;
-}
 Vector3 Transform::right() const {
     return rotation() * Vec3::right;
 }

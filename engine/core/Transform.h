@@ -37,11 +37,13 @@ public:
     Vector3 eulerAngles() const;  // degrees, each 0..360
     void SetEulerAngles(const Vector3& e);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    }
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
 
-    Vector3 forward() const;
+    Vector3 forward() const { return rotation() * Vec3::forward; }
     Vector3 right() const;
     Vector3 up() const;
     void SetForward(const Vector3& f);

@@ -158,7 +158,14 @@ public:
     void RefreshAttackersList();
     void ClearAttackerList();
     void RemoveAttacker(NPCBehaviour* attacker);
-    float DistanceToTarget();
+    // Squared distance to the target (kept as distanceToTarget); 0 without a target or before
+    // initialisation. Inline: every chase tick asks.
+    float DistanceToTarget() {
+        const engine::Transform* target = TargetAI_T.Get();
+        const engine::Transform* self = Self.Get();
+        if (!target || !self) return 0.0f;
+        return SquaredDistance(target->position(), self->position());
+    }
     // The squared distance between the target's and this unit's positions, kept as
     // distanceToTarget (which the mover reads) and returned.
     float SquaredDistance(const engine::Vector3& targetPosition,

@@ -36,7 +36,8 @@ void NPCBehaviour::Idle() {
     }
 }
 
-void NPCBehaviour::Chase() {
+// The most common tick of all: its shared step is compiled into it.
+[[gnu::flatten]] void NPCBehaviour::Chase() {
     Approach({speed, &NPCAnimator::ChaseState, AttackRange, NPCStates::Attack,
               /*idleWhenLost=*/true, /*stopOnArrival=*/true});
 }

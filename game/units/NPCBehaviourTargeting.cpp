@@ -110,13 +110,6 @@ void NPCBehaviour::RemoveAttacker(NPCBehaviour* attacker) {
     CurrentAttackers -= static_cast<int>(removed);
 }
 
-float NPCBehaviour::DistanceToTarget() {
-    const engine::Transform* target = TargetAI_T.Get();
-    const engine::Transform* self = Self.Get();
-    if (!target || !self) return 0.0f;
-    return SquaredDistance(target->position(), self->position());
-}
-
 float NPCBehaviour::LookAtTarget() {
     engine::GameObject* part = NewLookAtTarget.Get();
     engine::Transform* pivot = part ? part->transform() : Self.Get();
