@@ -27,14 +27,12 @@ constexpr float kHorizontalOnMesh = 0.5f;   // a destination this close to the m
 constexpr size_t kAgentAhead = 6;
 constexpr size_t kPartsAhead = 3;
 
-// The fields of an agent the fixed step reads (its object pointer first, its crowd bookkeeping
-// last) span three or four lines.
-void PrefetchAgent(const NavMeshAgent* a, const char* lastField) {
-    const char* p = reinterpret_cast<const char*>(a);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-    __builtin_prefetch(lastField);
+// The fields of an agent the fixed step reads: its object pointer near the start, its navigation
+// state packed from updateRotation on, up to `lastField` (two or three lines).
+void PrefetchAgent(const NavMeshAgent* a, const void* lastField) {
+    const char* last = static_cast<const char*>(lastField);
+    for (const char* p = reinterpret_cast<const char*>(a); p < last; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(last);
 }
 
 // A transform's pose fields (position to version) span two lines at most; three hints cover them
@@ -501,7 +499,7 @@ void NavMesh::FixedStep(float dt) {
     for (size_t i = 0; i < agents.size(); ++i) {
         if (i + kAgentAhead < agents.size()) {
             const NavMeshAgent* ahead = agents[i + kAgentAhead];
-            PrefetchAgent(ahead, reinterpret_cast<const char*>(&ahead->braking_));
+            PrefetchAgent(ahead, &ahead->epoch_);
         }
         if (i + kPartsAhead < agents.size()) {
             const NavMeshAgent* next = agents[i + kPartsAhead];
@@ -579,7 +577,7 @@ void NavMesh::FinishFixedStep(float dt) {
     for (size_t i = 0; i < agents.size(); ++i) {
         if (i + kAgentAhead < agents.size()) {
             const NavMeshAgent* ahead = agents[i + kAgentAhead];
-            PrefetchAgent(ahead, reinterpret_cast<const char*>(&ahead->statusStale_));
+            PrefetchAgent(ahead, &ahead->poseVersion_);
         }
         if (i + kPartsAhead < agents.size()) {
             const NavMeshAgent* next = agents[i + kPartsAhead];

@@ -92,28 +92,15 @@ private:
     // Brings lastStatus_ up to the crowd update that marked it stale (see statusStale_).
     void SettleStatus();
 
-    float speed_ = 3.5f;
-    float acceleration_ = 8.0f;
+    // What the fixed step reads for every agent (sync, write-back) and the mover's calls test
+    // first come together right after updateRotation, so a step fetches two lines per agent
+    // rather than four.
+    int slot_ = -1;
+    float baseOffset_ = 0.0f;
     float angularSpeed_ = 120.0f;
     float stoppingDistance_ = 0.0f;
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    float baseOffset_ = 0.0f;
-    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::LowQuality;
+    float acceleration_ = 8.0f;
     bool isStopped_ = false;
-    Vector3 destination_{0.0f};
-
-    int slot_ = -1;
-    NavMesh* mesh_ = nullptr;
-    uint64_t epoch_ = 0;
-    uint64_t pathEpoch_ = 0;     // mesh version of the path being walked
-    uint32_t requestedRef_ = 0;  // polygon nearest the destination
-    bool requestedOnMesh_ = false;
-    bool hasRequest_ = false;
-    NavMeshPathStatus lastStatus_ = NavMeshPathStatus::PathInvalid;
-    uint64_t poseVersion_ = 0;
-    bool registered_ = false;
-    bool warned_ = false;
     bool braking_ = false;
     // The crowd's last update left a status that lastStatus_ does not hold yet. Reading it needs
     // the corridor's last polygon, a cold line of its own for every agent, and the mover reads the
@@ -121,6 +108,21 @@ private:
     // of this agent's crowd record (or the next crowd update) reads it from the record, which has
     // not changed since. Every change of the record settles first.
     bool statusStale_ = false;
+    bool registered_ = false;
+    uint64_t poseVersion_ = 0;
+    NavMesh* mesh_ = nullptr;
+    uint64_t epoch_ = 0;
+    bool hasRequest_ = false;
+    bool requestedOnMesh_ = false;
+    bool warned_ = false;
+    NavMeshPathStatus lastStatus_ = NavMeshPathStatus::PathInvalid;
+    uint32_t requestedRef_ = 0;  // polygon nearest the destination
+    float speed_ = 3.5f;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::LowQuality;
+    Vector3 destination_{0.0f};
+    uint64_t pathEpoch_ = 0;  // mesh version of the path being walked
     size_t index_ = 0;
     detail::NearestMemo destinationMemo_;  // the destination's polygon (SetDestination)
 };
