@@ -13,6 +13,13 @@ constexpr uint32_t kNone = ~0u;
 // 0.5 s after t from slipping a frame because t + 0.5 rounded up.
 constexpr float kDueSlack = 1e-4f;
 
+// Asks for the lines of an object that is about to be worked on. Only a hint: the address may be
+// stale, which costs nothing but the fetch.
+void PrefetchObject(const GameObject* go) {
+    const auto* at = reinterpret_cast<const char*>(go);
+    for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(at + line);
+}
+
 bool SurvivesSceneLoad(GameObject* go) {
     Transform* root = go->transform()->root();
     return root && root->gameObject()->dontDestroyOnLoad;
@@ -169,17 +176,20 @@ uint32_t SpawnPool::Build(uint32_t prefabIndex) {
 }
 
 uint32_t SpawnPool::TakeFree(uint32_t prefabIndex) {
-    std::vector<uint32_t>& list = prefabs_[prefabIndex].free;
+    std::vector<FreeEntry>& list = prefabs_[prefabIndex].free;
     while (!list.empty()) {
-        uint32_t index = list.back();
+        const uint32_t index = list.back().index;
         list.pop_back();
         Instance& in = instances_[index];
         if (!in.live || in.spawned) continue;
         GameObject* go = in.object.Get();
         if (go && !go->IsDestroyRequested()) {
-            // The next spawn of this template takes the next one: fetch its record now, as
-            // spawns of a template come in quick succession (a battle's shots).
-            if (!list.empty()) __builtin_prefetch(&instances_[list.back()]);
+            // The next spawn of this template takes the next one: fetch its record and its
+            // object now, as spawns of a template come in quick succession (a battle's shots).
+            if (!list.empty()) {
+                __builtin_prefetch(&instances_[list.back().index]);
+                PrefetchObject(list.back().object);
+            }
             return index;
         }
         Forget(index);  // destroyed by someone else while it waited
@@ -242,7 +252,7 @@ void SpawnPool::Preload(const Template& t, int count) {
         uint32_t index = Build(prefabIndex);
         if (index == kNone) return;
         instances_[index].object->SetActive(false);
-        prefabs_[prefabIndex].free.push_back(index);
+        prefabs_[prefabIndex].free.push_back({index, instances_[index].object.Get()});
     }
 }
 
@@ -357,7 +367,7 @@ void SpawnPool::ReturnNow(uint32_t index, Transform* newParent) {
     Notify(go, false);  // may spawn or return others: `in` may move
     go->SetActive(false);
     go->transform()->SetParent(newParent ? newParent : group(), true);
-    prefabs_[instances_[index].prefab].free.push_back(index);
+    prefabs_[instances_[index].prefab].free.push_back({index, go});
 }
 
 bool SpawnPool::Current(const DelayedReturn& d) const {
@@ -397,8 +407,15 @@ void SpawnPool::RunDueReturns(float now) {
         }
     }
     // An earlier return's OnDespawned may already have returned a later one; test again.
-    for (const DelayedReturn& d : due_)
+    for (size_t k = 0; k < due_.size(); ++k) {
+        // The next one's record and handle were read while collecting: its object is a cheap
+        // fetch to start while this one goes back.
+        if (k + 1 < due_.size() && due_[k + 1].instance < instances_.size())
+            if (const GameObject* next = instances_[due_[k + 1].instance].object.Get())
+                PrefetchObject(next);
+        const DelayedReturn& d = due_[k];
         if (Current(d)) ReturnNow(d.instance, d.hasParent ? d.parent.Get() : nullptr);
+    }
     due_.clear();
 }
 
@@ -410,7 +427,7 @@ void SpawnPool::DropSceneInstances() {
         if (!go || !SurvivesSceneLoad(go)) Forget(i);
     }
     for (Prefab& p : prefabs_)
-        std::erase_if(p.free, [this](uint32_t i) { return !instances_[i].live; });
+        std::erase_if(p.free, [this](const FreeEntry& f) { return !instances_[f.index].live; });
     for (Lane& l : lanes_) {
         l.items.erase(l.items.begin(), l.items.begin() + static_cast<std::ptrdiff_t>(l.head));
         l.head = 0;
@@ -461,8 +478,8 @@ int SpawnPool::AvailableCount(const Template& t) const {
     const Prefab* p = t.IsValid() ? FindPrefab(t.recipe()) : nullptr;
     if (!p) return 0;
     int n = 0;
-    for (uint32_t i : p->free) {
-        const Instance& in = instances_[i];
+    for (const FreeEntry& f : p->free) {
+        const Instance& in = instances_[f.index];
         if (in.live && !in.spawned && in.object && !in.object->IsDestroyRequested()) ++n;
     }
     return n;

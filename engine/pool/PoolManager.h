@@ -87,13 +87,17 @@ private:
         bool spawned = false;
         bool live = false;  // slot in use
     };
+    struct FreeEntry {
+        uint32_t index;      // into instances_
+        GameObject* object;  // what it held when it came back: a fetch hint, never dereferenced
+    };
     struct Prefab {
         const TemplateRecipe* recipe = nullptr;
         bool poseKnown = false;
         Vector3 position{0.0f};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1.0f};
-        std::vector<uint32_t> free;  // indices into instances_, most recently returned last
+        std::vector<FreeEntry> free;  // most recently returned last
     };
     struct DelayedReturn {
         uint32_t instance;
