@@ -451,10 +451,11 @@ TEST_F(TweenTest, HeadlessACosmeticTweenChangedWhileUnseenEndsWhereItsPlainTwinD
         EXPECT_EQ(unseen.completedAt, plain.completedAt);
         EXPECT_EQ(unseen.endY, plain.endY);
         // Made plain, it moves from then on like its twin; otherwise it stays put until its end.
-        if (twist == Twist::MadePlain)
+        if (twist == Twist::MadePlain) {
             EXPECT_EQ(unseen.midY, plain.midY);
-        else if (twist != Twist::OwnerDestroyed)
+        } else if (twist != Twist::OwnerDestroyed) {
             EXPECT_EQ(unseen.midY, 0.0f);
+        }
         if (twist == Twist::OwnerDestroyed) {
             EXPECT_EQ(plain.completedAt, -1);
             EXPECT_FALSE(unseen.activeAfterDestroy);
