@@ -22,8 +22,9 @@
 // sync with half these margins. Grown leaves cost little elsewhere: a pair is made only while the
 // objects' own bounds overlap. Pairs are found again every step; a pair that was not found (its
 // bounds no longer overlap, or the filter now refuses it) leaves the pair cache at once, so the
-// narrow phase runs only for pairs that can touch. Each proxy knows its partners, so an object leaving the world (a pooled shot going back)
-// costs its own pairs, not a walk over every pair of the world.
+// narrow phase runs only for pairs that can touch. Each proxy knows its partners, so an object
+// leaving the world (a pooled shot going back) costs its own pairs, not a walk over every pair of
+// the world.
 //
 // A proxy that meets nothing (filter group and mask both 0: a body without solid colliders, which
 // only carries its triggers along) goes in no tree at all; it costs nothing per step and is in no

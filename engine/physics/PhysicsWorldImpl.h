@@ -53,6 +53,10 @@ inline Quaternion FromBt(const btQuaternion& q) {
 struct BodyRec;
 
 struct ColliderRec {
+    // From the physics allocator's chunks: the records lie in the order they were made, as the
+    // per-step sync walks them.
+    static void* operator new(size_t bytes) { return btAlignedAlloc(bytes, 16); }
+    static void operator delete(void* p) { btAlignedFree(p); }
     // The per-step sync reads these for every collider: they share the record's first cache line.
     const Transform* tf = nullptr;  // cached: the per-step scan touches every collider
     const GameObject* go = nullptr;
@@ -82,6 +86,8 @@ struct ColliderRec {
 };
 
 struct BodyRec {
+    static void* operator new(size_t bytes) { return btAlignedAlloc(bytes, 16); }
+    static void operator delete(void* p) { btAlignedFree(p); }
     Rigidbody* owner = nullptr;
     Transform* tf = nullptr;  // cached, as for colliders: the sync and write-back visit every body
     const GameObject* go = nullptr;

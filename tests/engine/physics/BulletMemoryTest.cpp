@@ -12,16 +12,20 @@ using namespace engine;
 
 TEST(BulletMemory, AGoneWorldsBlocksGoBackToTheHeapAndTheNextWorldStillSteps) {
     Engine::Reset();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         GameObject* go = GameObject::Create("crate");
         go->transform()->SetPosition(Vector3(static_cast<float>(i), 1.0f, 0.0f));
         go->AddComponent<BoxCollider>();
         go->AddComponent<Rigidbody>();
     }
     PhysicsWorld::Current().FixedStep(0.02f);
-    // Destroying the objects puts their Bullet blocks on the free lists; the reset hands them back.
+    const size_t held = detail::GetBulletMemoryStats().heldChunks;
+    // Destroying the objects puts their Bullet blocks on the free lists; the reset hands back
+    // every chunk they emptied. Only chunks shared with a long-lived block (an array that keeps
+    // its room between steps) may stay.
     Engine::Reset();
-    EXPECT_EQ(detail::GetBulletMemoryStats().pooledBlocks, 0u);
+    EXPECT_GT(held, 20u);
+    EXPECT_LT(detail::GetBulletMemoryStats().heldChunks, held / 4);
 
     GameObject* go = GameObject::Create("crate");
     go->transform()->SetPosition(Vector3(0.0f, 5.0f, 0.0f));
