@@ -343,6 +343,32 @@ void detail::DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     }
 }
 
+void detail::DynamicsWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (m_nonStaticRigidBodies.size() != before) body->setUserIndex2(before);
+}
+
+void detail::DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (m_nonStaticRigidBodies.size() != before) body->setUserIndex2(before);
+}
+
+void detail::DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    const int i = body->getUserIndex2();
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (i >= 0 && i <= last && m_nonStaticRigidBodies[i] == body) {
+        m_nonStaticRigidBodies.swap(i, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (i < last) m_nonStaticRigidBodies[i]->setUserIndex2(i);
+    } else {
+        m_nonStaticRigidBodies.remove(body);  // added before the index was kept, or static
+    }
+    body->setUserIndex2(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
     // Bullet's pass walks every collision object (thousands of unit colliders and triggers) to
     // find the kinematic bodies. Our bodies are never static, so every one of them, kinematic or

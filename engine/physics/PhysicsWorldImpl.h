@@ -175,6 +175,12 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // Each listed body keeps its place in the non-static list (user index 2), so leaving the
+    // world is not a search of that list; the list changes exactly as Bullet's own removal
+    // changes it (the last body takes the leaver's place).
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;

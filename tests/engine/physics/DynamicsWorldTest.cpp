@@ -2,6 +2,7 @@
 // integration, island batches) must give exactly what Bullet's passes give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -170,6 +171,39 @@ TEST(DynamicsWorldTest, BodiesThatMeetNothingFlyBitForBitAsInBulletsOwnWorld) {
         ASSERT_TRUE(SameBodies(plain, ours)) << "step " << step;
     }
     EXPECT_LT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.0f) << "the shots never fell";
+}
+
+TEST(DynamicsWorldTest, BodiesLeaveTheBodyListWithoutLosingOrRepeatingAny) {
+    Rig<DynamicsWorld> ours;
+    std::vector<btRigidBody*> left;
+    for (auto& b : ours.bodies)
+        if (!b->isStaticObject()) left.push_back(b.get());
+    engine::Random::InitState(11);
+    while (left.size() > 3) {
+        const size_t k =
+            static_cast<size_t>(engine::Random::Range(0, static_cast<int>(left.size())));
+        btRigidBody* gone = left[k];
+        for (auto& j : ours.joints)  // a body leaves with its joints
+            if (&j->getRigidBodyA() == gone || &j->getRigidBodyB() == gone)
+                ours.world.removeConstraint(j.get());
+        ours.world.removeRigidBody(gone);
+        left.erase(left.begin() + static_cast<long>(k));
+        const auto& list = ours.world.getNonStaticRigidBodies();
+        ASSERT_EQ(list.size(), static_cast<int>(left.size()));
+        for (btRigidBody* b : left) {
+            const int at = list.findLinearSearch(b);
+            ASSERT_LT(at, list.size()) << "a staying body left the list";
+            EXPECT_EQ(b->getUserIndex2(), at) << "a body's place in the list is out of date";
+        }
+        ours.world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    // The removed bodies go back in (the rig's destructor removes every body again).
+    for (auto& b : ours.bodies)
+        if (!b->isStaticObject() && b->getUserIndex2() < 0 &&
+            std::find(left.begin(), left.end(), b.get()) == left.end())
+            ours.world.addRigidBody(b.get());
+    EXPECT_EQ(ours.world.getNonStaticRigidBodies().size(),
+              static_cast<int>(ours.bodies.size()) - 1);  // every body but the ground
 }
 
 }  // namespace
