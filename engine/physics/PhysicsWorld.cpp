@@ -644,17 +644,20 @@ void PhysicsWorld::Impl::WriteBack() {
     // temporary buffer std::stable_sort allocates on every call.
     std::vector<WriteBackItem>& items = writeBack;
     items.clear();
+    bool sorted = true;  // usually: every moving body is a root (shots), already in order
     for (size_t i = 0; i < bodies.size(); ++i) {
         PrefetchBodies(i);
         BodyRec& b = *bodies[i];
         if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
         int depth = 0;
         for (const Transform* t = b.tf->parent(); t; t = t->parent()) ++depth;
+        if (!items.empty() && depth < items.back().depth) sorted = false;
         items.push_back({depth, static_cast<uint32_t>(items.size()), &b});
     }
-    std::sort(items.begin(), items.end(), [](const WriteBackItem& x, const WriteBackItem& y) {
-        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
-    });
+    if (!sorted)
+        std::sort(items.begin(), items.end(), [](const WriteBackItem& x, const WriteBackItem& y) {
+            return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+        });
     for (const WriteBackItem& it : items) {
         const btTransform& w = it.b->body->getWorldTransform();
         const Quaternion q = FromBt(w.getRotation());
