@@ -102,7 +102,8 @@ bool NPCBehaviour::AttackPrologue(bool carTimer) {
                              targetPosition, lookAtSpeed);
     }
     if (facing <= AttackerAngle) return false;
-    if (!TargetAI_T || !TargetAI_B) {
+    // `target` is still what TargetAI_T names: the turn destroys nothing.
+    if (!target || !TargetAI_B) {
         if (mover) mover->StopMovement();
         SetState(NPCStates::Search);
         return false;
