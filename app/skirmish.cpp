@@ -24,6 +24,7 @@
 #include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -91,7 +92,7 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
                 throw CLI::ValidationError("--frames", "needs a whole number >= 0");
             o.frames = static_cast<int>(n);
         },
-        "N", "stop after N frames (headless default: 600)");
+        "N", "stop after N presented frames (headless default: 600)");
     AddChecked(
         app, "--dt",
         [&o](const std::string& v) {
@@ -102,7 +103,9 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
                                            "needs a frame time in seconds, above 0 and at most 1");
             o.dt = static_cast<float>(dt);
         },
-        "SECONDS", "fixed frame time, 0 < SECONDS <= 1 (headless default: 1/60)");
+        "SECONDS",
+        "seconds each presented frame stands for, 0 < SECONDS <= 1 (headless default: 1/60; "
+        "windowed: the wall clock); the game always runs frames of 1/300 s");
     AddChecked(
         app, "--screenshot",
         [&o](const std::string& v) {
@@ -237,7 +240,7 @@ int RunPlay(const PlayOptions& o) {
     engine::SceneManager::LoadScene(o.scene);
 
     engine::RunOptions run;
-    run.fixedDeltaTime = o.dt;
+    run.presentSeconds = o.dt;
     run.screenshot = o.screenshot;
     run.frames = o.frames ? *o.frames : (windowed ? -1 : kHeadlessDemoFrames);
     const bool demo = o.scene == game::kDemoSceneName;
@@ -278,9 +281,10 @@ int RunPlay(const PlayOptions& o) {
     if (!windowed) {
         const float dt = o.dt > 0.0f ? o.dt : 1.0f / 60.0f;
         std::printf(
-            "Headless run: %d frames of %.4f s (%.2f s of game time), scene '%s', seed %u, %zu "
-            "objects.\n",
-            engine::Time::frameCount, dt, engine::Time::time,
+            "Headless run: %lld presented frames of %.4f s, %d game frames of 1/%d s (%.2f s of "
+            "game time), scene '%s', seed %u, %zu objects.\n",
+            engine::Application::presentStats().presentedFrames, dt, engine::Time::frameCount,
+            engine::FrameClock::kFramesPerSecond, engine::Time::time,
             engine::SceneManager::GetActiveScene().name.c_str(), o.seed,
             engine::Engine::Get().ObjectCount());
         if (demo)

@@ -85,6 +85,7 @@ constexpr StepSyntax kSteps[] = {
     {"hold", Kind::Hold, "hold KEY SECONDS"},
     {"expect", Kind::Expect, "expect NAME TEXT..."},
     {"print", Kind::Print, "print NAME"},
+    {"print-time", Kind::PrintTime, "print-time"},
     {"expect-active", Kind::ExpectActive, "expect-active NAME"},
     {"expect-scene", Kind::ExpectScene, "expect-scene NAME"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
@@ -106,6 +107,9 @@ std::string ParseArguments(const std::vector<Word>& w, std::string_view line, Sc
             s.seconds = ScriptPlayer::kDefaultWaitUntilSeconds;
             if (args == 2 && !ToSeconds(w[2].text, s.seconds))
                 return "needs a timeout in seconds >= 0";
+            return {};
+        case Kind::PrintTime:
+            if (!exactly(0)) return "takes no arguments";
             return {};
         case Kind::Click:
         case Kind::Print:
@@ -323,6 +327,8 @@ void ScriptPlayer::BeforeFrame() {
     }
     current_ = nullptr;
     if (screenshot_) {
+        // The picture is taken when the next presented frame is drawn, a few game frames on.
+        if (engine::RenderSystem::Get().screenshotPending()) return;
         const ScriptStep& shot = *screenshot_;
         screenshot_ = nullptr;
         if (!engine::RenderSystem::Get().lastScreenshotWritten()) {
@@ -477,6 +483,13 @@ bool ScriptPlayer::Start(const ScriptStep& s) {
             out_ << s.name << ": " << *text << std::endl;
             return true;
         }
+        case Kind::PrintTime: {
+            char line[96];
+            std::snprintf(line, sizeof line, "time: game frame %d, %.4f s of game time",
+                          engine::Time::frameCount, engine::Time::time);
+            out_ << line << std::endl;
+            return true;
+        }
         case Kind::ExpectActive: {
             engine::GameObject* go = FindAny(s.name);
             if (!go) {
@@ -504,10 +517,9 @@ bool ScriptPlayer::Start(const ScriptStep& s) {
                      << " skipped" << std::endl;
                 return true;
             }
-            // Drawn at the end of the next frame; the following step waits for it.
+            // Taken when the next presented frame is drawn; the following step waits for it.
             engine::RenderSystem::Get().CaptureScreenshot(s.name);
             screenshot_ = &s;
-            actions_.push_back({});
             actions_.push_back({});
             return true;
         case Kind::Quit:

@@ -6,7 +6,7 @@
 // as they would see a real press.
 //
 // One step a line, "#" at the start of a line or after a blank starts a comment:
-//   wait SECONDS                 unscaled seconds
+//   wait SECONDS                 unscaled seconds (game frames of 1/300 s; a pause counts)
 //   wait-until NAME [TIMEOUT]    until the object NAME is active in the hierarchy (default 60 s)
 //   click NAME                   press and release on the centre of the widget NAME
 //   cell A|B INDEX               press and release on cell INDEX of team A's or B's grid
@@ -15,6 +15,7 @@
 //   hold KEY SECONDS             keep KEY down for SECONDS, then release
 //   expect NAME TEXT...          the text of label NAME equals TEXT (rest of the line)
 //   print NAME                   prints "NAME: TEXT" on standard output
+//   print-time                   prints the game frame and the game time so far
 //   expect-active NAME           the object NAME is active in the hierarchy
 //   expect-scene NAME            the active scene is NAME
 //   screenshot FILE              windowed only; headless it logs that it skipped it
@@ -56,6 +57,7 @@ struct ScriptStep {
         Hold,
         Expect,
         Print,
+        PrintTime,
         ExpectActive,
         ExpectScene,
         Screenshot,

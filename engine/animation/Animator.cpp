@@ -189,7 +189,7 @@ void AnimationService::Remove(Animator* a) {
 }
 
 bool AnimationService::PosesSeen() const {
-    return PoseEveryFrame || !Engine::Get().Settings().Headless;
+    return PoseEveryFrame || Engine::Get().DrawsThisFrame();
 }
 
 namespace {

@@ -153,8 +153,9 @@ private:
 
 // Advances every enabled animator once per frame, after the frame's OnUpdate calls, split across
 // the engine's workers (engine/core/Parallel.h): an advance touches only its own animator and rig.
-// Poses are written in the same pass where they are seen (a window: the engine is not headless)
-// or when PoseEveryFrame asks for it; headless they wait for a reader (Animator::SyncPose).
+// Poses are written in the same pass only in a frame that will be drawn (a window runs several
+// game frames per presented frame and draws the last) or when PoseEveryFrame asks for it;
+// otherwise they wait for a reader (Animator::SyncPose) or the next drawn frame.
 class AnimationService : public EngineService {
 public:
     // A task costs about as much to hand out as posing a few hundred rigs, so small battles stay
@@ -168,7 +169,7 @@ public:
 
     int ActiveCount() const { return static_cast<int>(animators_.size()); }
     // Write every pose every frame even headless (a tool that inspects every bone, a comparison of
-    // both ways). Off: poses are written every frame only when the engine draws.
+    // both ways). Off: poses are written only in frames that are drawn.
     bool PoseEveryFrame = false;
     // Whether this frame's advances write their poses.
     bool PosesSeen() const;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 
 #include "engine/core/Debug.h"
 #include "engine/core/EngineAccess.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Parallel.h"
@@ -58,6 +60,7 @@ void Engine::Reset(EngineSettings settings) {
     ReleaseFreeMemory();
     e.settings_ = settings;
     Time::ResetForTests();
+    FrameClock::Main().Reset();
     gGameTime = gRealTime = gFixedAccumulator = 0.0;
 }
 
@@ -303,6 +306,8 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroySceneObjects() {
+    // A new scene starts at real time, whatever speed or pause the old one was left in.
+    FrameClock::Main().Reset();
     ForEachService("OnSceneUnloaded", [](EngineService* s) { s->OnSceneUnloaded(); });
     std::vector<GameObject*> roots = roots_;
     for (GameObject* go : roots)
@@ -322,8 +327,9 @@ void Engine::RunSeconds(float seconds, float dt) {
     while (gRealTime < end) Frame(dt);
 }
 
-void Engine::Frame(float unscaledDt) {
+void Engine::Frame(float unscaledDt, bool draw) {
     if (unscaledDt < 0.0f) unscaledDt = 0.0f;
+    drawsThisFrame_ = draw && !settings_.Headless;
     double counted = std::min(unscaledDt, Time::maximumDeltaTime);
     double scaled = counted * std::max(0.0f, Time::timeScale);
     gGameTime += scaled;
@@ -352,12 +358,41 @@ void Engine::Frame(float unscaledDt) {
             [](Behaviour* b) { b->OnLateUpdate(); });
     ForEachService("LateUpdate", [](EngineService* s) { s->LateUpdate(); });
     // 7. Render.
-    if (!settings_.Headless) ForEachService("Render", [](EngineService* s) { s->Render(); });
+    if (drawsThisFrame_) RenderPhase();
+    drawsThisFrame_ = false;
     // 8. End of frame.
     ProcessDestroys();
     ForEachService("EndFrame", [](EngineService* s) { s->EndFrame(); });
     ProcessDestroys();
     CompactLists();
+}
+
+void Engine::HeldFrame(float realSeconds, bool draw) {
+    gRealTime += std::max(0.0f, realSeconds);
+    Time::unscaledDeltaTime = std::max(0.0f, realSeconds);
+    Time::deltaTime = 0.0f;
+    Time::unscaledTime = static_cast<float>(gRealTime);
+    Time::realtimeSinceStartup = Time::unscaledTime;
+    ForEachService("BeginFrame", [](EngineService* s) { s->BeginFrame(); });
+    if (draw && !settings_.Headless) Redraw();
+    ProcessDestroys();
+    ForEachService("EndFrame", [](EngineService* s) { s->EndFrame(); });
+    ProcessDestroys();
+    CompactLists();
+}
+
+void Engine::Redraw() {
+    if (settings_.Headless) return;
+    drawsThisFrame_ = true;
+    RenderPhase();
+    drawsThisFrame_ = false;
+}
+
+void Engine::RenderPhase() {
+    const auto start = std::chrono::steady_clock::now();
+    ForEachService("Render", [](EngineService* s) { s->Render(); });
+    lastRenderSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 template <class Call>

@@ -9,7 +9,8 @@
 //   4. OnUpdate of all, then services: Update;
 //   5. timed routines and delayed calls that are due resume;
 //   6. OnLateUpdate of all, then services: LateUpdate (tweens advance);
-//   7. services: Render (skipped when headless);
+//   7. services: Render (skipped when headless, and in the game frames a presented frame runs
+//      before its last one);
 //   8. end of frame: destroy requests take effect (OnDisable, OnDestroy, references read empty),
 //      then services: EndFrame (scene loads take effect).
 // Hooks run in creation order. An exception thrown out of a hook, a routine step or a delayed call
@@ -66,8 +67,25 @@ public:
 
     const EngineSettings& Settings() const { return settings_; }
 
-    // Runs one frame whose unscaled duration is `unscaledDt` seconds.
-    void Frame(float unscaledDt);
+    // Runs one frame whose unscaled duration is `unscaledDt` seconds, drawn (unless headless).
+    void Frame(float unscaledDt) { Frame(unscaledDt, true); }
+    // Runs one frame; its render phase runs only when `draw` is set (and the engine is not
+    // headless). The application loop runs several game frames per presented frame and draws
+    // only the last: what is drawn never changes what happens.
+    void Frame(float unscaledDt, bool draw);
+    // A presented frame while the game is stopped (paused or held): input is read and the
+    // interface answers it (its clicks call their actions), destroy requests and scene loads take
+    // effect, and the image is drawn when `draw` is set. No game time passes and no hook, routine
+    // or fixed step runs; real time moves on by `realSeconds` (a pop-up's real-time wait counts
+    // the pause).
+    void HeldFrame(float realSeconds, bool draw);
+    // Draws the last frame again (a display faster than the game's frames): the render phase only.
+    void Redraw();
+    // Whether the frame now running will be drawn: services that prepare what is drawn (poses)
+    // do that work only then.
+    bool DrawsThisFrame() const { return drawsThisFrame_; }
+    // Wall seconds the last render phase took (building what is drawn and handing it over).
+    double LastRenderSeconds() const { return lastRenderSeconds_; }
     // Headless runner: `frames` frames of `dt` each.
     void RunFrames(int frames, float dt);
     // Runs frames of `dt` until `seconds` of unscaled time have passed.
@@ -187,6 +205,9 @@ private:
     int building_ = 0;  // > 0 while a template builds: OnCreate waits for the whole hierarchy
     std::vector<Ref<Component>> pendingCreate_;
     bool inRoutinePhase_ = false;
+    bool drawsThisFrame_ = false;
+    double lastRenderSeconds_ = 0.0;
+    void RenderPhase();
 };
 
 }  // namespace engine

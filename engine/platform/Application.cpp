@@ -15,10 +15,12 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
+#include "engine/ui/DebugOverlay.h"
 #include "engine/ui/UiSystem.h"
 
 #if __has_include("engine/input/InputSdl.h")
@@ -150,59 +152,167 @@ bool Application::Start(const StartOptions& options) {
     return !app.headless;
 }
 
-int Application::Run(const RunOptions& options) {
-    AppState& app = App();
-    const float fixedDt = options.fixedDeltaTime > 0.0f ? options.fixedDeltaTime
-                          : app.headless                ? 1.0f / 60.0f
-                                                        : 0.0f;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The state of a run between presented frames.
+struct RunState {
+    RunOptions options;
+    float presentSeconds = 0.0f;  // fixed seconds per presented frame; 0 = the wall clock
+    Clock::time_point last;
+    int presented = 0;
+    int engineFrames = 0;  // game and held frames, the scripted player's count
     bool captured = false;
-    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (options.beforeFrame) options.beforeFrame(frame);
-        if (app.window) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) HandleEvent(e);
+    bool over = false;
+    PresentStats stats;
+};
+
+RunState& CurrentRun() {
+    static RunState r;
+    return r;
+}
+
+// Caps the presented frame rate where vsync does not (windowed only: headless runs as fast as it
+// can, its time is simulated).
+void Pace(Clock::time_point frameStart) {
+    AppState& app = App();
+    if (!app.window || (Time::vSyncCount > 0 && app.window->swapInterval() > 0)) return;
+    int cap = Time::targetFrameRate;
+    if (cap <= 0 && Time::vSyncCount > 0) cap = 60;  // vsync asked for but unavailable
+    if (!Screen::drawable()) cap = 10;               // minimised: idle gently
+    if (cap > 0)
+        std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / cap));
+}
+
+void ReportToOverlay(float seconds, int gameFrames) {
+    const FrameClock& clock = FrameClock::Main();
+    DebugOverlay::PresentedFrame p;
+    p.Seconds = seconds;
+    p.GameFrames = gameFrames;
+    p.Speed = clock.Speed();
+    p.GameToWall = static_cast<float>(clock.GameToWallRatio());
+    p.Stopped = clock.Stopped();
+    p.FallingBehind = clock.FallingBehind();
+    DebugOverlay::SetPresentedFrame(p);
+}
+
+}  // namespace
+
+void Application::BeginRun(const RunOptions& options) {
+    RunState& r = CurrentRun();
+    r = RunState{};
+    r.options = options;
+    r.presentSeconds = options.presentSeconds > 0.0f ? options.presentSeconds
+                       : App().headless              ? 1.0f / 60.0f
+                                                     : 0.0f;
+    r.last = Clock::now();
+}
+
+bool Application::PresentFrame() {
+    AppState& app = App();
+    RunState& r = CurrentRun();
+    const RunOptions& o = r.options;
+    if (r.over || (o.frames >= 0 && r.presented >= o.frames)) return false;
+    if (app.window) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+    }
+    if (app.quitting) {
+        // Quit before the frame count ran out: the screenshot shows the last frame.
+        if (!o.screenshot.empty() && !r.captured) {
+            RenderSystem::Get().CaptureScreenshot(o.screenshot);
+            Engine::Get().Redraw();
+            Engine::Get().HeldFrame(0.0f, false);  // no GPU: says the screenshot was not taken
         }
-        if (app.quitting) {
-            // Quit before the frame count ran out: the screenshot shows one last frame.
-            if (!options.screenshot.empty() && !captured) {
-                RenderSystem::Get().CaptureScreenshot(options.screenshot);
-                Engine::Get().Frame(fixedDt > 0.0f ? fixedDt : 1.0f / 60.0f);
+        r.over = true;
+        return false;
+    }
+    ReapChildren();
+
+    const auto frameStart = Clock::now();
+    double elapsed = r.presentSeconds;
+    if (elapsed <= 0.0) elapsed = std::chrono::duration<double>(frameStart - r.last).count();
+    r.last = frameStart;
+
+    const bool lastFrame = o.frames >= 0 && r.presented == o.frames - 1;
+    if (lastFrame && !o.screenshot.empty()) {
+        RenderSystem::Get().CaptureScreenshot(o.screenshot);
+        r.captured = true;
+    }
+    if (app.window) app.window->SetSwapInterval(Time::vSyncCount > 0 ? Time::vSyncCount : 0);
+
+    Engine& engine = Engine::Get();
+    FrameClock& clock = FrameClock::Main();
+    const int due = clock.Advance(elapsed);
+    int ran = 0;
+    double drawSeconds = 0.0;
+    const auto gameStart = Clock::now();
+    if (clock.Stopped()) {
+        if (o.beforeFrame) o.beforeFrame(r.engineFrames);
+        ++r.engineFrames;
+        const auto drawStart = Clock::now();
+        engine.HeldFrame(static_cast<float>(std::min(elapsed, FrameClock::kMaxCatchUpSeconds)),
+                         true);
+        drawSeconds = std::chrono::duration<double>(Clock::now() - drawStart).count();
+    } else if (due == 0) {
+        const auto drawStart = Clock::now();
+        engine.Redraw();
+        drawSeconds = std::chrono::duration<double>(Clock::now() - drawStart).count();
+    } else {
+        for (int i = 0; i < due; ++i) {
+            if (o.beforeFrame) o.beforeFrame(r.engineFrames);
+            if (app.quitting) {  // asked for before this frame: it does not run
+                if (ran > 0) engine.Redraw();
+                break;
             }
-            break;
-        }
-        ReapChildren();
-
-        const auto frameStart = Clock::now();
-        float dt = fixedDt;
-        if (dt <= 0.0f) dt = std::chrono::duration<float>(frameStart - last).count();
-        last = frameStart;
-
-        const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
-        if (lastFrame && !options.screenshot.empty()) {
-            RenderSystem::Get().CaptureScreenshot(options.screenshot);
-            captured = true;
-        }
-        if (app.window) app.window->SetSwapInterval(Time::vSyncCount > 0 ? Time::vSyncCount : 0);
-        Engine::Get().Frame(dt);
-        if (app.window && Screen::drawable()) app.window->Swap();
-
-        // Pace: vsync does it when on; otherwise honour the frame-rate cap (windowed only: headless
-        // runs as fast as it can, its time is simulated).
-        if (app.window && (Time::vSyncCount <= 0 || app.window->swapInterval() <= 0)) {
-            int cap = Time::targetFrameRate;
-            if (cap <= 0 && Time::vSyncCount > 0) cap = 60;  // vsync asked for but unavailable
-            if (!Screen::drawable()) cap = 10;               // minimised: idle gently
-            if (cap > 0) {
-                const auto until = frameStart + std::chrono::duration<double>(1.0 / cap);
-                std::this_thread::sleep_until(until);
+            ++r.engineFrames;
+            // A script or a button may pause mid-way: the rest of this presented frame's game
+            // frames wait (an unpaused clock hands them out again).
+            const bool last = i == due - 1 || app.quitting;
+            engine.Frame(static_cast<float>(FrameClock::kFrameSeconds), last);
+            ++ran;
+            if (o.afterFrame && !o.afterFrame()) r.over = true;
+            if (r.over || app.quitting || clock.Stopped()) {
+                if (!last) engine.Redraw();
+                break;
             }
         }
     }
+    if (ran > 0 && !app.headless) drawSeconds = engine.LastRenderSeconds();
+    const double gameSeconds =
+        std::chrono::duration<double>(Clock::now() - gameStart).count() - drawSeconds;
+    ReportToOverlay(static_cast<float>(elapsed), ran);
+
+    const auto swapStart = Clock::now();
+    if (app.window && Screen::drawable()) app.window->Swap();
+    drawSeconds += std::chrono::duration<double>(Clock::now() - swapStart).count();
+
+    ++r.presented;
+    r.stats.presentedFrames = r.presented;
+    r.stats.gameFrames += ran;
+    r.stats.gameFramesLastPresented = ran;
+    r.stats.drawSeconds = drawSeconds;
+    r.stats.gameSeconds = gameSeconds;
+    Pace(frameStart);
+    return !r.over && (o.frames < 0 || r.presented < o.frames);
+}
+
+int Application::EndRun() {
     Engine::Get().SendApplicationQuit();
     ReapChildren();
     return 0;
+}
+
+int Application::Run(const RunOptions& options) {
+    BeginRun(options);
+    while (PresentFrame()) {
+    }
+    return EndRun();
+}
+
+const PresentStats& Application::presentStats() {
+    return CurrentRun().stats;
 }
 
 void Application::Shutdown() {

@@ -1,9 +1,13 @@
 // Application: the program around the game. It opens the window (SDL2 + OpenGL, 1280 x 720,
-// resizable, high-DPI aware), runs the frame loop, pumps window and input events, paces frames
-// (vertical sync when Time::vSyncCount > 0, else a cap of Time::targetFrameRate), and tells
-// behaviours about pause, resume and quit. Without a display it runs headless instead, with one
-// warning. It also answers the platform questions the game asks: which platform, is the internet
-// reachable, open an address in the browser.
+// resizable, high-DPI aware), runs the frame loop, pumps window and input events, paces presented
+// frames (vertical sync when Time::vSyncCount > 0, else a cap of Time::targetFrameRate), and tells
+// behaviours about pause, resume and quit.
+//
+// The loop separates the game's frames from the display's: every game frame is 1/300 s of game
+// time, and each presented frame runs as many of them as the wall clock asks (FrameClock), then
+// draws the newest. Input read at a presented frame reaches the first game frame after it. Without
+// a display it runs headless instead, with one warning. It also answers the platform questions the
+// game asks: which platform, is the internet reachable, open an address in the browser.
 //
 // Refuses: opening anything but http(s) addresses (or mailto:), and ever going through a shell:
 // the browser is started as `xdg-open <address>` with the address as one argument.
@@ -39,12 +43,28 @@ struct StartOptions {
     WindowDesc window;
 };
 
+// The loop presents frames; for each it runs as many game frames of FrameClock::kFrameSeconds
+// as the time since the last presented frame asks for (FrameClock), then draws the last one.
 struct RunOptions {
-    int frames = -1;           // stop after this many frames (-1 = until quit)
-    float fixedDeltaTime = 0;  // s per frame; 0 = wall clock windowed, 1/60 headless
-    std::string screenshot;    // PNG of the last frame drawn ("" = none)
-    // Called once before each frame, before events are read (scripted demos, tools).
+    int frames = -1;  // presented frames to run (-1 = until quit)
+    // Seconds a presented frame stands for: 0 = the wall clock windowed, 1/60 headless. A fixed
+    // value makes a windowed run repeat exactly as a headless one.
+    float presentSeconds = 0;
+    std::string screenshot;  // PNG of the last presented frame ("" = none)
+    // Called before each engine frame, game frame or held frame (scripted players, demos), with
+    // the number of engine frames run before it.
     std::function<void(int frameIndex)> beforeFrame;
+    // Called after each game frame; returning false ends the run there (a battle that is over).
+    std::function<bool()> afterFrame;
+};
+
+// What the last presented frame did (benchmarks, the overlay, tests).
+struct PresentStats {
+    long long presentedFrames = 0;
+    long long gameFrames = 0;         // in all
+    int gameFramesLastPresented = 0;  // run for the last presented frame
+    double drawSeconds = 0;           // CPU time of the last frame's render phase and swap
+    double gameSeconds = 0;           // CPU time of the last presented frame's game frames
 };
 
 class Application {
@@ -52,9 +72,17 @@ public:
     // Opens the window (unless headless or there is no display) and resets the engine for it.
     // Returns true with a window, false when running headless.
     static bool Start(const StartOptions& options);
-    // Runs frames until Quit(), the window closes or `frames` have run. Sends
-    // OnApplicationQuit to behaviours at the end. Returns the process exit code.
+    // Runs presented frames until Quit(), the window closes, `frames` have been presented or
+    // afterFrame says stop. Sends OnApplicationQuit to behaviours at the end. Returns the process
+    // exit code.
     static int Run(const RunOptions& options);
+    // One presented frame of a run begun with BeginRun: events, the game frames due (or a held
+    // frame while the game is stopped), the draw and the swap. False once the run is over (then
+    // EndRun). A browser's main loop calls this once per animation frame; Run loops over it.
+    static void BeginRun(const RunOptions& options);
+    static bool PresentFrame();
+    static int EndRun();
+    static const PresentStats& presentStats();
     // Closes the window (after Run).
     static void Shutdown();
 

@@ -227,6 +227,13 @@ void RenderSystem::OnSceneUnloaded() {
 
 void RenderSystem::Render() {
     RenderNow();
+    // A screenshot shows the frame just drawn, overlays included; the next draw starts afresh.
+    if (!pendingScreenshot_.empty() && frameDrawnOnGpu_) {
+        WriteScreenshot();
+        pendingScreenshot_.clear();
+    }
+    overlays_.clear();
+    frameDrawnOnGpu_ = false;
 }
 
 void RenderSystem::RenderNow() {
@@ -271,20 +278,18 @@ void RenderSystem::RenderNow() {
 }
 
 void RenderSystem::EndFrame() {
-    if (!pendingScreenshot_.empty()) {
-        if (frameDrawnOnGpu_) {
-            WriteScreenshot();
-        } else {
-            Debug::LogWarning("Screenshot '" + pendingScreenshot_ +
-                              "' not written: there is no GPU context (run with a display, or "
-                              "under xvfb-run).");
-            lastScreenshotOk_ = false;
-        }
+    // With a GPU the screenshot waits for the next frame that is drawn (a window runs several
+    // game frames per presented frame); without one it can never be taken.
+    if (!pendingScreenshot_.empty() && !gGpuBackend) {
+        Debug::LogWarning("Screenshot '" + pendingScreenshot_ +
+                          "' not written: there is no GPU context (run with a display, or "
+                          "under xvfb-run).");
+        lastScreenshotOk_ = false;
         pendingScreenshot_.clear();
     }
     if (!gGpuBackend) detail::TakeGpuReleases();  // nothing on a GPU to free
+    // Overlays submitted in a frame that is not drawn are stale by the next one that is.
     overlays_.clear();
-    frameDrawnOnGpu_ = false;
 }
 
 void RenderSystem::WriteScreenshot() {

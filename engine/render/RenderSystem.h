@@ -47,9 +47,12 @@ public:
     // valid until this frame's render phase; the queue empties at the end of every frame.
     void SubmitOverlay(const ImDrawData* drawData);
 
-    // Writes a PNG of the next frame drawn (3-D and overlays) at the end of that frame. Without a
-    // GPU context nothing can be captured: one warning, no file.
+    // Writes a PNG of the next frame drawn (3-D and overlays) once it is drawn (a window draws
+    // the last game frame of each presented frame). Without a GPU context nothing can be
+    // captured: one warning at the end of the frame, no file.
     void CaptureScreenshot(std::string path);
+    // A capture is asked for and waits for the next frame that is drawn.
+    bool screenshotPending() const { return !pendingScreenshot_.empty(); }
     // Result of the last capture: true when the file was written.
     bool lastScreenshotWritten() const { return lastScreenshotOk_; }
 

@@ -256,7 +256,9 @@ namespace {
 
 struct OverlayState {
     std::map<std::string, std::function<long long()>> counters;
-    float smoothedDt = 0.0f;
+    float smoothedDt = 0.0f;  // presented frames, wall seconds
+    DebugOverlay::PresentedFrame presented;
+    bool presentedKnown = false;  // the application loop reported a presented frame
 };
 
 OverlayState& Overlay() {
@@ -296,6 +298,13 @@ std::string DebugOverlay::Describe() {
     std::snprintf(line, sizeof line, "Frame %.1f ms (%.0f fps)", ms,
                   ms > 0.0f ? 1000.0f / ms : 0.0f);
     std::string out = line;
+    if (s.presentedKnown) {
+        const DebugOverlay::PresentedFrame& p = s.presented;
+        const char* state = p.Stopped ? "  paused" : p.FallingBehind ? "  slowed down" : "";
+        std::snprintf(line, sizeof line, "\nGame %.2fx wall at speed %gx (%d game frames)%s",
+                      p.GameToWall, p.Speed, p.GameFrames, state);
+        out += line;
+    }
     Engine& e = Engine::Get();
     out += "\nObjects " + std::to_string(e.ObjectCount()) + "  Behaviours " +
            std::to_string(e.BehaviourCount());
@@ -325,13 +334,26 @@ UiDrawSystem& UiDrawSystem::Get() {
 }
 
 void UiDrawSystem::LateUpdate() {
-    OverlayState& o = Overlay();
-    float dt = Time::unscaledDeltaTime;
-    o.smoothedDt = o.smoothedDt <= 0.0f ? dt : o.smoothedDt + (dt - o.smoothedDt) * 0.1f;
-    if (Engine::Get().Settings().Headless && !drawHeadless) return;
+    // Headless there is no render phase: tests of what is drawn build here, every frame.
+    if (Engine::Get().Settings().Headless && drawHeadless) Submit();
+}
+
+void UiDrawSystem::Render() {
+    Submit();
+}
+
+void UiDrawSystem::Submit() {
     if (!Screen::drawable()) return;
     const ImDrawData* data = Build();
     if (data) RenderSystem::Get().SubmitOverlay(data);
+}
+
+void DebugOverlay::SetPresentedFrame(const PresentedFrame& frame) {
+    OverlayState& o = Overlay();
+    const float dt = frame.Seconds;
+    o.smoothedDt = o.smoothedDt <= 0.0f ? dt : o.smoothedDt + (dt - o.smoothedDt) * 0.1f;
+    o.presented = frame;
+    o.presentedKnown = true;
 }
 
 const ImDrawData* UiDrawSystem::Build() {

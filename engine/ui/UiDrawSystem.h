@@ -1,5 +1,5 @@
-// UiDrawSystem: draws every canvas (and the F1 overlay) into Dear ImGui draw lists after the
-// frame's late updates and tweens, and hands them to the renderer, which puts them over the 3-D
+// UiDrawSystem: draws every canvas (and the F1 overlay) into Dear ImGui draw lists once per
+// presented frame, in the render phase just before the renderer, which puts them over the 3-D
 // image. No ImGui window is ever opened: canvases go to the background draw list, the overlay to
 // the foreground one. Headless runs skip drawing unless drawHeadless is set (tests of what is
 // drawn). Cost: about 2 us per drawn widget plus one ImGui frame (~20 us).
@@ -20,8 +20,9 @@ class Graphic;
 class UiDrawSystem final : public EngineService {
 public:
     UiDrawSystem();
-    int Order() const override { return 900; }  // late update: after tweens (Order 0)
+    int Order() const override { return 900; }  // render: before the renderer (1000)
     void LateUpdate() override;
+    void Render() override;
 
     static UiDrawSystem& Get();
 
@@ -40,6 +41,7 @@ public:
     bool drawHeadless = false;
 
 private:
+    void Submit();
     Stats stats_;
     std::vector<std::pair<const Graphic*, Color>> tints_;  // scratch of Build
 };

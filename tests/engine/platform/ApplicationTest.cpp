@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,20 +111,54 @@ TEST_F(ApplicationTest, FocusLossAndMinimiseAreOnePause) {
     EXPECT_FALSE(Application::isPaused());
 }
 
+// Headless, a presented frame stands for 1/60 s: five game frames of 1/300 s each. A quit asked
+// for before a game frame ends the run there, mid-way through a presented frame.
 TEST_F(ApplicationTest, HeadlessRunStepsFixedFramesAndEndsWithQuit) {
     std::vector<std::string> log;
     GameObject::Create("L")->AddComponent<Listener>()->Log = &log;
     RunOptions run;
     run.frames = 30;
     run.beforeFrame = [](int frame) {
-        if (frame == 20) Application::Quit();
+        if (frame == 22) Application::Quit();
     };
     EXPECT_EQ(Application::Run(run), 0);
-    EXPECT_EQ(Time::frameCount, 20);  // quit stops before frame 20 runs
-    EXPECT_NEAR(Time::unscaledTime, 20.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(Time::frameCount, 22);
+    EXPECT_EQ(Application::presentStats().presentedFrames, 5);
+    EXPECT_NEAR(Time::unscaledTime, 22.0f / 300.0f, 1e-5f);
+    EXPECT_NEAR(Time::deltaTime, 1.0f / 300.0f, 1e-7f);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "quit");
     EXPECT_TRUE(Application::isHeadless());
+}
+
+// Whatever a presented frame stands for, the game runs the same frames of 1/300 s: the same
+// count for the same span of time, and afterFrame sees each one.
+TEST_F(ApplicationTest, EveryPresentedFrameLengthRunsTheSameGameFrames) {
+    for (float present : {1.0f / 300.0f, 1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.05f}) {
+        Engine::Reset();
+        RunOptions run;
+        run.presentSeconds = present;
+        run.frames = static_cast<int>(std::lround(3.0f / present));  // 3 s
+        long long seen = 0;
+        run.afterFrame = [&seen] {
+            ++seen;
+            EXPECT_NEAR(Time::unscaledDeltaTime, 1.0f / 300.0f, 1e-7f);
+            return true;
+        };
+        Application::Run(run);
+        EXPECT_EQ(Time::frameCount, 900) << present;
+        EXPECT_EQ(seen, 900) << present;
+    }
+}
+
+// afterFrame ends a run at the game frame it says so, not at the end of the presented frame.
+TEST_F(ApplicationTest, AfterFrameEndsTheRunAtItsGameFrame) {
+    RunOptions run;
+    run.presentSeconds = 0.1f;  // 30 game frames a presented frame
+    run.afterFrame = [] { return Time::frameCount < 47; };
+    Application::Run(run);
+    EXPECT_EQ(Time::frameCount, 47);
+    EXPECT_EQ(Application::presentStats().presentedFrames, 2);
 }
 
 }  // namespace

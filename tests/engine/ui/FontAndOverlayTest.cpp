@@ -56,8 +56,19 @@ TEST(DebugOverlayTest, F1TogglesItAndItShowsTheCounters) {
     Input::Play(ScriptedInput().Key(0.0f, KeyCode::F1));
     Engine::Get().RunFrames(3, 0.02f);
     EXPECT_TRUE(DebugOverlay::visible());
+    // The application loop reports each presented frame: its wall time and what the clock did.
+    DebugOverlay::PresentedFrame presented;
+    presented.Seconds = 0.02f;
+    presented.GameFrames = 6;
+    presented.Speed = 2.0f;
+    presented.GameToWall = 1.5f;
+    presented.FallingBehind = true;
+    DebugOverlay::SetPresentedFrame(presented);
     std::string text = DebugOverlay::Describe();
     EXPECT_NE(text.find("Frame 20.0 ms (50 fps)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Game 1.50x wall at speed 2x (6 game frames)  slowed down"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("Objects "), std::string::npos);
     EXPECT_NE(text.find("Units 42"), std::string::npos);
     Input::Play(ScriptedInput().Key(0.0f, KeyCode::F1));
