@@ -16,6 +16,7 @@
 #include "content/AppServices.h"
 #include "content/BalanceCommand.h"
 #include "content/BattleCommand.h"
+#include "content/BattleSpeedBar.h"
 #include "content/DemoScene.h"
 #include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
@@ -237,6 +238,7 @@ int RunPlay(const PlayOptions& o) {
     engine::Random::InitState(o.seed);
     game::CreateDemoServices();
     game::CreateAppServices();
+    engine::Engine::Get().Service<game::BattleSpeedKeys>();
     engine::SceneManager::LoadScene(o.scene);
 
     engine::RunOptions run;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "content/BattleSpeedBar.h"
 #include "content/GamePlayScene.h"
 #include "content/SettingsPanel.h"
 #include "engine/core/Transform.h"
@@ -143,6 +144,7 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
                             {{40, -20}, {120, 50}, {0, 1}}, SideColour(true));
     m->CurrentTeamB = Label(fighting->transform(), "CurrentTeamB", "0", 34,
                             {{-140, -20}, {120, 50}, {1, 1}}, SideColour(false));
+    BuildBattleSpeedBar(fighting->transform());
 
     // Result panels, shown a second after the last death.
     engine::GameObject* complete = Box(root, "BattleCompleted", {0, 90}, {720, 300}, kPanel);

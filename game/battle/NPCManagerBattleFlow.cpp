@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -49,6 +50,7 @@ void NPCManager::OnStart() {
     GameManager& gm = GameManager::Instance();
     if (!forMainMenu) {
         gm.BattleStarted = false;
+        gm.BattleOver = false;
         if (GridA && GridB) {
             GenerateGrid(ParentA.Get(), TeamAM1, TeamAM2);
             GenerateGrid(ParentB.Get(), TeamAM1, TeamAM2);
@@ -99,6 +101,7 @@ void NPCManager::StartBattle() {
         if (machine) machine->StartBattle();
     GameManager& gm = GameManager::Instance();
     gm.BattleStarted = true;
+    gm.BattleOver = false;
     if (engine::AudioSource* calm = NormalGameplay.Get()) calm->Stop();
     if (engine::AudioSource* fight = FightGameplay.Get()) fight->Play();
     SetShown(GridA, false);
@@ -180,6 +183,11 @@ void NPCManager::EndBattle(NPCBehaviour* unit) {
     if (gm.BattleStarted) Sample();
     const bool sideGone = TeamACount <= 0 || TeamBCount <= 0;
     if (!sideGone) return;
+    if (gm.BattleStarted && !gm.BattleOver) {
+        // The replay of the last kill and the result panel keep their real-time lengths.
+        gm.BattleOver = true;
+        engine::FrameClock::Main().SetSpeed(1.0f);
+    }
     // The outcome goes to the level controller. A scene without one (the main menu's background
     // fight, a bare battlefield) has no result to report or show: the end stops at the counters,
     // as a failed report would stop it, without an error line for every such fight.

@@ -40,6 +40,9 @@ public:
     int UpgradeId = 0;
     bool Sandbox = false;
     bool BattleStarted = false;
+    // The battle has been decided (a side is gone or the level ended, e.g. by its clock): the
+    // last-kill replay and the result panel run at real time from here on.
+    bool BattleOver = false;
     bool isPlacing = false;
 
     // One objective is done: lowers Objectives (not below 0) and asks the controller to check.

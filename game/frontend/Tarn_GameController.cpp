@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
@@ -313,6 +314,9 @@ engine::Routine Tarn_GameController::EndOfLevel(bool won) {
     GameManager& gm = GameManager::Instance();
     gm.Template_to_Instantiate = {};
     gm.MetaOfPlayer.reset();
+    // Decided (by the clock too): the dialogs come at real time, whatever speed was chosen.
+    gm.BattleOver = true;
+    engine::FrameClock::Main().SetSpeed(1.0f);
     TimerPaused = true;
     Show(SFX_Elements.CountDown, false);
     if (!won) {
@@ -331,14 +335,28 @@ engine::Routine Tarn_GameController::EndOfLevel(bool won) {
     engine::Time::timeScale = 0.0f;
 }
 
+// The pause menu holds the frame clock: no game frame runs under it (a unit's timers count
+// frames, so frozen time alone would let it go on striking), while its buttons still answer.
 void Tarn_GameController::PauseGame() {
+    if (paused_) return;
+    paused_ = true;
     engine::Time::timeScale = 0.0f;
     engine::AudioListener::SetPause(true);
+    engine::FrameClock::Main().Hold();
 }
 
 void Tarn_GameController::ResumeGame() {
     engine::Time::timeScale = 1.0f;
     engine::AudioListener::SetPause(false);
+    if (!paused_) return;
+    paused_ = false;
+    engine::FrameClock::Main().Release();
+}
+
+void Tarn_GameController::ReleasePause() {
+    if (!paused_) return;
+    paused_ = false;
+    engine::FrameClock::Main().Release();
 }
 
 void Tarn_GameController::RetryLevel() {
@@ -349,11 +367,15 @@ void Tarn_GameController::RetryLevel() {
 void Tarn_GameController::NextLevel() {
     if (currentLevel == PlayableLevels) return;
     GameManager::Instance().CurrentLevel += 1;
+    ReleasePause();
     Show(Game_Elements.LoadingScreen, true);
     LevelStart(NextScene);
 }
 
 void Tarn_GameController::MainMenu() {
+    // The load is watched frame by frame: leaving from the pause menu lets frames run again
+    // (game time stays frozen behind the loading screen).
+    ReleasePause();
     Show(Game_Elements.LoadingScreen, true);
     LevelStart(PreviousScene);
 }

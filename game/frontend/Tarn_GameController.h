@@ -160,6 +160,8 @@ private:
 
     bool started_ = false;  // the level data covered the current level
     bool winHandled_ = false, lossHandled_ = false;
+    bool paused_ = false;  // the pause menu holds the frame clock
+    void ReleasePause();
 };
 
 // Forwards each operation of the game state; a demo and testing aid, nothing else uses it.
