@@ -12,11 +12,14 @@
 #include <optional>
 #include <sstream>
 
+#include "content/BattleWatch.h"
+#include "content/Battlefield.h"
 #include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Parallel.h"
@@ -56,6 +59,11 @@ constexpr double kShotGraceSeconds = 10.0;     // longest wait for shots still o
 constexpr float kFrontGap = 18.0f;
 constexpr float kFieldMargin = 40.0f;  // world units of ground around the armies
 constexpr float kMinFieldSize = 200.0f;
+// On a city battlefield the ranks are as wide as the play lane, and the armies stand on its
+// ground (100 x 120 units): ranks may go past the lane's ends, never past the ground.
+constexpr int kLaneRankWidth = static_cast<int>(2.0f * kLaneHalfWidth / kSpacing);
+constexpr float kCityGroundHalfLength = 60.0f;
+constexpr float kCityGroundMargin = 2.0f;
 
 // Range checks happen on the double: a value outside float's range must never be cast.
 bool ParseNumber(const std::string& text, double& value) {
@@ -100,18 +108,23 @@ int ArmySize(const std::vector<ArmyEntry>& army) {
     return static_cast<int>(std::min<long long>(total, kMaxCount));
 }
 
-// Ranks of kRankWidth centred on x = 0; team A's first rank at -gap/2, further ranks behind it.
-engine::Vector3 SlotPosition(NPCTeams team, int index, int armySize) {
-    const int rank = index / kRankWidth;
-    const int inRank = index % kRankWidth;
-    const int rankSize = std::min(kRankWidth, armySize - rank * kRankWidth);
+// Cells per rank: kRankWidth on the flat field, the play lane's width on a city battlefield.
+int RankWidth(const std::optional<BattlefieldKind>& battlefield) {
+    return battlefield ? kLaneRankWidth : kRankWidth;
+}
+
+// Ranks of `rankWidth` centred on x = 0; team A's first rank at -gap/2, further ranks behind it.
+engine::Vector3 SlotPosition(NPCTeams team, int index, int armySize, int rankWidth) {
+    const int rank = index / rankWidth;
+    const int inRank = index % rankWidth;
+    const int rankSize = std::min(rankWidth, armySize - rank * rankWidth);
     const float x =
         (static_cast<float>(inRank) - 0.5f * static_cast<float>(rankSize - 1)) * kSpacing;
     const float depth = 0.5f * kFrontGap + static_cast<float>(rank) * kSpacing;
     return {x, 0.0f, team == NPCTeams::TeamA ? -depth : depth};
 }
 
-void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team) {
+void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team, int rankWidth) {
     // Team A wears the US Police colours, team B the Mob's.
     const TeamType faction = team == NPCTeams::TeamA ? TeamType::USPolice : TeamType::Mob;
     const int size = ArmySize(army);
@@ -122,8 +135,9 @@ void SpawnArmy(const std::vector<ArmyEntry>& army, NPCTeams team) {
             // battles; drawn in placement order, so a seed gives the same battle every time.
             const float dx = engine::Random::Range(-kJitter, kJitter);
             const float dz = engine::Random::Range(-kJitter, kJitter);
-            SpawnCharacter(entry.CharacterId, entry.UpgradeId, team, faction,
-                           SlotPosition(team, index, size) + engine::Vector3{dx, 0.0f, dz});
+            SpawnCharacter(
+                entry.CharacterId, entry.UpgradeId, team, faction,
+                SlotPosition(team, index, size, rankWidth) + engine::Vector3{dx, 0.0f, dz});
         }
     }
 }
@@ -176,7 +190,7 @@ namespace {
 
 // A flat square of `size` with its top at y = 0: a plane the navigation mesh is baked from and a
 // slab below it that bombs and wrecks land on. False when the bake fails.
-bool BuildBattlefield(float size) {
+bool BuildFlatField(float size) {
     engine::GameObject* ground = engine::GameObject::Create("Ground");
     ground->SetLayer(engine::Layers::kGround);
     const int cells = std::max(1, static_cast<int>(size / 25.0f));
@@ -348,6 +362,27 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
         "N",
         "workers for the frame's parallel phases; the result is the same for any N (default: 0, "
         "every core)");
+    AddChecked(
+        command, "--battlefield",
+        [o](const std::string& v) {
+            const std::optional<BattlefieldKind> kind = BattlefieldFromName(v);
+            if (!kind) Refuse("--battlefield", "needs street, park or docks, not \"" + v + "\"");
+            o->Battlefield = kind;
+        },
+        "street|park|docks",
+        "fight on one of the game's city battlefields (at most " +
+            std::to_string(MaxArmyOnBattlefield()) +
+            " units a side) instead of a flat field sized to the armies");
+    command.add_flag("--watch", options.Watch,
+                     "play the battle in a window (battle camera, speed controls: Space, 1-4) and "
+                     "print the same JSON at its end");
+    AddChecked(
+        command, "--screenshot",
+        [o](const std::string& v) {
+            if (v.empty()) Refuse("--screenshot", "needs a file name");
+            o->Screenshot = v;
+        },
+        "FILE", "with --watch: write a PNG of the window as the battle ends");
     command.add_flag("--list", options.List,
                      "print the catalogue (id, name, class, coin price per level) and stop");
     command.add_flag("--verbose", options.Verbose, "show the game's log during the battle");
@@ -359,6 +394,21 @@ void AddBattleOptions(CLI::App& command, BattleOptions& options) {
             throw CLI::ValidationError(
                 "both --army-a and --army-b are needed (for example --army-a \"Brawler:10\" "
                 "--army-b \"Rifleman@2:10\")");
+        if (o->Battlefield) {
+            const int most = MaxArmyOnBattlefield();
+            if (ArmySize(o->ArmyA) > most || ArmySize(o->ArmyB) > most)
+                throw CLI::ValidationError("--battlefield",
+                                           "holds at most " + std::to_string(most) +
+                                               " units a side; leave it out for a flat field sized "
+                                               "to the armies");
+        }
+        if (!o->Screenshot.empty() && !o->Watch)
+            throw CLI::ValidationError("--screenshot", "needs --watch (a window to take it of)");
+        if (o->Watch && c->count("--dt") > 0 &&
+            std::abs(o->FrameSeconds - static_cast<float>(engine::FrameClock::kFrameSeconds)) >
+                1e-7f)
+            throw CLI::ValidationError("--watch",
+                                       "plays at the game's frame of 1/300 s; leave out --dt");
     });
 }
 
@@ -381,14 +431,12 @@ bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::st
     return true;
 }
 
-BattleResult RunBattle(const BattleOptions& options) {
-    BattleResult result;
-    result.Seed = options.Seed;
-    const auto setupStart = std::chrono::steady_clock::now();
-    const engine::Parallel::ScopedWorkers workers(options.Threads);
+BattleRun::BattleRun(const BattleOptions& options, bool resetEngine)
+    : options_(options), setupStart_(std::chrono::steady_clock::now()) {
+    result_.Seed = options.Seed;
 
     // A fresh, repeatable world.
-    engine::Engine::Reset();
+    if (resetEngine) engine::Engine::Reset();
     if (options.PoseEveryFrame)
         engine::Engine::Get().Service<engine::AnimationService>().PoseEveryFrame = true;
     engine::Random::InitState(options.Seed);
@@ -399,9 +447,12 @@ BattleResult RunBattle(const BattleOptions& options) {
     game::ConfigureCombatLayers();
 
     const int sizeA = ArmySize(options.ArmyA), sizeB = ArmySize(options.ArmyB);
-    const int ranks = (std::max(sizeA, sizeB) + kRankWidth - 1) / kRankWidth;
+    const int rankWidth = RankWidth(options.Battlefield);
+    const int ranks = (std::max(sizeA, sizeB) + rankWidth - 1) / rankWidth;
     const float extent =
-        std::max(kMinFieldSize, 2.0f * (0.5f * kFrontGap + kSpacing * ranks) + 2.0f * kFieldMargin);
+        options.Battlefield ? 2.0f * kCityGroundHalfLength
+                            : std::max(kMinFieldSize, 2.0f * (0.5f * kFrontGap + kSpacing * ranks) +
+                                                          2.0f * kFieldMargin);
     engine::NavMeshSettings nav = engine::NavMesh::Current().settings();
     // A unit holds one crowd slot at a time (its agent while it walks, its obstacle while it
     // stands), and every slot costs the crowd about 1.7 KB whether used or not: the crowd gets
@@ -416,58 +467,75 @@ BattleResult RunBattle(const BattleOptions& options) {
     nav.MaxAgents =
         std::max(nav.MaxAgents, static_cast<int>(std::min<long long>(wanted, kMaxCrowdSlots)));
     engine::NavMesh::Current().SetSettings(nav);
-    result.FieldSize = extent;
-    if (!BuildBattlefield(extent))
+    result_.FieldSize = extent;
+    bool baked = false;
+    if (options.Battlefield) {
+        BuildBattlefield(*options.Battlefield);
+        baked = engine::NavMesh::Current().Bake();
+    } else {
+        baked = BuildFlatField(extent);
+    }
+    if (!baked)
         engine::Debug::LogError(
             "The battlefield's navigation mesh could not be baked; units "
             "will stand where they are placed.");
 
     engine::GameObject* managerObject = engine::GameObject::Create("NPCManager");
-    NPCManager* manager = managerObject->AddComponent<NPCManager>();
-    game::ConfigureCombatManager(*manager);
+    manager_ = managerObject->AddComponent<NPCManager>();
+    game::ConfigureCombatManager(*manager_);
     // A modest start: the pool grows with the battle, and every idle instance is one more entry
     // the engine walks past each frame.
     game::PreloadCombatPool(32);
 
-    SpawnArmy(options.ArmyA, NPCTeams::TeamA);
-    SpawnArmy(options.ArmyB, NPCTeams::TeamB);
+    SpawnArmy(options.ArmyA, NPCTeams::TeamA, rankWidth);
+    SpawnArmy(options.ArmyB, NPCTeams::TeamB, rankWidth);
 
-    engine::Engine& engine = engine::Engine::Get();
-    const float dt = options.FrameSeconds;
     // One frame for every unit's first activation (registration, layer, facing).
-    engine.Frame(dt);
-    result.TotalA = manager->TeamACount;
-    result.TotalB = manager->TeamBCount;
-    manager->StartBattle();
+    engine::Engine::Get().Frame(options.FrameSeconds, false);
+    result_.TotalA = manager_->TeamACount;
+    result_.TotalB = manager_->TeamBCount;
+    manager_->StartBattle();
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    result.SetupSeconds = std::chrono::duration<double>(wallStart - setupStart).count();
-    const long long maxFrames =
-        static_cast<long long>(std::ceil(static_cast<double>(options.MaxSeconds) / dt));
-    long long frames = 0;
-    while (frames < maxFrames && manager->TeamACount > 0 && manager->TeamBCount > 0) {
-        engine.Frame(dt);
-        if (++frames == 1)
-            result.FirstFrameSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    }
-    // A side is gone; what it fired is still on its way and may yet take the other side with it.
-    const long long graceEnd =
-        frames + static_cast<long long>(std::ceil(kShotGraceSeconds / static_cast<double>(dt)));
-    while (frames < maxFrames && frames < graceEnd && ShotsInFlight() &&
-           (manager->TeamACount > 0 || manager->TeamBCount > 0)) {
-        engine.Frame(dt);
-        ++frames;
-    }
-    const auto wallEnd = std::chrono::steady_clock::now();
+    wallStart_ = std::chrono::steady_clock::now();
+    result_.SetupSeconds = std::chrono::duration<double>(wallStart_ - setupStart_).count();
+    maxFrames_ = static_cast<long long>(
+        std::ceil(static_cast<double>(options.MaxSeconds) / options.FrameSeconds));
+}
 
-    result.Frames = frames;
-    result.SimSeconds = static_cast<double>(frames) * static_cast<double>(dt);
-    result.WallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
-    result.AliveA = manager->TeamACount;
-    result.AliveB = manager->TeamBCount;
-    result.Searches = manager->SearchesMade;
-    result.EntriesScanned = manager->EntriesScanned;
+int MaxArmyOnBattlefield() {
+    const float room = kCityGroundHalfLength - kCityGroundMargin - 0.5f * kFrontGap;
+    return (static_cast<int>(room / kSpacing) + 1) * kLaneRankWidth;
+}
+
+bool BattleRun::FrameDue() {
+    if (graceEnd_ < 0) {
+        if (frames_ < maxFrames_ && manager_->TeamACount > 0 && manager_->TeamBCount > 0)
+            return true;
+        // A side is gone; what it fired is still on its way and may yet take the other side
+        // with it.
+        graceEnd_ = frames_ + static_cast<long long>(std::ceil(
+                                  kShotGraceSeconds / static_cast<double>(options_.FrameSeconds)));
+    }
+    return frames_ < maxFrames_ && frames_ < graceEnd_ && ShotsInFlight() &&
+           (manager_->TeamACount > 0 || manager_->TeamBCount > 0);
+}
+
+void BattleRun::FrameRan() {
+    if (++frames_ == 1)
+        result_.FirstFrameSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+}
+
+BattleResult BattleRun::Result() const {
+    BattleResult result = result_;
+    result.Frames = frames_;
+    result.SimSeconds = static_cast<double>(frames_) * static_cast<double>(options_.FrameSeconds);
+    result.WallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    result.AliveA = manager_->TeamACount;
+    result.AliveB = manager_->TeamBCount;
+    result.Searches = manager_->SearchesMade;
+    result.EntriesScanned = manager_->EntriesScanned;
     if (result.AliveA == 0 && result.AliveB == 0)
         result.Winner = "Draw";
     else if (result.AliveB == 0)
@@ -476,7 +544,18 @@ BattleResult RunBattle(const BattleOptions& options) {
         result.Winner = "TeamB";
     else
         result.Winner = "None";
+    return result;
+}
 
+BattleResult RunBattle(const BattleOptions& options) {
+    const engine::Parallel::ScopedWorkers workers(options.Threads);
+    BattleRun battle(options, true);
+    engine::Engine& engine = engine::Engine::Get();
+    while (battle.FrameDue()) {
+        engine.Frame(options.FrameSeconds);
+        battle.FrameRan();
+    }
+    BattleResult result = battle.Result();
     const auto teardownStart = std::chrono::steady_clock::now();
     engine::Engine::Reset();
     result.TeardownSeconds =
@@ -517,6 +596,11 @@ int RunBattleCommand(const BattleOptions& options, std::ostream& out, std::ostre
         return 0;
     }
     engine::Debug::SetConsoleEnabled(options.Verbose);
+    if (options.Watch) {
+        const int code = WatchBattle(options, out, err);
+        engine::Debug::SetConsoleEnabled(true);
+        return code;
+    }
     const BattleResult result = RunBattle(options);
     engine::Debug::SetConsoleEnabled(true);
     out << result.ToJson() << std::endl;

@@ -1,17 +1,18 @@
 // The headless battle command, for designers and for our own tests and benchmarks:
 //
 //   skirmish battle --army-a "Rifleman:20,Brawler@3:10" --army-b "7:15,grenadier@2:10"
-//                   [--seed N] [--dt SECONDS] [--max-seconds S] [--threads N] [--list]
-//                   [--verbose] [--help]
+//                   [--seed N] [--dt SECONDS] [--max-seconds S] [--threads N]
+//                   [--battlefield street|park|docks] [--watch] [--list] [--verbose] [--help]
 //
 // An army names catalogue characters: NAME[@LEVEL]:COUNT, where NAME is the catalogue's name (case,
 // spaces and underscores ignored) or the character id, and LEVEL the upgrade level 1 to 4
 // (default 1). Team A fights in US Police colours, team B in Mob colours, with the catalogue's
 // stats of the level given.
 //
-// It builds a flat battlefield with a navigation mesh and a battle manager, lines team A up on
-// grid cells at negative z facing team B at positive z (cells 2 units apart and front ranks 18
-// apart, as on the game's grids; ranks of up to 40, in the order the army text names them), moves
+// It builds a flat battlefield with a navigation mesh and a battle manager (or, with --battlefield,
+// one of the game's city battlefields), lines team A up on grid cells at negative z facing team B
+// at positive z (cells 2 units apart and front ranks 18 apart, as on the game's grids; ranks of up
+// to 40, or the lane's 16 on a city battlefield, in the order the army text names them), moves
 // every unit by up to a quarter of a cell from its cell centre by the seed, starts the battle and
 // runs it at a fixed frame time (default 1/300 s) until one team has no unit left and no shot of
 // the fight is still on its way (so a last volley or a kamikaze's shell still lands; at most 10 s
@@ -20,6 +21,9 @@
 //
 //   {"winner":"TeamA|TeamB|Draw|None","frames":N,"sim_seconds":S,"wall_seconds":W,
 //    "teamA":{"total":T,"alive":A},"teamB":{"total":T,"alive":A},"seed":N}
+//
+// --watch plays the same battle in a window, with the battle camera and the speed controls, and
+// prints the same JSON at its end (wall_seconds aside); it plays at the game's frame of 1/300 s.
 //
 // The same arguments and seed give the same output except wall_seconds, whatever
 // --threads says (the workers of the frame's parallel phases; default every core). --list prints
@@ -30,13 +34,16 @@
 // The command resets the engine: it owns the process while it runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/ArmyText.h"
+#include "content/Battlefield.h"
 #include "game/tools/CommandLine.h"
 
 namespace CLI {
@@ -47,6 +54,8 @@ struct NavMeshSettings;
 }
 
 namespace game {
+
+class NPCManager;
 
 // The most units one army may hold: what one machine of ours runs. 20,000 against 20,000 sets
 // up in about 3 s and holds about 0.8 GB (about 20 KB a unit); five times that would need 4 GB
@@ -64,10 +73,20 @@ struct BattleOptions {
     int Threads = 0;                     // workers [0 = every core, up to kMaxThreads]
     bool List = false;
     bool Verbose = false;
-    // Write every unit's pose every frame, as a window does, instead of only where something
-    // reads it; the outcome must not change (comparisons of both ways).
+    // Write every unit's pose every frame instead of only where something reads it (and where it
+    // is drawn); the outcome must not change (comparisons of both ways).
     bool PoseEveryFrame = false;
+    // A city battlefield (its ground, props and cover) instead of the flat field sized to the
+    // armies; the ranks are then as wide as its play lane.
+    std::optional<BattlefieldKind> Battlefield;
+    // Open a window on the battle (battle camera, speed controls) instead of running headless.
+    bool Watch = false;
+    // With Watch: a PNG of the window as the battle ends.
+    std::string Screenshot;
 };
+
+// Units a side that fit on a city battlefield's ground in lane-wide ranks.
+int MaxArmyOnBattlefield();
 
 struct BattleResult {
     std::string Winner;  // "TeamA", "TeamB", "Draw" or "None" (time ran out)
@@ -105,7 +124,32 @@ bool ParseBattleArguments(int argc, char** argv, BattleOptions& options, std::st
 // fits the mesh's tile limit; settings that fit already are left as they are.
 void FitTilesToField(engine::NavMeshSettings& nav, float size);
 
-// Builds the battlefield and runs the battle to its end.
+// One battle of the command, built into the engine and stepped frame by frame by its caller:
+// RunBattle headless, the watch in a window. Both step the same frames, so both end the same.
+class BattleRun {
+public:
+    // Builds the field and both armies (after an engine reset when `resetEngine`), runs the
+    // frame of their first activation and starts the battle.
+    BattleRun(const BattleOptions& options, bool resetEngine);
+    // True while another frame is due: both sides stand and the time limit has not passed, or a
+    // side is gone and its last shots are still on their way (at most 10 s).
+    bool FrameDue();
+    // Counts a frame that ran.
+    void FrameRan();
+    // The result so far ("None" while both sides stand).
+    BattleResult Result() const;
+    NPCManager* Manager() const { return manager_; }
+    float FieldSize() const { return result_.FieldSize; }
+
+private:
+    BattleOptions options_;
+    BattleResult result_;
+    NPCManager* manager_ = nullptr;
+    std::chrono::steady_clock::time_point setupStart_, wallStart_;
+    long long frames_ = 0, maxFrames_ = 0, graceEnd_ = -1;
+};
+
+// Builds the battlefield and runs the battle to its end, headless.
 BattleResult RunBattle(const BattleOptions& options);
 
 // The catalogue's characters that have unit templates for both factions, by id; registers the

@@ -87,6 +87,14 @@ TEST(BattleCommand, RejectsBadArgumentsWithCodeTwo) {
         {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads", "-1"}, "--threads"},
         {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads", "two"}, "--threads"},
         {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--threads=257"}, "--threads"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--battlefield", "moon"},
+         "street, park or docks"},
+        {{"--army-a", "brawler:401", "--army-b", "brawler:1", "--battlefield", "park"},
+         "at most 400 units a side"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--watch", "--dt", "0.01"},
+         "frame of 1/300 s"},
+        {{"--army-a", "brawler:2", "--army-b", "brawler:1", "--screenshot", "x.png"},
+         "needs --watch"},
     };
     for (const Case& c : cases) {
         const CommandRun r = Command(c.Args);
