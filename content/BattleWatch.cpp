@@ -62,6 +62,22 @@ GameplayCameraDesc ViewOf(const BattleOptions& options, float fieldSize) {
 
 }  // namespace
 
+engine::Text* BuildWatchView(const BattleOptions& options, float fieldSize) {
+    if (!options.Battlefield) DressFlatField(fieldSize);
+    const GameplayCameras rig = AddGameplayCameras(ViewOf(options, fieldSize));
+    if (engine::Camera* lens = rig.Lens) {
+        lens->clearFlags = engine::CameraClearFlags::Skybox;
+        lens->farClipPlane = std::max(lens->farClipPlane, 2.5f * fieldSize);
+        engine::AudioListener::Follow(lens->transform());
+    }
+    SwitchToBattleCamera(rig.Placement, rig.Battle);
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("WatchCanvas");
+    BuildBattleSpeedBar(canvas->transform());
+    return engine::UiFactory::CreateText(canvas->transform(), "WatchResult", "", 40,
+                                         {{0, -90}, {900, 60}, {0.5f, 1}},
+                                         engine::TextAnchor::MiddleCenter, ui::kGold);
+}
+
 int WatchBattle(const BattleOptions& options, std::ostream& out, std::ostream& err) {
     if (!engine::Application::Start({false, engine::WindowDesc{}})) {
         err << "skirmish battle: no window can be opened here (no display); the battle runs "
@@ -75,19 +91,7 @@ int WatchBattle(const BattleOptions& options, std::ostream& out, std::ostream& e
     const engine::Parallel::ScopedWorkers workers(options.Threads);
     BattleRun battle(options, false);
 
-    if (!options.Battlefield) DressFlatField(battle.FieldSize());
-    const GameplayCameras rig = AddGameplayCameras(ViewOf(options, battle.FieldSize()));
-    if (engine::Camera* lens = rig.Lens) {
-        lens->clearFlags = engine::CameraClearFlags::Skybox;
-        lens->farClipPlane = std::max(lens->farClipPlane, 2.5f * battle.FieldSize());
-        engine::AudioListener::Follow(lens->transform());
-    }
-    SwitchToBattleCamera(rig.Placement, rig.Battle);
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("WatchCanvas");
-    BuildBattleSpeedBar(canvas->transform());
-    engine::Text* banner = engine::UiFactory::CreateText(
-        canvas->transform(), "WatchResult", "", 40, {{0, -90}, {900, 60}, {0.5f, 1}},
-        engine::TextAnchor::MiddleCenter, ui::kGold);
+    engine::Text* banner = BuildWatchView(options, battle.FieldSize());
 
     bool ended = !battle.FrameDue();
     bool closedEarly = false;

@@ -9,9 +9,17 @@
 
 #include <iosfwd>
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 struct BattleOptions;
+
+// The view of a battle built by BattleRun: camera, ground looks on the flat field, speed bar;
+// returns the (empty) result banner.
+engine::Text* BuildWatchView(const BattleOptions& options, float fieldSize);
 
 int WatchBattle(const BattleOptions& options, std::ostream& out, std::ostream& err);
 

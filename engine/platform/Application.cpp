@@ -160,7 +160,7 @@ using Clock = std::chrono::steady_clock;
 struct RunState {
     RunOptions options;
     float presentSeconds = 0.0f;  // fixed seconds per presented frame; 0 = the wall clock
-    Clock::time_point last;
+    Clock::time_point first, last;
     int presented = 0;
     int engineFrames = 0;  // game and held frames, the scripted player's count
     bool captured = false;
@@ -206,7 +206,7 @@ void Application::BeginRun(const RunOptions& options) {
     r.presentSeconds = options.presentSeconds > 0.0f ? options.presentSeconds
                        : App().headless              ? 1.0f / 60.0f
                                                      : 0.0f;
-    r.last = Clock::now();
+    r.first = r.last = Clock::now();
 }
 
 bool Application::PresentFrame() {
@@ -286,14 +286,16 @@ bool Application::PresentFrame() {
 
     const auto swapStart = Clock::now();
     if (app.window && Screen::drawable()) app.window->Swap();
-    drawSeconds += std::chrono::duration<double>(Clock::now() - swapStart).count();
+    const auto swapEnd = Clock::now();
 
     ++r.presented;
     r.stats.presentedFrames = r.presented;
     r.stats.gameFrames += ran;
     r.stats.gameFramesLastPresented = ran;
-    r.stats.drawSeconds = drawSeconds;
-    r.stats.gameSeconds = gameSeconds;
+    r.stats.drawSeconds += drawSeconds;
+    r.stats.gameSeconds += gameSeconds;
+    r.stats.swapSeconds += std::chrono::duration<double>(swapEnd - swapStart).count();
+    r.stats.wallSeconds = std::chrono::duration<double>(swapEnd - r.first).count();
     Pace(frameStart);
     return !r.over && (o.frames < 0 || r.presented < o.frames);
 }

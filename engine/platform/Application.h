@@ -58,13 +58,16 @@ struct RunOptions {
     std::function<bool()> afterFrame;
 };
 
-// What the last presented frame did (benchmarks, the overlay, tests).
+// What the presented frames of the current run did (benchmarks, tests). Seconds are wall time on
+// the main thread, summed over the run.
 struct PresentStats {
     long long presentedFrames = 0;
     long long gameFrames = 0;         // in all
     int gameFramesLastPresented = 0;  // run for the last presented frame
-    double drawSeconds = 0;           // CPU time of the last frame's render phase and swap
-    double gameSeconds = 0;           // CPU time of the last presented frame's game frames
+    double wallSeconds = 0;           // from the start of the run to the end of the last frame
+    double gameSeconds = 0;           // the game frames, their render phases left out
+    double drawSeconds = 0;           // render phases: our culling, posing, batching, GL calls
+    double swapSeconds = 0;           // buffer swaps: the driver finishing the picture
 };
 
 class Application {
