@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +36,7 @@
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/Scenes.h"
+#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelData.h"
 #include "game/services/StatsCommand.h"
 #include "game/tools/CommandLine.h"
@@ -45,6 +44,10 @@
 namespace {
 
 constexpr int kHeadlessDemoFrames = 600;  // 10 s at the default 1/60 s
+constexpr double kMinFrameSeconds = 1e-4;
+// A run whose progress did not all reach the disk (a save that failed, a save file that could not
+// be read, another copy of the game holding the data folder).
+constexpr int kExitProgressNotSaved = 4;
 
 // Playing (no subcommand): the window, or the headless demo.
 struct PlayOptions {
@@ -99,14 +102,17 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
         [&o](const std::string& v) {
             char* end = nullptr;
             const double dt = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(dt > 0.0 && dt <= 1.0))
+            // Below a ten-thousandth of a second a presented frame holds next to no game time:
+            // a run would take billions of them to get anywhere.
+            if (v.empty() || *end != '\0' || !(dt >= kMinFrameSeconds && dt <= 1.0))
                 throw CLI::ValidationError("--dt",
-                                           "needs a frame time in seconds, above 0 and at most 1");
+                                           "needs a frame time in seconds from 0.0001 "
+                                           "to 1");
             o.dt = static_cast<float>(dt);
         },
         "SECONDS",
-        "seconds each presented frame stands for, 0 < SECONDS <= 1 (headless default: 1/60; "
-        "windowed: the wall clock); the game always runs frames of 1/300 s");
+        "seconds each presented frame stands for, 0.0001 <= SECONDS <= 1 (headless default: "
+        "1/60; windowed: the wall clock); the game always runs frames of 1/300 s");
     AddChecked(
         app, "--screenshot",
         [&o](const std::string& v) {
@@ -192,17 +198,18 @@ void AddScriptOptions(CLI::App& app, PlayOptions& o) {
         ->excludes(script);
 }
 
-// The script is read and checked before anything runs: a script that does not parse is bad usage.
+// The script is read and checked before anything runs: a script that cannot be read or does not
+// parse is bad usage. Read like every data file: a regular file only (a folder, pipe or device
+// is refused without waiting on it) and no larger than a script can sensibly be.
 std::optional<game::Script> LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "skirmish: cannot read the script '%s'\n", path.c_str());
+    const engine::ReadResult file = engine::Files::Read(path, game::Script::kMaxBytes);
+    if (!file.Text) {
+        std::fprintf(stderr, "skirmish: cannot read the script '%s': %s\n", path.c_str(),
+                     file.Reason.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    std::optional<game::Script> script = game::Script::Parse(text.str(), &error);
+    std::optional<game::Script> script = game::Script::Parse(*file.Text, &error);
     if (!script) std::fprintf(stderr, "skirmish: %s: %s\n", path.c_str(), error.c_str());
     return script;
 }
@@ -279,6 +286,14 @@ int RunPlay(const PlayOptions& o) {
     // A screenshot that was asked for and not written is a failed run, not a quiet success.
     if (!o.screenshot.empty() && !engine::RenderSystem::Get().lastScreenshotWritten())
         code = code ? code : 1;
+    // So is progress that did not reach the disk.
+    if (game::Tarn_SaveLoad::FailedThisRun()) {
+        const std::string& notice = game::Tarn_SaveLoad::Notice();
+        std::fprintf(stderr, "skirmish: %s\n",
+                     notice.empty() ? "progress of this run could not be saved (see the log)"
+                                    : notice.c_str());
+        code = code ? code : kExitProgressNotSaved;
+    }
 
     if (!windowed) {
         const float dt = o.dt > 0.0f ? o.dt : 1.0f / 60.0f;

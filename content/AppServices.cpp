@@ -1,6 +1,8 @@
 #include "content/AppServices.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/ScreenNotice.h"
+#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/ReportAnalytics.h"
 
 namespace game {
@@ -10,6 +12,8 @@ engine::GameObject* CreateAppServices() {
     engine::GameObject* go = engine::GameObject::Create(kAppServicesName);
     go->AddComponent<ReportAnalytics>();
     engine::DontDestroyOnLoad(go);
+    // Progress that is not reaching the disk is said on every screen, not only in the log.
+    engine::ScreenNotice::SetSource([] { return Tarn_SaveLoad::Notice(); });
     return go;
 }
 

@@ -56,7 +56,8 @@ bool ToSeconds(std::string_view s, float& out) {
     std::string text(s);
     char* end = nullptr;
     float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0f) return false;
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0f || v > Script::kMaxSeconds)
+        return false;
     out = v;
     return true;
 }
@@ -68,6 +69,9 @@ bool ToIndex(std::string_view s, int& out) {
     out = v;
     return true;
 }
+
+// The range ToSeconds takes, for the messages of the steps that read seconds.
+const std::string kSecondsRange = "needs a number of seconds from 0 to 86400 (a day)";
 
 struct StepSyntax {
     std::string_view word;
@@ -99,14 +103,14 @@ std::string ParseArguments(const std::vector<Word>& w, std::string_view line, Sc
     switch (s.kind) {
         case Kind::Wait:
             if (!exactly(1)) return "needs one number of seconds";
-            if (!ToSeconds(w[1].text, s.seconds)) return "needs a number of seconds >= 0";
+            if (!ToSeconds(w[1].text, s.seconds)) return kSecondsRange;
             return {};
         case Kind::WaitUntil:
             if (args < 1 || args > 2) return "needs an object name and at most a timeout";
             s.name = w[1].text;
             s.seconds = ScriptPlayer::kDefaultWaitUntilSeconds;
             if (args == 2 && !ToSeconds(w[2].text, s.seconds))
-                return "needs a timeout in seconds >= 0";
+                return "needs a timeout in seconds from 0 to 86400 (a day)";
             return {};
         case Kind::PrintTime:
             if (!exactly(0)) return "takes no arguments";
@@ -143,8 +147,7 @@ std::string ParseArguments(const std::vector<Word>& w, std::string_view line, Sc
             if (s.key == engine::KeyCode::None)
                 return "unknown key \"" + std::string(w[1].text) +
                        "\" (names like Escape, Return, F1, W, UpArrow)";
-            if (s.kind == Kind::Hold && !ToSeconds(w[2].text, s.seconds))
-                return "needs a number of seconds >= 0";
+            if (s.kind == Kind::Hold && !ToSeconds(w[2].text, s.seconds)) return kSecondsRange;
             return {};
         case Kind::Expect:
             if (args < 2) return "needs a label name and the text it should hold";

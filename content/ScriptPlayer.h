@@ -75,6 +75,11 @@ struct ScriptStep {
 };
 
 struct Script {
+    // A script is a page of steps; a file far larger is not one.
+    static constexpr size_t kMaxBytes = 1u << 20;  // 1 MiB
+    // Waits, holds and timeouts: a day of play at most, as the battle command bounds its runs.
+    static constexpr float kMaxSeconds = 86400.0f;
+
     std::vector<ScriptStep> steps;
     // The steps of a script text, or nothing with `error` naming the line and the fault.
     static std::optional<Script> Parse(std::string_view text, std::string* error = nullptr);

@@ -47,6 +47,13 @@ bool WriteAll(int fd, std::string_view text, int& err) {
     return true;
 }
 
+// What a link says, for messages.
+std::string LinkTarget(const fs::path& link) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(link, ec);
+    return ec ? std::string("a file") : Quote(target);
+}
+
 }  // namespace
 
 fs::path DataFolder::DefaultPath() {
@@ -68,6 +75,64 @@ fs::path DataFolder::Path() {
                             ec.message());
     }
     return folder;
+}
+
+namespace {
+
+struct FolderLock {
+    fs::path folder;  // the folder last asked about
+    bool asked = false;
+    int fd = -1;  // open while held; closing it lets the lock go
+    std::string problem;
+};
+
+FolderLock& Lock() {
+    static FolderLock lock;
+    return lock;
+}
+
+constexpr const char* kLockName = ".skirmish.lock";
+
+}  // namespace
+
+bool DataFolder::Claim() {
+    FolderLock& l = Lock();
+    const fs::path folder = Path();
+    // Asked once per folder: a process turned away stays away even once the holder ends, since
+    // what it holds in memory was read before the holder's last save.
+    if (l.asked && l.folder == folder) return l.problem.empty();
+    if (l.fd >= 0) ::close(l.fd);
+    l = FolderLock{folder, true, -1, {}};
+    const fs::path file = folder / kLockName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // A folder we may not write in can still be locked through an existing lock file.
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        // Without a lock file nothing can be guarded, but nothing is gained by refusing to save
+        // either: each write then succeeds or fails on its own.
+        Debug::LogWarning("The data folder " + Quote(folder) + " cannot be locked (" +
+                          Reason(errno) + "); a second copy of the game would not be noticed.");
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        l.fd = fd;
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK) {
+        Debug::LogWarning("The data folder " + Quote(folder) + " cannot be locked (" + Reason(err) +
+                          "); a second copy of the game would not be noticed.");
+        return true;
+    }
+    l.problem = "another copy of the game is using the data folder " + Quote(folder);
+    Debug::LogError("Progress will not be saved: " + l.problem +
+                    ". Close the other copy, then start this one again.");
+    return false;
+}
+
+const std::string& DataFolder::ClaimProblem() {
+    return Lock().problem;
 }
 
 void DataFolder::SetPath(fs::path folder) {
@@ -116,6 +181,12 @@ ReadResult Files::Read(const fs::path& path, size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
+        // A link whose file is gone is not a missing file: its owner put the file somewhere
+        // (another disk, a synced folder) that is out of reach just now.
+        struct stat link {};
+        if (err == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return fail(ReadFailure::Unreadable,
+                        "it is a link to " + LinkTarget(path) + ", which does not exist");
         return fail(
             err == ENOENT || err == ENOTDIR ? ReadFailure::Missing : ReadFailure::Unreadable,
             Reason(err));
@@ -187,7 +258,23 @@ void RemoveOrphanedTemporaries(const fs::path& folder, const fs::path& path, con
 
 }  // namespace
 
-bool Files::WriteAllText(const fs::path& path, std::string_view text) {
+bool Files::WriteAllText(const fs::path& asked, std::string_view text) {
+    // Through a link, the file it names is the one replaced; the link stays as it is.
+    fs::path path = asked;
+    struct stat link {};
+    if (::lstat(asked.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        path = fs::canonical(asked, ec);
+        if (ec) {
+            Debug::LogError("Could not write " + Quote(asked) + ": it is a link to " +
+                            LinkTarget(asked) + ", which " +
+                            (ec == std::errc::no_such_file_or_directory
+                                 ? "does not exist"
+                                 : "cannot be followed (" + ec.message() + ")") +
+                            "; the link is left as it is.");
+            return false;
+        }
+    }
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
@@ -198,11 +285,11 @@ bool Files::WriteAllText(const fs::path& path, std::string_view text) {
         return false;
     };
 
-    // Only a regular file (or a link, which the rename replaces) is ever replaced: a device or
-    // pipe at the path is someone's mistake, not a save.
+    // Only a regular file is ever replaced: a device or pipe at the path is someone's mistake,
+    // not a save.
     struct stat old {};
     const bool exists = ::lstat(path.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    if (exists && !S_ISREG(old.st_mode))
         return fail(S_ISDIR(old.st_mode) ? "it is a folder" : "it is not a regular file", false);
 
     int fd = ::mkstemp(temp.data());

@@ -11,6 +11,10 @@
 // half-way leaves its temporary file behind; the next successful write of the same file removes
 // such leftovers (a temporary file is locked while its writer lives, so only orphans go).
 //
+// A link at the path is followed, never replaced: a write goes to the file the link names (the
+// temporary file sits next to that file), and a link to nothing is refused by reads and writes
+// alike, so a save kept elsewhere through a link stays where it is.
+//
 // Reads take regular files only, never block (a pipe or device at the path is refused, not
 // waited on) and refuse files above a size cap, so a wrong path cannot hang or exhaust the game.
 // Every failure is logged as an error that names the file and the reason; nothing throws.
@@ -35,6 +39,17 @@ public:
     // Takes "--data-dir DIR" or "--data-dir=DIR" from a command line. False (logged) when the
     // option has no folder after it; other arguments are left alone.
     static bool ApplyCommandLine(int argc, const char* const* argv);
+
+    // Exclusive use of the folder by this process: true when this process holds the folder's
+    // lock (".skirmish.lock", an flock the kernel drops when the process ends, however it ends).
+    // The first call takes it and it is kept for the life of the process; false (logged once)
+    // while another process holds it, or when the lock file cannot be made. Asking for another
+    // folder (SetPath) lets the old one go. Two processes that both write one progress file
+    // would each overwrite the other's gains, so only the holder writes.
+    static bool Claim();
+    // Why Claim() last said no ("another copy of the game is using FOLDER"); empty when it said
+    // yes.
+    static const std::string& ClaimProblem();
 };
 
 // Why a read gave no bytes. Missing, NotAFile and TooLarge say what is at the path; Unreadable

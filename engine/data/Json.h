@@ -48,8 +48,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses text; malformed text is logged as an error that names `what` and gives nullopt.
+// How deep lists and objects may nest in text we read. The game's own files nest a handful of
+// levels; a file nested thousands deep is an attack on every recursive walk that follows (copy,
+// dump, destruction), so the parser refuses it before any value is built.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parsing that never throws: the value, or nullopt with `error` saying why ("syntax error at
+// byte 12 ...", "lists and objects nest deeper than 64 levels"). Nothing is logged.
+// Cost: linear in the text. Objects keep their keys in file order; a key given twice keeps its
+// first place and its last value. Keys are indexed while an object is built, so an object of n
+// keys costs n inserts rather than n^2/2 key comparisons.
+std::optional<Json> TryParseJson(std::string_view text, std::string* error = nullptr);
+
+// Parses text; malformed text (also nesting deeper than kMaxJsonDepth) is logged as an error that
+// names `what` and gives nullopt.
 std::optional<Json> ParseJson(std::string_view text, std::string_view what);
+
+// Adds a key that `object` does not hold yet, in constant time. Json's operator[] searches the
+// keys first, which makes building an object of n keys quadratic; use this where the keys are
+// known to be distinct (the keys of a std::map, say).
+void AppendNewKey(Json& object, std::string key, Json value);
 
 // Deterministic text of a value: 4-space indentation when pretty, compact otherwise. Invalid UTF-8
 // inside strings is replaced rather than thrown, so writing never fails halfway.

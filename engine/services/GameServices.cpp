@@ -69,7 +69,8 @@ bool LocalGameServices::Load() {
 
 bool LocalGameServices::Save() const {
     Json boards = Json::object();
-    for (const auto& [id, e] : boards_) boards[id] = Json{{"best", e.Best}, {"time", e.Time}};
+    for (const auto& [id, e] : boards_)
+        AppendNewKey(boards, id, Json{{"best", e.Best}, {"time", e.Time}});
     return Files::WriteAllText(BoardFile(), DumpJson(Json{{"leaderboards", boards}}) + "\n");
 }
 

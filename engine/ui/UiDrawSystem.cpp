@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DebugOverlay.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScreenNotice.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiPainter.h"
 
@@ -430,6 +431,7 @@ const ImDrawData* UiDrawSystem::Build() {
         }
     }
     if (ui.overlayVisible) DrawOverlay(ImGui::GetForegroundDrawList());
+    ScreenNotice::Draw();
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();

@@ -199,7 +199,7 @@ void NPCManager::EndBattle(NPCBehaviour* unit) {
             completeReported_ = true;
             if (!gm.TaskComplete()) return;
             if (SaveData::Instance) {
-                SaveData::Instance->Gems += kSandboxGems;
+                SaveData::Instance->AddGems(kSandboxGems);
                 Tarn_SaveLoad::SaveProgress();
             }
             ActivateActionCam(dying);

@@ -122,7 +122,70 @@ void ClearUnregisteredNames(engine::Json& json, std::string_view what) {
     }
 }
 
+template <class Enum>
+bool InRange(Enum value, Enum first, Enum last) {
+    return static_cast<int>(value) >= static_cast<int>(first) &&
+           static_cast<int>(value) <= static_cast<int>(last);
+}
+
+std::string Number(float v) {
+    std::string text = std::to_string(v);
+    // "2.500000" -> "2.5", "0.000000" -> "0"
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 }  // namespace
+
+std::vector<std::string> GameMetaAsset::Problems() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < MetaData.size(); ++i) {
+        const GameMetaData& e = MetaData[i];
+        const std::string entry = "entry " + std::to_string(i) +
+                                  (e.CharacterName.empty() ? "" : " (\"" + e.CharacterName + "\")");
+        auto bad = [&](const std::string& where, const std::string& what) {
+            out.push_back(where + ": " + what);
+        };
+        if (!InRange(e.CharacterType, CharacterTypes::Ranged, CharacterTypes::Epic))
+            bad(entry, "CharacterType is " + std::to_string(static_cast<int>(e.CharacterType)) +
+                           "; it must be 0 (Ranged) to 6 (Epic)");
+        if (!InRange(e.PurchaseType, PurchaseTypes::None, PurchaseTypes::Both))
+            bad(entry, "PurchaseType is " + std::to_string(static_cast<int>(e.PurchaseType)) +
+                           "; it must be 0 to 3");
+        if (!InRange(e.RequiredRank, PlayerRanks::None, PlayerRanks::Ten))
+            bad(entry, "RequiredRank is " + std::to_string(static_cast<int>(e.RequiredRank)) +
+                           "; it must be 0 to 10");
+        for (size_t k = 0; k < e.CharacterAttributes.size(); ++k) {
+            const CharacterAttribute& a = e.CharacterAttributes[k];
+            const std::string where = entry + ", upgrade " + std::to_string(k);
+            if (!InRange(a.UpgradeLevel, UpgradeLevels::LevelOne, UpgradeLevels::LevelFour))
+                bad(where, "UpgradeLevel is " + std::to_string(static_cast<int>(a.UpgradeLevel)) +
+                               "; it must be 0 to 3");
+            // A unit without health dies as it is placed; one without a delay attacks every
+            // tick; a negative number turns damage into healing, speed into reverse and a price
+            // into a payment.
+            const struct {
+                const char* Name;
+                float Value;
+                bool MayBeZero;
+            } numbers[] = {
+                {"Health", a.Health, false},
+                {"AttackDelay", a.AttackDelay, false},
+                {"Damage", a.Damage, true},
+                {"Speed", a.Speed, true},
+                {"AttackRange", a.AttackRange, true},
+                {"CoinsPrice", static_cast<float>(a.CoinsPrice), true},
+                {"GemsPrice", static_cast<float>(a.GemsPrice), true},
+            };
+            for (const auto& n : numbers)
+                if (n.MayBeZero ? n.Value < 0.0f : !(n.Value > 0.0f))
+                    bad(where, std::string(n.Name) + " is " + Number(n.Value) + "; it must be " +
+                                   (n.MayBeZero ? "0 or more" : "above 0"));
+        }
+    }
+    return out;
+}
 
 std::shared_ptr<GameMetaAsset> GameMetaAsset::FromJson(const engine::Json& json,
                                                        std::string_view what, NameCheck names) {
@@ -135,7 +198,13 @@ std::shared_ptr<GameMetaAsset> GameMetaAsset::FromJson(const engine::Json& json,
     if (names == NameCheck::Registered) ClearUnregisteredNames(checked, what);
     auto asset = std::make_shared<GameMetaAsset>();
     if (!engine::OverwriteFromJson(checked, *asset, what)) return nullptr;
-    return asset;
+    const std::vector<std::string> problems = asset->Problems();
+    if (problems.empty()) return asset;
+    for (const std::string& p : problems) engine::Debug::LogError(std::string(what) + ": " + p);
+    engine::Debug::LogError(std::string(what) +
+                            " was not read: " + std::to_string(problems.size()) + " value" +
+                            (problems.size() == 1 ? "" : "s") + " no battle can use (above).");
+    return nullptr;
 }
 
 std::shared_ptr<GameMetaAsset> GameMetaAsset::Instance() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/catalogue/CatalogueRecords.h"
@@ -29,6 +31,12 @@ public:
     // JSON does not describe a catalogue.
     static std::shared_ptr<GameMetaAsset> FromJson(const engine::Json& json, std::string_view what,
                                                    NameCheck names = NameCheck::Registered);
+    // Every value of MetaData no battle can use, one line each naming the entry, the upgrade
+    // level and the field ("entry 4 (\"Brawler\"), upgrade 0: Health is 0; it must be above
+    // 0"). Empty for a playable catalogue. FromJson refuses a catalogue with any, so the game,
+    // the level checker, the battle command and the import all refuse the same catalogues.
+    std::vector<std::string> Problems() const;
+
     // Replaces the cached asset (tests and tools); null forgets it, so the next use loads again.
     static void SetInstance(std::shared_ptr<GameMetaAsset> asset);
 

@@ -66,7 +66,7 @@ void UpgradeLogic::Upgrade(int characterId, int upgradeid, engine::Text* Gems_Te
                     AddListener(btn, characterId, next, Gems_Text, btn);
                 }
             }
-            save->Gems -= price;
+            save->AddGems(-price);
             if (Gems_Text) Gems_Text->text = std::to_string(save->Gems);
         }
         if (GameMeta::IsUpgradeAvailable(characterId)) {

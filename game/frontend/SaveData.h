@@ -49,6 +49,14 @@ public:
              int gems, bool GameSound, std::vector<EpicCharacterInfo> epicInfo, TeamType Team,
              bool teamSelected, bool tutorial_first, bool upgrade_first, bool first_epic);
 
+    // What makes this record unplayable ("Type is 2; it must be 0 (USPolice) or 1 (Mob)"), or
+    // empty. Values only a hand edit or a bug can make: no faction, no open level, a negative
+    // balance, a negative id or upgrade in a saved list.
+    std::string Problem() const;
+
+    // Adds to the gem balance, held within int's range: a sum past the top stays at the top.
+    void AddGems(int amount);
+
     SKIRMISH_JSON_FIELDS(RemoveAds, Level, Coins, Gems, Sound, qualitysetting, Postprocessing,
                          CharacterIDs, EpicCharacters, TeamSelected, Type, TutorialFirst, FirstEpic,
                          UpgradeFirst, hashOfSaveData)

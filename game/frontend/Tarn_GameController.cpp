@@ -284,7 +284,7 @@ void Tarn_GameController::GiveRewards() {
             if (coins && rewarded) continue;
             if (coins) {
                 if (SaveData::Instance) {
-                    SaveData::Instance->Gems += kRewardGems;
+                    SaveData::Instance->AddGems(kRewardGems);
                     Tarn_SaveLoad::SaveProgress();
                 }
                 rewarded = true;

@@ -159,7 +159,7 @@ void Tarn_PlayerSelection::UnlockEpic() {
     Show(LockImage, false);
     SetText(PriceText, kUnlocked);
     if (engine::Button* b = PriceButton.Get()) b->interactable = false;
-    save->Gems -= price;
+    save->AddGems(-price);
     SetText(TotalGems, std::to_string(save->Gems));
     Tarn_SaveLoad::SaveProgress();
 }

@@ -11,6 +11,8 @@
 namespace game {
 
 bool Tarn_SaveLoad::s_fileOutOfReach = false;
+std::string Tarn_SaveLoad::s_notice;
+bool Tarn_SaveLoad::s_failedThisRun = false;
 
 namespace {
 
@@ -44,19 +46,35 @@ std::string Tarn_SaveLoad::HashGenerator(std::string_view saveContent) {
     return engine::Sha256Hex(saveContent);
 }
 
+void Tarn_SaveLoad::Report(std::string notice) {
+    s_failedThisRun = true;
+    if (s_notice.empty()) s_notice = std::move(notice);
+}
+
 bool Tarn_SaveLoad::SaveProgress() {
     if (!HasRecord("SaveProgress")) return false;
     SaveData::Instance->hashOfSaveData = HashGenerator(SaveObjectJSON());
-    // The load said so once; saying it on every save would only repeat it.
-    if (s_fileOutOfReach) return false;
-    return engine::Files::WriteAllText(GetSavePath(), engine::ToJsonText(*SaveData::Instance));
+    // The load said why once; saying it on every save would only repeat it.
+    if (s_fileOutOfReach) {
+        s_failedThisRun = true;
+        return false;
+    }
+    if (!engine::DataFolder::Claim()) {
+        s_fileOutOfReach = true;
+        Report("Progress is not being saved: " + engine::DataFolder::ClaimProblem() + ".");
+        return false;
+    }
+    const std::string path = GetSavePath();
+    if (engine::Files::WriteAllText(path, engine::ToJsonText(*SaveData::Instance))) return true;
+    Report("Progress could not be saved to " + path + " (see the log).");
+    return false;
 }
 
 void Tarn_SaveLoad::DeleteProgress() {
     std::string path = GetSavePath();
-    if (s_fileOutOfReach) {
+    if (s_fileOutOfReach || !engine::DataFolder::Claim()) {
         engine::Debug::LogWarning("Save file " + path +
-                                  " could not be read this run; it is left as it is.");
+                                  " is out of reach this run; it is left as it is.");
         return;
     }
     if (engine::Files::Exists(path)) engine::Files::Delete(path);
@@ -80,14 +98,31 @@ bool Tarn_SaveLoad::WriteNewGame(const std::string& path, const char* why) {
     return false;
 }
 
+namespace {
+
+void SayNotSaved(const std::string& path) {
+    engine::Debug::LogWarning("Progress will not be saved during this run, so that " + path +
+                              " is kept as it is.");
+}
+
+}  // namespace
+
 void Tarn_SaveLoad::LoadProgress() {
     if (!HasRecord("LoadProgress")) return;
     const std::string path = GetSavePath();
     // Each load looks at the file afresh.
     s_fileOutOfReach = false;
+    s_notice.clear();
+    // A second copy of the game reads the progress but leaves the file to the first.
+    if (!engine::DataFolder::Claim()) {
+        s_fileOutOfReach = true;
+        Report("Progress is not being saved: " + engine::DataFolder::ClaimProblem() + ".");
+    }
+    const bool mayWrite = !s_fileOutOfReach;
     // Read first, ask later: a file we may not look at must not pass for a missing one.
     const engine::ReadResult file = engine::Files::Read(path);
     if (file.Failure == engine::ReadFailure::Missing) {
+        if (!mayWrite) return;  // a new game in memory
         if (WriteNewGame(path, "first launch"))
             engine::Debug::Log("New Game Creation Successful --> " + path);
         return;
@@ -100,30 +135,45 @@ void Tarn_SaveLoad::LoadProgress() {
         SaveData::Instance = std::make_unique<SaveData>();
         engine::Debug::LogError("Save file " + path + " could not be read: " + file.Reason +
                                 ". A new game was started in memory.");
-        engine::Debug::LogWarning("Progress will not be saved during this run, so that " + path +
-                                  " is kept as it is.");
+        SayNotSaved(path);
+        Report("Your saved progress could not be read (" + file.Reason +
+               "); this game is not being saved.");
         return;
     }
 
     // The overwrite is all or nothing: a file that does not fit leaves the live record untouched.
-    const bool read = file.Text && engine::OverwriteFromText(*file.Text, *SaveData::Instance,
-                                                             "Save file " + path);
+    bool read = file.Text &&
+                engine::OverwriteFromText(*file.Text, *SaveData::Instance, "Save file " + path);
+    const bool hashMatches =
+        read && HashGenerator(SaveObjectJSON()) == SaveData::Instance->hashOfSaveData;
+    std::string why =
+        file.Text ? std::string("could not be read") : "could not be read (" + file.Reason + ")";
+    // A file whose hash matches but whose values no game can reach was written by hand or by a
+    // fault; playing it would open a level with no army.
+    if (hashMatches) {
+        if (const std::string problem = SaveData::Instance->Problem(); !problem.empty()) {
+            engine::Debug::LogError("Save file " + path + ": " + problem + ".");
+            why = "holds values no game can have (" + problem + ")";
+            read = false;
+        }
+    }
     if (!read) {
         SaveData::Instance = std::make_unique<SaveData>();
         std::string keptAs;
-        const std::string what = file.Text ? std::string("could not be read")
-                                           : "could not be read (" + file.Reason + ")";
-        if (KeepFileAside(path, ".unreadable", keptAs)) {
-            engine::Debug::LogWarning("Save file " + path + " " + what + "; it was kept as " +
+        if (mayWrite && KeepFileAside(path, ".unreadable", keptAs)) {
+            engine::Debug::LogWarning("Save file " + path + " " + why + "; it was kept as " +
                                       keptAs + " and a new game was started.");
+            Report("Your saved progress " + why + "; it was kept as " + keptAs +
+                   " and a new game was started.");
             WriteNewGame(path, "after an unreadable save");
         } else {
             s_fileOutOfReach = true;
-            engine::Debug::LogError("Save file " + path + " " + what +
-                                    " and could not be kept aside; a new game was started in "
-                                    "memory and the file was left as it is.");
-            engine::Debug::LogWarning("Progress will not be saved during this run, so that " +
-                                      path + " is kept as it is.");
+            engine::Debug::LogError("Save file " + path + " " + why +
+                                    (mayWrite ? " and could not be kept aside" : "") +
+                                    "; a new game was started in memory and the file was left "
+                                    "as it is.");
+            SayNotSaved(path);
+            Report("Your saved progress " + why + "; this game is not being saved.");
         }
         engine::Debug::Log("Game Load Successful --> " + path);
         return;
@@ -138,20 +188,21 @@ void Tarn_SaveLoad::LoadProgress() {
             ", outside the slider's " + std::to_string(SaveData::kLowestQuality) + " to " +
             std::to_string(SaveData::kHighestQuality) + "; the graphics quality is left as it is.");
 
-    if (HashGenerator(SaveObjectJSON()) != SaveData::Instance->hashOfSaveData) {
+    if (!hashMatches) {
         SaveData::Instance.reset();
         SaveData::Instance = std::make_unique<SaveData>();
         // The progress is reset, but the player's file is kept, not deleted.
         std::string keptAs;
-        if (KeepFileAside(path, ".modified", keptAs)) {
+        if (mayWrite && KeepFileAside(path, ".modified", keptAs)) {
             engine::Debug::LogWarning("Save file " + path +
                                       " did not match its hash; it was kept as " + keptAs + ".");
             WriteNewGame(path, "after a modified save");
         } else {
             s_fileOutOfReach = true;
-            engine::Debug::LogError("Save file " + path +
-                                    " did not match its hash and could not be kept aside; it was "
-                                    "left as it is and the new game is not saved this run.");
+            engine::Debug::LogError("Save file " + path + " did not match its hash" +
+                                    (mayWrite ? " and could not be kept aside" : "") +
+                                    "; it was left as it is and the new game is not saved this "
+                                    "run.");
         }
         engine::Debug::LogWarning("Save file modification detected, Resetting your progress !");
     }

@@ -9,8 +9,16 @@
 //   to a new game, but the old file is first kept as "SavedGame.json.modified";
 // - a file whose content is not a save (not JSON, not an object, values of the wrong kind, not a
 //   regular file, far too large) is kept as "SavedGame.json.unreadable" and a new game starts;
-// - a file that cannot be read at all (permission, I/O error) is left where it is: the run plays
-//   a new game in memory and saves nothing, so the file is still there once the fault is mended.
+// - a file whose values no game can have (no faction, a negative balance; see
+//   SaveData::Problem) is kept aside as unreadable too, though its hash matches;
+// - a file that cannot be read at all (permission, I/O error, a link to nothing) is left where
+//   it is: the run plays a new game in memory and saves nothing, so the file is still there once
+//   the fault is mended.
+// - while another process holds the data folder (engine::DataFolder::Claim), the progress is
+//   read but nothing is written, moved or deleted: that process's saves win, and this one plays
+//   without saving rather than overwrite them.
+// Each of these, and every save that could not be written, is said once in Notice() for the
+// window and counts in FailedThisRun() for a headless run's exit code.
 // Kept copies are numbered (".modified.1", ...) and never replace an earlier one.
 //
 // Every save writes the whole file through the engine's crash-safe write (the old file stays until
@@ -54,14 +62,26 @@ public:
     // The main menu's reset: drops the record and the file, then loads, which writes a new game.
     static void ResetProgress();
 
-    // True in a run whose last load could not read the file: saves and deletes leave it alone.
+    // True in a run whose last load could not read the file, or that does not hold the data
+    // folder: saves and deletes leave the file alone.
     static bool SavingSuspended() { return s_fileOutOfReach; }
+
+    // What the player should know about the progress file just now ("Progress is not being
+    // saved: ..."), or empty. Set by a load that could not read the file and by a save that
+    // could not write it; a later load (a new run, the reset) starts it afresh.
+    static const std::string& Notice() { return s_notice; }
+    // True once anything in this process failed to read or write the progress: the process's
+    // progress is not all on disk. Never cleared, so the end of a run can report it.
+    static bool FailedThisRun() { return s_failedThisRun; }
 
 private:
     static bool KeepFileAside(const std::string& path, const std::string& suffix,
                               std::string& keptAs);
     static bool WriteNewGame(const std::string& path, const char* why);
+    static void Report(std::string notice);
     static bool s_fileOutOfReach;
+    static std::string s_notice;
+    static bool s_failedThisRun;
 };
 
 }  // namespace game

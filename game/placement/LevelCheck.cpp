@@ -1,6 +1,7 @@
 #include "game/placement/LevelCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Template.h"
 #include "game/placement/LayoutEntry.h"
@@ -17,9 +18,13 @@ std::string EntryWhere(const LevelCheckContext& ctx, const LevelRecord& level, s
     return Where(ctx, level) + ", entry " + std::to_string(i + 1) + " \"" + level.Layout[i] + "\"";
 }
 
+void CheckLayoutGiven(const LevelCheckContext& ctx, const LevelRecord& level,
+                      std::vector<std::string>& out) {
+    if (level.Layout.empty()) out.push_back(Where(ctx, level) + ": the enemy layout is empty");
+}
+
 void CheckEntries(const LevelCheckContext& ctx, const LevelRecord& level,
                   std::vector<std::string>& out) {
-    if (level.Layout.empty()) out.push_back(Where(ctx, level) + ": the enemy layout is empty");
     std::vector<size_t> usedBy(static_cast<size_t>(std::max(ctx.GridCells, 0)), 0);
     for (size_t i = 0; i < level.Layout.size(); ++i) {
         const std::string where = EntryWhere(ctx, level, i);
@@ -85,9 +90,10 @@ void CheckObjectives(const LevelCheckContext& ctx, const LevelRecord& level,
 
 void CheckTimer(const LevelCheckContext& ctx, const LevelRecord& level,
                 std::vector<std::string>& out) {
-    if (!level.isTimeBased) return;
+    // A negative time is a mistake even where the level has no time limit to use it.
+    if (!level.isTimeBased && level.Minutes >= 0 && level.Seconds >= 0) return;
     if (level.Minutes < 0 || level.Seconds < 0 || level.Seconds > 59 ||
-        level.Minutes * 60 + level.Seconds <= 0)
+        static_cast<long long>(level.Minutes) * 60 + level.Seconds <= 0)
         out.push_back(Where(ctx, level) +
                       ": TimeLimit needs Minutes >= 0 and Seconds 0 to 59, above 0 in all");
 }
@@ -153,34 +159,65 @@ void CheckWinningArmy(const LevelCheckContext& ctx, const LevelRecord& level,
 }  // namespace
 
 std::vector<NamedLevelRule>& LevelRules() {
+    // The budget rule compares the cash with the catalogue only when it has one.
     static std::vector<NamedLevelRule> rules = {
-        {"entries", CheckEntries}, {"budget", CheckBudget},   {"objectives", CheckObjectives},
-        {"timer", CheckTimer},     {"rewards", CheckRewards}, {"winning army", CheckWinningArmy},
+        {"layout", CheckLayoutGiven, true}, {"entries", CheckEntries},
+        {"budget", CheckBudget, true},      {"objectives", CheckObjectives, true},
+        {"timer", CheckTimer, true},        {"rewards", CheckRewards, true},
+        {"winning army", CheckWinningArmy},
     };
     return rules;
 }
 
-LevelCheckResult CheckLevels(const LevelsData& data, const std::vector<GameMetaData>& catalogue) {
-    LevelCheckResult result;
+namespace {
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+int FileWideProblems(const LevelsData& data, std::vector<std::string>& out) {
     std::string gridProblem;
     const GridShape shape = ShapeOf(data.Grid, &gridProblem);
     if (!gridProblem.empty())
-        result.Problems.push_back(data.Source + ": Grid: " + gridProblem);
+        out.push_back(data.Source + ": Grid: " + gridProblem);
     else if (shape.Cells() == 0)
-        result.Problems.push_back(data.Source + ": Grid makes no cell");
+        out.push_back(data.Source + ": Grid makes no cell");
+    // A negative gap pushes each grid over the centre line into the other.
+    if (!(data.GridGap >= 0.0f))
+        out.push_back(data.Source + ": Grid: Gap must be 0 or more (it is " + Number(data.GridGap) +
+                      ")");
     if (data.PlayableLevels < 1)
-        result.Problems.push_back(data.Source + ": PlayableLevels must be at least 1");
+        out.push_back(data.Source + ": PlayableLevels must be at least 1");
     else if (data.PlayableLevels != static_cast<int>(data.Levels.size()))
-        result.Problems.push_back(data.Source + ": PlayableLevels is " +
-                                  std::to_string(data.PlayableLevels) + " but the file holds " +
-                                  std::to_string(data.Levels.size()) + " levels");
+        out.push_back(data.Source + ": PlayableLevels is " + std::to_string(data.PlayableLevels) +
+                      " but the file holds " + std::to_string(data.Levels.size()) + " levels");
+    return shape.Cells();
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelData(const LevelsData& data) {
+    std::vector<std::string> out;
+    const std::vector<GameMetaData> noCatalogue;
+    const LevelCheckContext ctx{data, noCatalogue, FileWideProblems(data, out), -1};
+    for (const LevelRecord& level : data.Levels)
+        for (const NamedLevelRule& rule : LevelRules())
+            if (rule.DataOnly) rule.Check(ctx, level, out);
+    return out;
+}
+
+LevelCheckResult CheckLevels(const LevelsData& data, const std::vector<GameMetaData>& catalogue) {
+    LevelCheckResult result;
+    const int cells = FileWideProblems(data, result.Problems);
     int cheapest = -1;
     for (const GameMetaData& c : catalogue) {
         if (c.CharacterType == CharacterTypes::Epic || c.CharacterAttributes.empty()) continue;
         const int price = c.CharacterAttributes.front().CoinsPrice;
         if (cheapest < 0 || price < cheapest) cheapest = price;
     }
-    const LevelCheckContext ctx{data, catalogue, shape.Cells(), cheapest};
+    const LevelCheckContext ctx{data, catalogue, cells, cheapest};
     for (const LevelRecord& level : data.Levels) {
         for (const NamedLevelRule& rule : LevelRules()) rule.Check(ctx, level, result.Problems);
         result.Entries += static_cast<int>(level.Layout.size());

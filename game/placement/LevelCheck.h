@@ -26,6 +26,9 @@ using LevelRule = std::function<void(const LevelCheckContext&, const LevelRecord
 struct NamedLevelRule {
     const char* Name;
     LevelRule Check;
+    // Needs nothing but the level data (no catalogue, no content): the game's loader runs it
+    // too and refuses to play data it finds fault with.
+    bool DataOnly = false;
 };
 
 // The checks, in the order they run (entries, cash and limit, objectives, rewards...).
@@ -39,5 +42,9 @@ struct LevelCheckResult {
 
 // Every problem of the data at once, including the file-wide ones (PlayableLevels, grid).
 LevelCheckResult CheckLevels(const LevelsData& data, const std::vector<GameMetaData>& catalogue);
+
+// The problems of the data on its own: the file-wide ones and the DataOnly rules. The level
+// loader runs this on every read, so the game and the checker refuse the same data.
+std::vector<std::string> CheckLevelData(const LevelsData& data);
 
 }  // namespace game

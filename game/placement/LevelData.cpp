@@ -6,6 +6,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
+#include "game/placement/LevelCheck.h"
 
 namespace game {
 
@@ -238,11 +239,13 @@ const LevelRecord* LevelsData::Level(int number) const {
 
 LevelsLoad LevelDataLoader::LoadText(const std::string& text, const std::string& source) {
     LevelsLoad result;
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        result.Problems.push_back(source + ": not valid JSON");
+    std::string error;
+    const std::optional<Json> parsed = engine::TryParseJson(text, &error);
+    if (!parsed) {
+        result.Problems.push_back(source + ": not valid JSON (" + error + ")");
         return result;
     }
+    const Json& root = *parsed;
     if (!root.is_object()) {
         result.Problems.push_back(source + ": must hold one JSON object with a \"Levels\" list");
         return result;
@@ -296,7 +299,19 @@ std::shared_ptr<const LevelsData> LevelDataLoader::Current() {
     } else {
         load = LoadFile(path.string());
     }
+    if (load.Data) {
+        const std::vector<std::string> checked = CheckLevelData(*load.Data);
+        load.Problems.insert(load.Problems.end(), checked.begin(), checked.end());
+    }
     for (const std::string& p : load.Problems) engine::Debug::LogError(p);
+    // Data the checker refuses is not played: a level with no cash or no enemy would open and
+    // never end.
+    if (load.Data && !load.Problems.empty()) {
+        engine::Debug::LogError(load.Data->Source +
+                                " has the problems above; no level is played until they are "
+                                "mended (skirmish levels --check lists them).");
+        load.Data.reset();
+    }
     CurrentSlot() = load.Data;
     return CurrentSlot();
 }

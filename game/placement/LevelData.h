@@ -7,7 +7,9 @@
 // level selection's PlayableLevels, the checker). Reading never fails hard: a missing file or text
 // that is not JSON gives no data and one problem; a field of the wrong kind is one problem naming
 // file, level and field, and the level keeps a safe default for it (0 cash, no entries...), so
-// the checker reports every problem at once and the game never stops on level data.
+// the checker reports every problem at once. The game (Current) plays no data with a problem:
+// reading problems and those of CheckLevelData (LevelCheck.h) leave it with no level data, each
+// logged, rather than open a level with no cash or no enemy.
 //
 // File shape:
 //   { "PlayableLevels": 8, "DelimiterChars": ",",

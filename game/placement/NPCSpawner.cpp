@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/NPCManager.h"
+#include "game/catalogue/Currency.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/GameTutorial.h"
@@ -320,7 +321,7 @@ bool NPCSpawner::UpdateGUI(engine::Text* Price, engine::Text* TeamMembers,
     const bool up = GUIType == UpdateGUIType::Increment;
     // Normal level: the money label is the cash left (placing costs, removing refunds). Sandbox:
     // it is the army's total price (placing adds, removing subtracts).
-    const int money = labels->Money + (up ? price : -price);
+    const int money = AddCurrency(labels->Money, up ? price : -price);
     const int placed = labels->Count.Placed + ((up == SandboxMode) ? 1 : -1);
     Price->text = std::to_string(money);
     TeamMembers->text = std::to_string(placed) + "/" + std::to_string(labels->Count.Limit);

@@ -51,7 +51,7 @@ void AnalyticsSummary::AddText(std::string_view text) {
         if (line.empty()) continue;
 
         // Not engine::ParseJson: a torn line is expected here and must not log an error.
-        const engine::Json j = engine::Json::parse(line, nullptr, false);
+        const engine::Json j = engine::TryParseJson(line).value_or(engine::Json());
         const auto field = [&](const char* key) -> const engine::Json* {
             if (!j.is_object()) return nullptr;
             auto it = j.find(key);

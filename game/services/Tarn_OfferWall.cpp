@@ -43,7 +43,7 @@ void Tarn_OfferWall::RewardedVideoCompleted() {
     game.SessionAd = true;
     Tarn_AdsManager::HideBanner();
     if (RewardCollected) RewardCollected->SetActive(true);
-    SaveData::Instance->Gems += kRewardGems;
+    SaveData::Instance->AddGems(kRewardGems);
     Tarn_SaveLoad::SaveProgress();  // a failed write is logged; the gems reach the next save
     if (OfferWall) OfferWall->SetActive(false);
 }

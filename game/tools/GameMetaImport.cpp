@@ -68,9 +68,15 @@ public:
             previous = existing.Text;
             if (!KeepHandFilled(*previous, json)) return 2;
         }
+        const std::string text = engine::DumpJson(json) + "\n";
+        // The game reads no data file above the cap; a catalogue beyond it would load as none.
+        if (text.size() > engine::Files::kMaxReadBytes)
+            return Fail("the catalogue would be " + std::to_string(text.size() >> 20) +
+                        " MiB, above the " + std::to_string(engine::Files::kMaxReadBytes >> 20) +
+                        " MiB the game reads");
         if (!CheckAsTheGameReadsIt(json)) return 2;
         if (previous && !Backup(*previous)) return 2;
-        if (!engine::Files::WriteAllText(output_, engine::DumpJson(json) + "\n"))
+        if (!engine::Files::WriteAllText(output_, text))
             return Fail("could not write " + output_.string());
 
         int epic = 0;

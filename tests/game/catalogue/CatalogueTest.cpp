@@ -32,6 +32,7 @@ GameMetaData Character(std::string name, CharacterTypes type) {
         game::CharacterAttribute a;
         a.UpgradeLevel = static_cast<game::UpgradeLevels>(k);
         a.Health = 100.0f + 20.0f * k;
+        a.AttackDelay = 10.0f;
         a.CoinsPrice = 50 + 10 * k;
         e.CharacterAttributes.push_back(a);
     }

@@ -102,8 +102,10 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
     // The temporary files of killed saves go with the next good save.
     SaveData::Instance->Gems = gems + 1;
     ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
+    // Apart from the save, only the folder's lock file remains.
     for (const auto& e : fs::directory_iterator(folder))
-        EXPECT_EQ(e.path().filename(), "SavedGame.json") << "left behind";
+        if (e.path().filename() != ".skirmish.lock")
+            EXPECT_EQ(e.path().filename(), "SavedGame.json") << "left behind";
 
     SaveData::Instance.reset();
     engine::DataFolder::ResetPath();

@@ -54,8 +54,10 @@ TEST(LevelData, AGoodFileReadsEveryField) {
 }
 
 TEST(LevelData, UnreadableFilesGiveNoDataAndOneProblem) {
-    EXPECT_EQ(LevelDataLoader::LoadText("{ not json", "levels.json").Problems,
-              std::vector<std::string>{"levels.json: not valid JSON"});
+    const std::vector<std::string> notJson =
+        LevelDataLoader::LoadText("{ not json", "levels.json").Problems;
+    ASSERT_EQ(notJson.size(), 1u);
+    EXPECT_EQ(notJson[0].rfind("levels.json: not valid JSON (", 0), 0u) << notJson[0];
     LevelsLoad missing = LevelDataLoader::LoadFile("/nonexistent/levels.json");
     EXPECT_FALSE(missing.Data);
     EXPECT_EQ(missing.Problems,

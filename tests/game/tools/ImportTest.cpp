@@ -382,16 +382,16 @@ TEST_F(ImportTest, BadTablesAreRefusedAndTheCatalogueIsKept) {
     fs::remove_all(folder_ / "Backup");
     ASSERT_EQ(::mkfifo((folder_ / "pipe.json").c_str(), 0644), 0);
 
-    std::string noHealth = two;
-    for (std::string* s : {&noHealth}) {
-        // Drop the fifth column (Health) from every line.
+    std::string noHealth = two, noDamage = two;
+    for (auto [s, column] : {std::pair{&noHealth, 4}, std::pair{&noDamage, 5}}) {
+        // Drop the column (Health, Damage) from every line.
         std::stringstream in(*s);
         std::string line, out;
         while (std::getline(in, line)) {
             std::vector<std::string> cells;
             std::stringstream cs(line);
             for (std::string c; std::getline(cs, c, ',');) cells.push_back(c);
-            cells.erase(cells.begin() + 4);
+            cells.erase(cells.begin() + column);
             for (size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + cells[i];
             out += "\n";
         }
@@ -426,8 +426,27 @@ TEST_F(ImportTest, BadTablesAreRefusedAndTheCatalogueIsKept) {
          "no row has a character id of 1 or more"},
         {"a header and no row", {Table(kHeader, "header.csv"), output}, "has a header but no row"},
         {"a missing stat column",
-         {Table(noHealth, "nohealth.csv"), output},
-         "lacks the column Health: every character would get an empty value there (--allow-shrink"},
+         {Table(noDamage, "nodamage.csv"), output},
+         "lacks the column Damage: every character would get an empty value there (--allow-shrink"},
+        // What the game refuses, the import refuses: no unit may be placed dead, attack without
+        // pause or pay the player for being placed.
+        {"a missing column the game cannot do without",
+         {Table(noHealth, "nohealth.csv"), output, "--allow-shrink"},
+         "entry 0 (\"A\"), upgrade 0: Health is 0; it must be above 0"},
+        {"values no battle can use",
+         {Table(std::string(kHeader) + "1,A,Melee,1,-1,-100,-5,1,0,-1,1\n" +
+                    "2,B,Epic,1,1,1,1,1,-1,1,-1\n",
+                "values.csv"),
+          output},
+         "entry 0 (\"A\"), upgrade 0: Health is -1; it must be above 0"},
+        // Control characters are written as \u0001, six bytes each: a 12 MiB name makes a
+        // 72 MiB catalogue, which the game would not read at all.
+        {"a catalogue larger than the game reads",
+         {Table(std::string(kHeader) + "1," + std::string(12u << 20, '\x01') +
+                    ",Melee,1,1,1,1,1,1,1,1\n2,B,Epic,1,1,1,1,1,1,1,1\n",
+                "huge.csv"),
+          output},
+         "the catalogue would be 72 MiB, above the 64 MiB the game reads"},
         {"fewer characters than the catalogue",
          {Table(std::string(kHeader) + "1,A,Melee,1,1,1,1,1,1,1,1\n", "one.csv"), output},
          "importing would drop character id 2 (\"B\")"},
@@ -448,13 +467,24 @@ TEST_F(ImportTest, BadTablesAreRefusedAndTheCatalogueIsKept) {
         EXPECT_FALSE(fs::exists(folder_ / "Backup"));
     }
 
+    // Every value the game refuses is named, not only the first.
+    Import({(folder_ / "values.csv").string(), output});
+    for (const char* refused :
+         {"entry 0 (\"A\"), upgrade 0: AttackDelay is 0; it must be above 0",
+          "entry 0 (\"A\"), upgrade 0: Damage is -100; it must be 0 or more",
+          "entry 0 (\"A\"), upgrade 0: Speed is -5; it must be 0 or more",
+          "entry 0 (\"A\"), upgrade 0: CoinsPrice is -1; it must be 0 or more",
+          "entry 1 (\"B\"), upgrade 0: AttackDelay is -1; it must be above 0",
+          "entry 1 (\"B\"), upgrade 0: GemsPrice is -1; it must be 0 or more"})
+        EXPECT_NE(err_.str().find(refused), std::string::npos) << refused << "\n" << err_.str();
+
     // --allow-shrink takes the missing column, and the hand-filled fields are still there.
-    ASSERT_EQ(Import({(folder_ / "nohealth.csv").string(), output, "--allow-shrink"}), 0)
+    ASSERT_EQ(Import({(folder_ / "nodamage.csv").string(), output, "--allow-shrink"}), 0)
         << err_.str();
     const Json after = *engine::ParseJson(*Files::ReadAllText(output), "catalogue");
     EXPECT_EQ(after["MetaData"][0]["PurchaseType"], 2);
     EXPECT_EQ(after["MetaData"][0]["IconTeamA"], "icon_a");
-    EXPECT_EQ(after["MetaData"][0]["CharacterAttributes"][0]["Health"], 0);
+    EXPECT_EQ(after["MetaData"][0]["CharacterAttributes"][0]["Damage"], 0);
 }
 
 // Rows that would read as something other than what was written are named, line and column.
@@ -465,7 +495,11 @@ TEST_F(ImportTest, RowsThatReadAsSomethingElseAreWarnedAbout) {
                                     "-2,B,Melee,1,1,1,1,1,1,1,1\n"
                                     "2,\"Bo, the,Melee,1,1,1,1,1,1,1,1\n"
                                     "3,C,Melee\n");
-    ASSERT_EQ(Import({table, output}), 0) << err_.str();
+    // Row 5's missing fields read as 0, a Health no unit can have: the import names the rows,
+    // then refuses the result as the game would.
+    EXPECT_EQ(Import({table, output}), 2);
+    EXPECT_NE(err_.str().find("entry 2 (\"C\"), upgrade 0: Health is 0"), std::string::npos)
+        << err_.str();
     for (const std::string& warning : {
              table + " line 3, column 1 (\"CharacterID\"): character id -2 is below 1; the row is "
                      "ignored",
