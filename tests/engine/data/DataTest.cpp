@@ -56,6 +56,10 @@ struct Unit {
     SKIRMISH_JSON_FIELDS(Model, Spare)
 };
 
+std::string DumpJsonCompact(const engine::Json& j) {
+    return engine::DumpJson(j, false);
+}
+
 std::vector<std::string> Keys(const engine::Json& j) {
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
@@ -193,6 +197,71 @@ TEST(Json, TemplatesAreWrittenByName) {
     EXPECT_TRUE(log.Contains(
         "Template \"data_test_nothing\" (Spare) is not registered; the reference stays empty.",
         LogLevel::Warning));
+}
+
+// Text from outside may nest without end; every walk over a parsed value (copy, dump, free) is
+// recursive, so the parser itself refuses depth beyond its cap, at any length.
+TEST(Json, NestingBeyondTheCapIsRefusedWhileParsing) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<size_t>(depth), open) +
+               std::string(static_cast<size_t>(depth), close);
+    };
+    std::string objects;
+    for (int i = 0; i < engine::kMaxJsonDepth + 1; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(static_cast<size_t>(engine::kMaxJsonDepth + 1), '}');
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {nested(engine::kMaxJsonDepth, '[', ']'), true},
+        {nested(engine::kMaxJsonDepth + 1, '[', ']'), false},
+        {objects, false},
+        {nested(50000, '[', ']'), false},
+        {"{\"Level\": " + nested(50000, '[', ']') + "}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string error;
+        const std::optional<engine::Json> j = engine::TryParseJson(c.text, &error);
+        EXPECT_EQ(j.has_value(), c.parses) << error;
+        if (!c.parses)
+            EXPECT_EQ(error, "lists and objects nest deeper than " +
+                                 std::to_string(engine::kMaxJsonDepth) + " levels");
+    }
+    LogCapture log;
+    EXPECT_FALSE(engine::ParseJson(nested(50000, '[', ']'), "The leaderboard file"));
+    EXPECT_TRUE(
+        log.Contains("The leaderboard file is not valid JSON: lists and objects nest "
+                     "deeper than 64 levels",
+                     LogLevel::Error));
+}
+
+// Objects are built through an index of their keys, with the library's meaning kept: file
+// order, and a key given twice keeps its first place and takes its last value.
+TEST(Json, ObjectsKeepFileOrderAndTheLastOfARepeatedKey) {
+    std::string text = "{\"z\": 1, \"a\": 2, \"z\": 3";
+    for (int i = 0; i < 5000; ++i) text += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
+    text += ", \"k17\": \"again\", \"a\": [{\"y\": 1, \"b\": 2, \"y\": 4}]}";
+    const std::optional<engine::Json> j = engine::TryParseJson(text);
+    ASSERT_TRUE(j);
+    ASSERT_EQ(j->size(), 5002u);
+    const std::vector<std::string> keys = Keys(*j);
+    EXPECT_EQ(keys[0], "z");
+    EXPECT_EQ(keys[1], "a");
+    EXPECT_EQ(keys[2], "k0");
+    EXPECT_EQ(keys.back(), "k4999");
+    EXPECT_EQ((*j)["z"], 3);
+    EXPECT_EQ((*j)["k17"], "again");
+    EXPECT_EQ((*j)["k4998"], 4998);
+    EXPECT_EQ(DumpJsonCompact((*j)["a"]), R"([{"y":4,"b":2}])");
+    // The same value as the library's own parser gives.
+    EXPECT_EQ(*j, engine::Json::parse(text));
+    // Keys appended unchecked are written in order.
+    engine::Json built = engine::Json::object();
+    engine::AppendNewKey(built, "b", 1);
+    engine::AppendNewKey(built, "a", 2);
+    EXPECT_EQ(DumpJsonCompact(built), R"({"b":1,"a":2})");
 }
 
 TEST(Sha256, KnownDigests) {
@@ -374,6 +443,69 @@ TEST(Files, ReadTakesOnlySmallRegularFilesAndSaysWhy) {
 
 // A writer killed between creating its temporary file and the rename leaves the file behind; the
 // next write of the same target removes it, but never a temporary file whose writer still lives.
+// A save kept elsewhere through a link stays there: writes go to the file the link names, and a
+// link to nothing is neither taken for a missing file nor replaced.
+TEST(Files, LinksAreFollowedAndNeverReplaced) {
+    TempFolder temp;
+    fs::create_directory(temp.path() / "elsewhere");
+    const fs::path target = temp.path() / "elsewhere" / "real.json";
+    const fs::path link = temp.path() / "SavedGame.json";
+    ASSERT_TRUE(Files::WriteAllText(target, "old"));
+    fs::create_symlink("elsewhere/real.json", link);
+
+    ASSERT_TRUE(Files::WriteAllText(link, "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Files::ReadAllText(target), "new");
+    EXPECT_EQ(FilesIn(temp.path() / "elsewhere"), std::vector<std::string>{"real.json"});
+
+    const fs::path dangling = temp.path() / "gone.json";
+    fs::create_symlink(temp.path() / "unplugged" / "SavedGame.json", dangling);
+    const engine::ReadResult r = Files::Read(dangling);
+    EXPECT_EQ(r.Failure, engine::ReadFailure::Unreadable);
+    EXPECT_NE(r.Reason.find("which does not exist"), std::string::npos) << r.Reason;
+    LogCapture log;
+    EXPECT_FALSE(Files::WriteAllText(dangling, "x"));
+    EXPECT_TRUE(log.Contains("Could not write \"" + dangling.string() + "\": it is a link to \"" +
+                                 (temp.path() / "unplugged" / "SavedGame.json").string() +
+                                 "\", which does not exist; the link is left as it is.",
+                             LogLevel::Error));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_FALSE(fs::exists(temp.path() / "unplugged"));
+}
+
+// One process at a time writes a data folder. The lock is an flock, so another open of the
+// lock file stands for a second copy of the game exactly.
+TEST(Files, TheDataFolderIsClaimedByOneProcessAtATime) {
+    TempFolder temp;
+    const fs::path mine = temp.path() / "mine", theirs = temp.path() / "theirs";
+    fs::create_directories(theirs);
+    const int other = ::open((theirs / ".skirmish.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    engine::DataFolder::SetPath(mine);
+    EXPECT_TRUE(engine::DataFolder::Claim());
+    EXPECT_TRUE(engine::DataFolder::Claim()) << "kept, not taken twice";
+    EXPECT_EQ(engine::DataFolder::ClaimProblem(), "");
+    const int probe = ::open((mine / ".skirmish.lock").c_str(), O_RDONLY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "held for as long as the process runs";
+
+    engine::DataFolder::SetPath(theirs);
+    {
+        LogCapture log;
+        EXPECT_FALSE(engine::DataFolder::Claim());
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+        EXPECT_NE(engine::DataFolder::ClaimProblem().find(
+                      "another copy of the game is using the data folder"),
+                  std::string::npos);
+    }
+    // Moving on to another folder lets the first one go.
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    ::close(other);
+    engine::DataFolder::ResetPath();
+}
+
 TEST(Files, AWriteRemovesTheOrphanedTemporaryFilesOfItsTarget) {
     TempFolder temp;
     const fs::path file = temp.path() / "SavedGame.json";

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,13 @@ std::vector<std::string> Names(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Log lines that contain `part`.
+int Mentions(const LogCapture& log, std::string_view part) {
+    return static_cast<int>(
+        std::count_if(log.Lines().begin(), log.Lines().end(),
+                      [&](const auto& l) { return l.Text.find(part) != std::string::npos; }));
 }
 
 std::vector<std::string> Keys(const Json& j) {
@@ -287,6 +295,9 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
         {"not JSON at all", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
         {"a value of the wrong kind", R"({"Level": 7, "Gems": "lots", "hashOfSaveData": ""})"},
         {"not an object", R"([1, 2, 3])"},
+        // Used to overflow the stack of every reader, on every start.
+        {"nested far too deep",
+         "{\"Level\": " + std::string(50000, '[') + std::string(50000, ']') + "}"},
     };
     int kept = 0;
     for (const Case& c : cases) {
@@ -382,6 +393,17 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
              fs::rename(aside, path());
          },
          "Input/output error", false},
+        // A link to a save on a disk that is not there just now is not a first launch.
+        {"a link to a file that is gone",
+         [&] {
+             fs::rename(path(), aside);
+             fs::create_symlink(folder_ / "unplugged" / "SavedGame.json", path());
+         },
+         [&] {
+             fs::remove(path());
+             fs::rename(aside, path());
+         },
+         "which does not exist", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,15 +414,18 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
             if (c.asUser) user.emplace();
             LogCapture log;
             Restart();
-            EXPECT_TRUE(log.Contains("Save file " + path() + " could not be read: " + c.reason +
-                                         ". A new game was started in memory.",
-                                     LogLevel::Error));
+            EXPECT_EQ(Mentions(log, "could not be read: "), 1);
+            EXPECT_EQ(Mentions(log, c.reason), 1) << "said once, in the load's error";
+            EXPECT_EQ(Mentions(log, ". A new game was started in memory."), 1);
             EXPECT_TRUE(log.Contains("Progress will not be saved during this run, so that " +
                                          path() + " is kept as it is.",
                                      LogLevel::Warning));
             EXPECT_EQ(log.Count("Game Load Successful"), 0);
             EXPECT_EQ(SaveData::Instance->Gems, 0) << "a new game in memory";
             EXPECT_TRUE(Tarn_SaveLoad::SavingSuspended());
+            EXPECT_NE(Tarn_SaveLoad::Notice().find("could not be read"), std::string::npos)
+                << "the window says so too";
+            EXPECT_TRUE(Tarn_SaveLoad::FailedThisRun());
             SaveData::Instance->Gems = 7;
             EXPECT_FALSE(Tarn_SaveLoad::SaveProgress());
             Tarn_SaveLoad::ResetProgress();
@@ -411,7 +436,123 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
         Restart();
         EXPECT_EQ(SaveData::Instance->Gems, 50) << "the progress is back once the fault is gone";
         EXPECT_FALSE(Tarn_SaveLoad::SavingSuspended());
+        EXPECT_EQ(Tarn_SaveLoad::Notice(), "");
     }
+}
+
+// A file another process could write without the hash telling: values no game reaches. Playing
+// one opened level 1 with no army on either side and a battle that never started.
+TEST_F(SaveLoadTest, ValuesNoGameCanHaveAreKeptAsideThoughTheHashMatches) {
+    struct Case {
+        const char* name;
+        std::function<void(SaveData&)> set;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"faction 2", [](SaveData& s) { s.Type = static_cast<game::TeamType>(2); },
+         "Type is 2; it must be 0 (USPolice) or 1 (Mob)"},
+        {"faction -1", [](SaveData& s) { s.Type = static_cast<game::TeamType>(-1); }, "Type is -1"},
+        {"faction INT_MAX", [](SaveData& s) { s.Type = static_cast<game::TeamType>(2147483647); },
+         "Type is 2147483647"},
+        {"level 0", [](SaveData& s) { s.Level = 0; }, "Level is 0; it must be 1 or more"},
+        {"a debt", [](SaveData& s) { s.Gems = -1; }, "Gems is -1; it must be 0 or more"},
+        {"a negative upgrade",
+         [](SaveData& s) {
+             s.CharacterIDs = {{0, -1}};
+         },
+         "CharacterIDs[0] has a negative CharacterID or UpgradeID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder_))
+            if (e.path().filename() != ".skirmish.lock") fs::remove(e.path(), ec);
+        SaveData::Instance = std::make_unique<SaveData>();
+        SaveData::Instance->Level = 3;
+        c.set(*SaveData::Instance);
+        ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
+        const std::string bytes = *Files::ReadAllText(path());
+
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(Mentions(log, c.problem), 2) << "in the error and in the kept-aside line";
+        EXPECT_EQ(Files::ReadAllText(path() + ".unreadable"), bytes);
+        EXPECT_EQ(SaveData::Instance->Level, 1);
+        EXPECT_EQ(SaveData::Instance->Type, game::TeamType::Mob);
+        EXPECT_EQ(FileJson()["Level"], 1) << "a playable new game is written";
+        EXPECT_NE(Tarn_SaveLoad::Notice().find(c.problem), std::string::npos);
+    }
+}
+
+// A second copy of the game on the same folder: both once wrote their gains over each other's
+// (10 + 10 + 10 gems earned, 20 in the file). The second copy now reads the progress, plays,
+// and writes nothing; the first copy's saves stand. The lock is an flock, so another open of
+// the lock file is exactly what a second process would meet.
+TEST_F(SaveLoadTest, AnotherCopyOfTheGameOnTheFolderIsNeverOverwritten) {
+    SaveSomeProgress();
+    const std::string saved = *Files::ReadAllText(path());
+    // This process lets the folder go (by claiming another one) and "the other copy" takes it.
+    const fs::path elsewhere = folder_ / "elsewhere";
+    engine::DataFolder::SetPath(elsewhere);
+    ASSERT_TRUE(engine::DataFolder::Claim());
+    const int other = ::open((folder_ / ".skirmish.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    engine::DataFolder::SetPath(folder_);
+
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(SaveData::Instance->Gems, 50) << "the progress is read and played";
+    EXPECT_EQ(SaveData::Instance->Level, 4);
+    EXPECT_TRUE(Tarn_SaveLoad::SavingSuspended());
+    EXPECT_EQ(Tarn_SaveLoad::Notice(),
+              "Progress is not being saved: another copy of the game is "
+              "using the data folder \"" +
+                  folder_.string() + "\".");
+    EXPECT_TRUE(
+        log.Contains("Progress will not be saved: another copy of the game is using the "
+                     "data folder \"" +
+                         folder_.string() +
+                         "\". Close the other copy, then start this "
+                         "one again.",
+                     LogLevel::Error));
+    SaveData::Instance->AddGems(10);
+    EXPECT_FALSE(Tarn_SaveLoad::SaveProgress());
+    Tarn_SaveLoad::ResetProgress();
+    EXPECT_EQ(Files::ReadAllText(path()), saved) << "neither saved over nor deleted";
+    EXPECT_TRUE(Tarn_SaveLoad::FailedThisRun());
+    ::close(other);
+    // A load on a folder of its own leaves the next test a process that may save.
+    engine::DataFolder::SetPath(elsewhere);
+    Tarn_SaveLoad::LoadProgress();
+}
+
+// A link to a save kept elsewhere (a synced folder) stays a link, and the save behind it is
+// the one kept up to date.
+TEST_F(SaveLoadTest, ASaveBehindALinkIsWrittenThroughIt) {
+    const fs::path synced = folder_ / "synced";
+    fs::create_directory(synced);
+    fs::create_symlink(synced / "SavedGame.json", path());
+    ASSERT_TRUE(Files::WriteAllText(synced / "SavedGame.json", "{}"));
+    SaveSomeProgress();
+    Restart();
+    EXPECT_EQ(SaveData::Instance->Gems, 50);
+    EXPECT_TRUE(fs::is_symlink(path()));
+    EXPECT_EQ(engine::ParseJson(*Files::ReadAllText(synced / "SavedGame.json"), "save")
+                  .value_or(Json())["Gems"],
+              50);
+}
+
+TEST(SaveData, GemSumsStayWithinRange) {
+    SaveData s;
+    s.Gems = 2147483647 - 5;
+    s.AddGems(10);
+    EXPECT_EQ(s.Gems, 2147483647) << "not -2147483639";
+    s.AddGems(-2147483647);
+    EXPECT_EQ(s.Gems, 0);
+    s.Gems = -2147483647;
+    s.AddGems(-10);
+    EXPECT_EQ(s.Gems, -2147483647 - 1);
 }
 
 const char* const kNotAFile = "it is not a regular file (a device, pipe or socket)";
@@ -504,6 +645,10 @@ TEST_F(SaveLoadTest, ANewGameThatCannotBeWrittenIsNotReportedAsCreated) {
                                  " (first launch); progress of this run may be lost.",
                              LogLevel::Error));
     EXPECT_FALSE(Files::Exists(path()));
+    // Not only in the log: the window and a headless run's exit code say so.
+    EXPECT_EQ(Tarn_SaveLoad::Notice(),
+              "Progress could not be saved to " + path() + " (see the log).");
+    EXPECT_TRUE(Tarn_SaveLoad::FailedThisRun());
 }
 
 // Outside the hash, so never a reset; a value the slider cannot show is not taken silently.
