@@ -105,14 +105,19 @@ TEST_F(ServicesTest, LeaderboardRefusesBadIdentifiersAndNeverOverwritesAnUnreada
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 4);
     EXPECT_FALSE(games.Best(""));
 
-    for (const char* broken : {"{not json", "[]", R"({"leaderboards":{"top":{"best":"many"}}})"}) {
+    // Nested 50,000 deep, the file used to overflow the reader's stack at every log-in.
+    const std::string deep =
+        "{\"leaderboards\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    for (const std::string& broken :
+         {std::string("{not json"), std::string("[]"),
+          std::string(R"({"leaderboards":{"top":{"best":"many"}}})"), deep}) {
         ASSERT_TRUE(Files::WriteAllText(dir_ / LocalGameServices::kFileName, broken));
         LocalGameServices other;
         bool signedIn = true, reported = true;
         other.Authenticate([&](bool ok) { signedIn = ok; });
         other.ReportScore(999, "top", [&](bool ok) { reported = ok; });
-        EXPECT_FALSE(signedIn) << broken;
-        EXPECT_FALSE(reported) << broken;
+        EXPECT_FALSE(signedIn) << broken.substr(0, 40);
+        EXPECT_FALSE(reported) << broken.substr(0, 40);
         EXPECT_EQ(*Files::ReadAllText(dir_ / LocalGameServices::kFileName), broken);
     }
 }

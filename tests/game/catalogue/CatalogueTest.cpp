@@ -407,3 +407,39 @@ TEST_F(CatalogueTest, ARefusedCatalogueIsReportedOnce) {
     ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
     EXPECT_EQ(GameMeta::GetMetaList().size(), 2u);
 }
+
+// A catalogue that reads but cannot be played is refused whole, each value named: Health 0
+// killed units as they were placed, a negative price paid the player, CharacterType 99 fitted no
+// roster tab.
+TEST_F(CatalogueTest, ValuesNoBattleCanUseAreNamedAndRefused) {
+    struct Case {
+        const char* field;
+        engine::Json value;
+        bool perUpgrade;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"Health", 0, true, "Health is 0; it must be above 0"},
+        {"Health", -1, true, "Health is -1; it must be above 0"},
+        {"AttackDelay", 0, true, "AttackDelay is 0; it must be above 0"},
+        {"AttackDelay", -1, true, "AttackDelay is -1; it must be above 0"},
+        {"Speed", -5, true, "Speed is -5; it must be 0 or more"},
+        {"Damage", -100, true, "Damage is -100; it must be 0 or more"},
+        {"CoinsPrice", -1, true, "CoinsPrice is -1; it must be 0 or more"},
+        {"GemsPrice", -1, true, "GemsPrice is -1; it must be 0 or more"},
+        {"CharacterType", 99, false, "CharacterType is 99; it must be 0 (Ranged) to 6 (Epic)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.dump());
+        engine::Json json = engine::ToJson(*Catalogue(2, 1));
+        engine::Json& entry = json["MetaData"][1];
+        (c.perUpgrade ? entry["CharacterAttributes"][2] : entry)[c.field] = c.value;
+        LogCapture log;
+        EXPECT_FALSE(GameMetaAsset::FromJson(json, "The catalogue"));
+        const std::string where = std::string("The catalogue: entry 1 (\"Regular 1\")") +
+                                  (c.perUpgrade ? ", upgrade 2" : "");
+        EXPECT_TRUE(log.Contains(where + ": " + c.problem, LogLevel::Error))
+            << (log.Lines().empty() ? "" : log.Lines().front().Text);
+    }
+    EXPECT_TRUE(GameMetaAsset::FromJson(engine::ToJson(*Catalogue(2, 1)), "The catalogue"));
+}

@@ -1,6 +1,14 @@
 // The levels file: reading (every problem named with file, level and field, safe defaults) and
 // the checker (every problem at once, one line each).
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Debug.h"
+#include "engine/data/Files.h"
+#include "engine/data/Resources.h"
 
 #include "game/placement/LevelCheck.h"
 #include "game/placement/LevelData.h"
@@ -107,4 +115,66 @@ TEST(LevelData, FieldsOfTheWrongKindAreNamedAndDefaulted) {
     EXPECT_EQ(load.Problems, want);
     EXPECT_EQ(load.Data->Levels[0].Cash, 0);
     EXPECT_EQ(load.Data->Levels[0].Objectives.size(), 1u);
+}
+
+// The game plays no level data the checker refuses: the loader runs the same rules that need
+// nothing but the data, and a file with any problem gives the game no levels (logged) instead of
+// a level with no cash, no unit limit or no enemy, which opened and never ended.
+TEST(LevelData, TheGameRefusesWhatTheCheckerRefuses) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-lv-XXXXXX").string();
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    engine::Resources::SetFolder(folder);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;  // nullptr: played
+    };
+    const std::string good = kGoodLevel;
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string level = good;
+        level.replace(level.find(from), from.size(), to);
+        return File(level);
+    };
+    std::string gap = File(good);
+    gap.replace(gap.find("\"CellOffsetZ\": 2"), 16, "\"CellOffsetZ\": 2, \"Gap\": -5");
+    const Case cases[] = {
+        {"a good file", File(good), nullptr},
+        {"Cash 0", with("\"Cash\": 200", "\"Cash\": 0"), "level 1: Cash must be above 0 (it is 0)"},
+        {"Cash -1", with("\"Cash\": 200", "\"Cash\": -1"),
+         "level 1: Cash must be above 0 (it is -1)"},
+        {"UnitLimit 0", with("\"UnitLimit\": 4", "\"UnitLimit\": 0"),
+         "level 1: UnitLimit must be above 0 (it is 0)"},
+        {"UnitLimit -1", with("\"UnitLimit\": 4", "\"UnitLimit\": -1"),
+         "level 1: UnitLimit must be above 0 (it is -1)"},
+        {"an empty layout", with(R"(["0,1,0", "11,3,2"])", "[]"),
+         "level 1: the enemy layout is empty"},
+        {"Minutes -1", with("\"Minutes\": 1", "\"Minutes\": -1"),
+         "level 1: TimeLimit needs Minutes >= 0 and Seconds 0 to 59, above 0 in all"},
+        {"a negative gap", gap, "Grid: Gap must be 0 or more (it is -5)"},
+        {"a field of the wrong kind", with("\"Cash\": 200", "\"Cash\": \"lots\""),
+         "level 1: Cash must be a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine::Files::WriteAllText(folder / "levels.json", c.text));
+        LevelDataLoader::SetCurrent(nullptr);
+        engine::LogCapture log;
+        const std::shared_ptr<const LevelsData> data = LevelDataLoader::Current();
+        EXPECT_EQ(data != nullptr, c.problem == nullptr);
+        if (!c.problem) continue;
+        const std::string source = (folder / "levels.json").string();
+        EXPECT_TRUE(log.Contains(source + ": " + c.problem, engine::LogLevel::Error));
+        EXPECT_TRUE(log.Contains(source +
+                                     " has the problems above; no level is played until they are "
+                                     "mended (skirmish levels --check lists them).",
+                                 engine::LogLevel::Error));
+        // The checker says the same.
+        const std::vector<std::string> checked = Check(c.text);
+        EXPECT_NE(
+            std::find(checked.begin(), checked.end(), "levels.json: " + std::string(c.problem)),
+            checked.end());
+    }
+    LevelDataLoader::SetCurrent(nullptr);
+    engine::Resources::ResetFolder();
+    std::filesystem::remove_all(folder);
 }

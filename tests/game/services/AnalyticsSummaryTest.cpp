@@ -56,6 +56,8 @@ TEST_F(AnalyticsSummaryTest, CountsPlaysPerLevelAndTimeWithoutPauses) {
         Line("22:12:30", S, "GamePlay : Level 2", "a") +
         Line("22:14:00", S, "GamePlay : Level Fail", "a") +
         Line("22:14:10", S, "GamePlay : Level 2", "a") + R"({"time":"x","status":"start"})" + "\n" +
+        // A line nested 50,000 deep once overflowed the reader's stack.
+        std::string(50000, '[') + std::string(50000, ']') + "\n" +
         Line("22:15:00", C, "GameQuit", "a");
     ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kOldFileName, older));
     ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kFileName, current));
@@ -65,7 +67,7 @@ TEST_F(AnalyticsSummaryTest, CountsPlaysPerLevelAndTimeWithoutPauses) {
     EXPECT_EQ(summary.Format(),
               "14 events in 2 sessions, 2026-12-23T21:00:00.000Z to 2026-12-23T22:15:00.000Z\n"
               "Time played: 7 min 00 s (pauses left out)\n"
-              "2 unreadable lines skipped\n"
+              "3 unreadable lines skipped\n"
               "\n"
               "Level     Started  Completed  Failed  Unfinished\n"
               "1               1          1       0           0\n"

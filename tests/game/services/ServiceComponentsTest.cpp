@@ -224,6 +224,18 @@ TEST_F(ServiceComponents, OfferWallPaysTenGemsOnceAndIsNotOfferedAgain) {
     EXPECT_FALSE(FindWall()->OfferWall->activeSelf());
 }
 
+// A balance at the top stays there: the sum used to wrap round to -2147483639, hash and all.
+TEST_F(ServiceComponents, TheOfferWallsRewardStopsAtTheTopOfTheBalance) {
+    BuildOfferWallScene();
+    Run(2.1f);
+    SaveData::Instance->Gems = 2147483647;
+    FindWall()->RewardedVideoCompleted();
+    EXPECT_EQ(SaveData::Instance->Gems, 2147483647);
+    SaveData::Instance = std::make_unique<SaveData>();
+    Tarn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Gems, 2147483647) << "saved as it is, and read back";
+}
+
 TEST_F(ServiceComponents, OfferWallWithoutProgressKeepsTheOffer) {
     BuildOfferWallScene();
     Run(2.1f);
