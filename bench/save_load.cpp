@@ -78,8 +78,33 @@ void BM_Load(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "memory" : "disk");
 }
 
+// A save padded with N keys the record does not have, hash still valid (such keys are ignored,
+// so they do not change the hashed text): the load must stay linear in the file. With keys looked
+// up along the object as it was built, 320,000 keys froze the splash screen for 51 s.
+void BM_LoadWithUnknownKeys(benchmark::State& state) {
+    Folder folder(true);
+    FullProgress();
+    Tarn_SaveLoad::SaveProgress();
+    engine::Json json =
+        *engine::ParseJson(*engine::Files::ReadAllText(Tarn_SaveLoad::GetSavePath()), "bench");
+    for (int64_t i = 0; i < state.range(0); ++i)
+        engine::AppendNewKey(json, "unknown" + std::to_string(i), static_cast<int>(i));
+    engine::Files::WriteAllText(Tarn_SaveLoad::GetSavePath(), engine::DumpJson(json));
+    for (auto _ : state) {
+        SaveData::Instance = std::make_unique<SaveData>();
+        Tarn_SaveLoad::LoadProgress();
+    }
+    if (SaveData::Instance->Gems != 1234) state.SkipWithError("the load reset the progress");
+    state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadWithUnknownKeys)
+    ->RangeMultiplier(4)
+    ->Range(20000, 320000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_Hash)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,8 @@
-// Fuzzes the readers of the services' own files: any bytes as analytics.jsonl and as
-// leaderboard.json, then the properties a developer and a player rely on.
+// Fuzzes the reader of the analytics file: any bytes as analytics.jsonl, then the properties a
+// developer relies on (the leaderboard file has its own target, services_files).
 //   1. The summary never crashes, counts every non-empty line as an event or as unreadable, never
 //      gives a level more outcomes than starts, and never a negative or endless time played.
 //   2. An event appended after whatever the file held is a whole line of its own.
-//   3. A leaderboard file is either taken (and a new best then survives a reload) or refused and
-//      left byte for byte as it was.
 #include <unistd.h>
 
 #include <cmath>
@@ -18,13 +16,11 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/GameServices.h"
 #include "fuzz/FuzzFolder.h"
 #include "game/services/AnalyticsSummary.h"
 
 namespace fs = std::filesystem;
 using engine::LocalAnalytics;
-using engine::LocalGameServices;
 
 namespace {
 
@@ -84,27 +80,6 @@ void AppendAfter(const std::string& bytes) {
         Broken("the new event shares a line with what was there");
 }
 
-void Leaderboard(const std::string& bytes) {
-    const fs::path file = Folder() / LocalGameServices::kFileName;
-    if (!engine::Files::WriteAllText(file, bytes)) Broken("could not write the input");
-    LocalGameServices games;
-    bool signedIn = false;
-    games.Authenticate([&](bool ok) { signedIn = ok; });
-    if (!signedIn) {
-        if (engine::Files::ReadAllText(file) != bytes) Broken("a refused file was changed");
-        return;
-    }
-    const int64_t best = games.Best("fuzz") ? games.Best("fuzz")->Best : 0;
-    const int64_t score = best < INT64_MAX ? best + 1 : best;
-    bool reported = false;
-    games.ReportScore(score, "fuzz", [&](bool ok) { reported = ok; });
-    if (!reported) Broken("a score was refused while signed in");
-    LocalGameServices again;
-    again.Authenticate(nullptr);
-    if (!again.IsAuthenticated() || !again.Best("fuzz") || again.Best("fuzz")->Best != score)
-        Broken("the best score did not survive a reload");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -113,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::LogCapture log;  // keeps the refusals off the console
     Summary(bytes);
     AppendAfter(bytes);
-    Leaderboard(bytes);
     return 0;
 }
