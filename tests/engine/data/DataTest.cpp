@@ -225,9 +225,10 @@ TEST(Json, NestingBeyondTheCapIsRefusedWhileParsing) {
         std::string error;
         const std::optional<engine::Json> j = engine::TryParseJson(c.text, &error);
         EXPECT_EQ(j.has_value(), c.parses) << error;
-        if (!c.parses)
+        if (!c.parses) {
             EXPECT_EQ(error, "lists and objects nest deeper than " +
                                  std::to_string(engine::kMaxJsonDepth) + " levels");
+        }
     }
     LogCapture log;
     EXPECT_FALSE(engine::ParseJson(nested(50000, '[', ']'), "The leaderboard file"));

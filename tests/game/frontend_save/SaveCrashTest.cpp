@@ -104,8 +104,9 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
     ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
     // Apart from the save, only the folder's lock file remains.
     for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename() != ".skirmish.lock")
+        if (e.path().filename() != ".skirmish.lock") {
             EXPECT_EQ(e.path().filename(), "SavedGame.json") << "left behind";
+        }
 
     SaveData::Instance.reset();
     engine::DataFolder::ResetPath();
