@@ -28,7 +28,6 @@ constexpr SpeedButton kButtons[] = {
 };
 constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 const engine::Color kChosen = ui::kGold;
-const engine::Color kOther{1, 1, 1, 1};
 
 // The bar of the loaded scene: shows itself while a battle runs and marks the chosen speed.
 class BattleSpeedBar final : public engine::Behaviour {
@@ -54,11 +53,20 @@ public:
             if (label->text != text) label->text = text;
         }
         for (int i = 0; i < kButtonCount; ++i)
-            if (engine::Button* b = Buttons[i].Get()) {
-                const bool chosen = std::abs(kButtons[i].speed - speed) < 1e-3f;
-                b->colors.normalColor = chosen ? kChosen : kOther;
-            }
+            if (engine::Button* b = Buttons[i].Get())
+                if (auto* image = b->gameObject()->GetComponent<engine::Image>()) {
+                    if (!baseKnown_[i]) {
+                        base_[i] = image->color;
+                        baseKnown_[i] = true;
+                    }
+                    const bool chosen = std::abs(kButtons[i].speed - speed) < 1e-3f;
+                    image->color = chosen ? kChosen : base_[i];
+                }
     }
+
+private:
+    engine::Color base_[kButtonCount];  // each button's own colour, shown while not chosen
+    bool baseKnown_[kButtonCount] = {};
 };
 
 }  // namespace
