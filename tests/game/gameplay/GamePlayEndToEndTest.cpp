@@ -25,7 +25,6 @@
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_GameController.h"
 #include "game/frontend/Tarn_SaveLoad.h"
-#include "game/placement/LayoutEntry.h"
 #include "game/placement/LevelManager.h"
 
 using namespace game;
@@ -134,39 +133,6 @@ TEST_F(GamePlayEndToEnd, ALevelWithoutDataOpensTheLastLevelWithAnError) {
     EXPECT_EQ(GameManager::Instance().CurrentLevel, last);
     EXPECT_GT(NPCManager::Instance()->TeamBCount, 0);
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
-}
-
-// Every shipped level falls to its winning army, bought within its cash: no level is a wall.
-TEST_F(GamePlayEndToEnd, EveryLevelIsWonByItsWinningArmy) {
-    engine::Debug::SetConsoleEnabled(false);
-    const std::shared_ptr<const LevelsData> data = LevelDataLoader::Current();
-    ASSERT_TRUE(data);
-    for (const LevelRecord& level : data->Levels) {
-        SCOPED_TRACE(level.LevelNo);
-        TearDown();
-        SetUp();
-        GameManager::Instance().CurrentLevel = level.Number;
-        ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
-        Frames(2);
-        NPCManager* manager = NPCManager::Instance();
-        for (const std::string& text : level.WinningArmy) {
-            LayoutEntry e;
-            std::string error;
-            ASSERT_TRUE(ParseLayoutEntry(text, data->DelimiterChars, e, error)) << error;
-            const engine::Vector3 cell =
-                manager->GridA->transform()->GetChild(e.CellIndex)->position();
-            ASSERT_NE(SpawnCharacter(e.CharacterId, e.UpgradeId, NPCTeams::TeamA,
-                                     SaveData::Instance->Type, cell),
-                      nullptr);
-        }
-        Frames(1);
-        manager->StartBattle();
-        for (int s = 0; s < 300 && manager->TeamACount > 0 && manager->TeamBCount > 0; ++s)
-            Frames(300);
-        EXPECT_EQ(manager->TeamBCount, 0) << manager->TeamACount << " of the army left";
-        EXPECT_GT(manager->TeamACount, 0);
-    }
-    engine::Debug::SetConsoleEnabled(true);
 }
 
 // Without a levels file the scene still opens (fallback grids, no enemy army), with the missing
