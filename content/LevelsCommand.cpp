@@ -10,6 +10,7 @@
 #include "engine/data/Resources.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/placement/LevelCheck.h"
+#include "game/placement/LevelGems.h"
 
 namespace game {
 
@@ -56,6 +57,20 @@ void AddBattlefieldRule() {
          }});
 }
 
+// One line per level: the gems its winning army's upgrades cost against the gems the levels
+// before it pay, so a designer sees how much room each level leaves.
+void PrintGemReport(const std::vector<LevelGems>& lines, std::ostream& out) {
+    out << "gems for each winning army's upgrades / gems the levels before it pay:\n";
+    for (const LevelGems& g : lines) {
+        out << "  level " << g.Level << ": " << g.Needed << " / " << g.Available;
+        for (size_t i = 0; i < g.Upgrades.size(); ++i)
+            out << (i ? ", " : "  (") << g.Upgrades[i].Character << " level " << g.Upgrades[i].Level
+                << ": " << g.Upgrades[i].Gems << (i + 1 == g.Upgrades.size() ? ")" : "");
+        if (!g.Reachable()) out << "  cannot be reached";
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err) {
@@ -83,6 +98,12 @@ int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err
     if (load.Data) {
         checked = CheckLevels(*load.Data, catalogue);
         problems.insert(problems.end(), checked.Problems.begin(), checked.Problems.end());
+        if (!catalogue.empty()) {
+            const std::vector<LevelGems> gems = WinningArmyGems(*load.Data, catalogue);
+            PrintGemReport(gems, out);
+            for (const LevelGems& g : gems)
+                problems.insert(problems.end(), g.Problems.begin(), g.Problems.end());
+        }
     }
     for (const std::string& p : problems) out << p << "\n";
     if (!problems.empty()) {

@@ -16,6 +16,7 @@
 #include "game/frontend/ProgressEvents.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "game/placement/LevelGems.h"
 
 namespace game {
 
@@ -39,7 +40,6 @@ void MoveTo(engine::GameObject* object, engine::GameObject* spot) {
     object->transform()->SetRotation(spot->transform()->rotation());
 }
 
-constexpr int kRewardGems = 10;
 constexpr float kFreezeDelay = 2.0f;  // s after the dialog before the scene freezes
 constexpr float kSoundDelay = 1.0f;   // s before the result sting
 
@@ -284,7 +284,7 @@ void Tarn_GameController::GiveRewards() {
             if (coins && rewarded) continue;
             if (coins) {
                 if (SaveData::Instance) {
-                    SaveData::Instance->AddGems(kRewardGems);
+                    SaveData::Instance->AddGems(kLevelRewardGems);
                     Tarn_SaveLoad::SaveProgress();
                 }
                 rewarded = true;
