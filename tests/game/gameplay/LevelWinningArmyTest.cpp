@@ -19,6 +19,7 @@
 #include "content/ScriptPlayer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -40,7 +41,7 @@ using namespace game;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 300.0f;
+constexpr float kFrame = static_cast<float>(engine::FrameClock::kFrameSeconds);
 constexpr int kSeeds = 5;
 // Without a time limit the battle is given this long before the test calls it a stalemate.
 constexpr float kUntimedBattleSeconds = 300.0f;
