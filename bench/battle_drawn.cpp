@@ -2,30 +2,34 @@
 // its badge and every survived hit popping a damage number, seen through the battle camera at
 // quality level 2. Run under a virtual display:  xvfb-run -a build/bin/bench_battle_drawn
 //
-// Counters, per drawn frame once warm (5 s of battle at 1/60 s frames before measuring):
-//   ui_ms           the UI pass on the CPU: layout, painting every canvas (the badges included)
-//                   and ImGui's frame
-//   render_ms       the 3-D pass on the CPU: culling, batching, instance records, GL calls
-//   draw_ms         the two together: the render and UI work of a frame
-//   lists_ms        the engine's part of render_ms: culling, batching and instance records
-//                   (the rest is the GL driver; llvmpipe rasterises on the CPU inside it)
-//   frame_ms        the whole frame, simulation of 2N units included (wall time, with the swap)
-//   draw_allocs     heap allocations (operator new) of one extra UI and render pass over the same
-//                   state, averaged over a few frames: what drawing itself allocates
-//   frame_allocs    heap allocations of whole frames, deaths and their ragdolls included
-//   badges          badges listed at the end; pooled_out: pooled instances out (shots, numbers,
-//                   splats)
-// Second argument 0 leaves the badges off (their canvases disabled), for the difference.
+// One iteration is one presented frame at 60 Hz: five game frames of 1/300 s, then the frame is
+// drawn once (poses, culling, batching, the UI), as the window's loop does. Counters, per
+// presented frame once warm (2 s of battle before measuring):
+//   sim_ms       the five game frames on the CPU (the game's own work; nothing drawn)
+//   draw_cpu_ms  our part of drawing the 3-D image: culling, posing what is seen, batching,
+//                instance records and particle quads
+//   driver_ms    the rest of the 3-D pass: the GL calls, uploads included (llvmpipe rasterises
+//                on the CPU inside them, so under Xvfb this is not a GPU's figure)
+//   ui_ms        the UI: layout and painting of every canvas (badges included) and ImGui's frame
+//   our_cpu_ms   sim_ms + draw_cpu_ms + ui_ms
+//   draw_calls   GL draw calls of the frame (3-D, shadows and UI; ui_draw_calls the UI's share);
+//                instances: instance records uploaded
+//   frame_allocs heap allocations of a presented frame, deaths and their ragdolls included
+//   badges       badges listed at the end; pooled_out: pooled shots out
+// BM_StandingBadges: the same armies standing (no battle), the UI alone; layout_ms is one extra
+// layout pass of every canvas.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "content/CombatTemplates.h"
 #include "content/GameplayCameras.h"
 #include "content/UnitFieldBuilder.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -52,7 +56,8 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGameFrame = 1.0f / 300.0f;
+constexpr int kGameFramesPerPresented = 5;
 
 std::unique_ptr<engine::GlWindow>& Window() {
     static std::unique_ptr<engine::GlWindow> w;
@@ -76,9 +81,9 @@ void Army(game::NPCTeams team, int n) {
 }
 
 game::NPCManager* BuildBattle(int n, bool badges, bool fight = true) {
-    engine::EngineSettings settings;
-    settings.Headless = false;
-    engine::Engine::Reset(settings);
+    // The game frames run as the window's do, without drawing; each presented frame is drawn
+    // by hand below (RenderNow and the UI's Build), once.
+    engine::Engine::Reset();
     engine::RenderSystem::Get();
     engine::UiDrawSystem::Get();
     engine::Random::InitState(1);
@@ -110,7 +115,7 @@ game::NPCManager* BuildBattle(int n, bool badges, bool fight = true) {
 
     Army(game::NPCTeams::TeamA, n);
     Army(game::NPCTeams::TeamB, n);
-    engine::Engine::Get().RunFrames(2, kFrame);
+    engine::Engine::Get().RunFrames(2, kGameFrame);
     if (!badges)
         for (const auto& c : rig.Hud->Canvases)
             if (c) c->GetComponent<engine::Canvas>()->SetEnabled(false);
@@ -121,65 +126,85 @@ game::NPCManager* BuildBattle(int n, bool badges, bool fight = true) {
     return manager;
 }
 
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+struct Presented {
+    double simMs = 0, drawMs = 0, listsMs = 0, uiMs = 0;
+    int drawCalls = 0, instances = 0, uiDrawCalls = 0;
+};
+
+// One presented frame: the game frames it runs, then one drawing of the 3-D image and the UI.
+Presented PresentFrame(engine::Engine& e) {
+    Presented p;
+    const auto sim = std::chrono::steady_clock::now();
+    auto& poses = e.Service<engine::AnimationService>();
+    for (int i = 0; i < kGameFramesPerPresented; ++i) {
+        poses.PoseEveryFrame = false;
+        e.Frame(kGameFrame);
+    }
+    poses.PoseEveryFrame = false;
+    p.simMs = Ms(sim);
+    const ImDrawData* ui = engine::UiDrawSystem::Get().Build();
+    p.uiMs = engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
+    p.uiDrawCalls = engine::UiDrawSystem::Get().LastStats().Commands;
+    engine::RenderSystem& render = engine::RenderSystem::Get();
+    render.SubmitOverlay(ui);
+    render.RenderNow();
+    p.drawMs = render.Stats().cpuMilliseconds;
+    p.listsMs = render.Stats().listsMilliseconds;
+    p.drawCalls = render.Stats().drawCalls;
+    p.instances = render.Stats().instances;
+    Window()->Swap();
+    return p;
+}
+
 void BM_DrawnBattle(benchmark::State& state) {
     if (!Window()) {
         state.SkipWithError("no GL context (run under xvfb-run -a)");
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    const bool badges = state.range(1) != 0;
     engine::Debug::SetConsoleEnabled(false);
-    BuildBattle(n, badges);
+    BuildBattle(n, true);
     Window()->SetSwapInterval(0);
     engine::Engine& e = engine::Engine::Get();
-    for (int i = 0; i < 300; ++i) e.Frame(kFrame), Window()->Swap();
+    for (int i = 0; i < 120; ++i) PresentFrame(e);
 
-    double ui = 0.0, render = 0.0, wall = 0.0, listsMs = 0.0;
-    engine::CameraFrame lists;
+    Presented sum;
     long long frames = 0, frameAllocs = 0;
     for (auto _ : state) {
         const long long before = test_support::OperatorNewCalls();
-        const auto start = std::chrono::steady_clock::now();
-        e.Frame(kFrame);
-        Window()->Swap();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Presented p = PresentFrame(e);
         frameAllocs += test_support::OperatorNewCalls() - before;
-        ui += engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
-        render += engine::RenderSystem::Get().Stats().cpuMilliseconds;
-        // The engine's own share of the 3-D pass: culling, batching and instance records,
-        // without the GL driver (llvmpipe rasterises on the CPU inside the GL calls).
-        const auto listsStart = std::chrono::steady_clock::now();
-        engine::RenderSystem::Get().BuildCameraFrame(*engine::Camera::main(), lists);
-        listsMs +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - listsStart)
-                .count();
+        sum.simMs += p.simMs;
+        sum.drawMs += p.drawMs;
+        sum.listsMs += p.listsMs;
+        sum.uiMs += p.uiMs;
+        sum.drawCalls += p.drawCalls;
+        sum.instances += p.instances;
+        sum.uiDrawCalls += p.uiDrawCalls;
         ++frames;
     }
-
-    // Drawing alone, over the state the last frame left: what the UI and render passes allocate.
-    constexpr int kDrawPasses = 10;
-    long long drawAllocs = 0;
-    for (int i = 0; i < kDrawPasses; ++i) {
-        const long long before = test_support::OperatorNewCalls();
-        engine::RenderSystem::Get().SubmitOverlay(engine::UiDrawSystem::Get().Build());
-        engine::RenderSystem::Get().RenderNow();
-        drawAllocs += test_support::OperatorNewCalls() - before;
-        Window()->Swap();
-        e.Frame(kFrame);  // ends the pass's frame (overlays are handed in per frame)
-        Window()->Swap();
-    }
-
     const double f = static_cast<double>(frames);
-    state.counters["ui_ms"] = ui / f;
-    state.counters["render_ms"] = render / f;
-    state.counters["draw_ms"] = (ui + render) / f;
-    state.counters["lists_ms"] = listsMs / f;
-    state.counters["frame_ms"] = wall * 1e3 / f;
+    state.counters["sim_ms"] = sum.simMs / f;
+    state.counters["draw_cpu_ms"] = sum.listsMs / f;
+    state.counters["driver_ms"] = (sum.drawMs - sum.listsMs) / f;
+    state.counters["ui_ms"] = sum.uiMs / f;
+    state.counters["our_cpu_ms"] = (sum.simMs + sum.listsMs + sum.uiMs) / f;
+    state.counters["draw_calls"] = sum.drawCalls / f;
+    state.counters["instances"] = sum.instances / f;
+    state.counters["ui_draw_calls"] = sum.uiDrawCalls / f;
     state.counters["frame_allocs"] = static_cast<double>(frameAllocs) / f;
-    state.counters["draw_allocs"] = static_cast<double>(drawAllocs) / kDrawPasses;
     state.counters["badges"] = static_cast<double>(game::HUDManager::Instance()->Canvases.size());
+    state.counters["badges_culled"] = engine::UiSystem::Get().culledCanvases();
     state.counters["pooled_out"] = static_cast<double>(
         engine::PoolManager::Pools(game::NPCProjectileBullet::kPoolName).SpawnedCount());
+    const engine::Vector3 eye = engine::Camera::main()->transform()->position();
+    state.counters["eye_y"] = eye.y;
+    state.counters["eye_z"] = eye.z;
     engine::Engine::Reset();
 }
 
@@ -196,13 +221,16 @@ void BM_StandingBadges(benchmark::State& state) {
     benchmark::DoNotOptimize(manager);
     Window()->SetSwapInterval(0);
     engine::Engine& e = engine::Engine::Get();
-    for (int i = 0; i < 10; ++i) e.Frame(kFrame), Window()->Swap();
-    double ui = 0.0, layout = 0.0;
+    for (int i = 0; i < 10; ++i) PresentFrame(e);
+    double ui = 0.0, layout = 0.0, cpuLayout = 0.0;
     long long frames = 0, allocs = 0;
     for (auto _ : state) {
-        e.Frame(kFrame);
-        Window()->Swap();
-        ui += engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
+        ui += PresentFrame(e).uiMs;
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        engine::UiSystem::Get().Layout();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        cpuLayout += (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
         const long long before = test_support::OperatorNewCalls();
         const auto start = std::chrono::steady_clock::now();
         engine::UiSystem::Get().Layout();
@@ -214,6 +242,7 @@ void BM_StandingBadges(benchmark::State& state) {
     }
     state.counters["ui_ms"] = ui / static_cast<double>(frames);
     state.counters["layout_ms"] = layout / static_cast<double>(frames);
+    state.counters["layout_cpu_ms"] = cpuLayout / static_cast<double>(frames);
     state.counters["layout_allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
     engine::Engine::Reset();
 }
@@ -224,10 +253,11 @@ BENCHMARK(BM_StandingBadges)
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnBattle)
-    ->Args({2000, 1})
-    ->Args({2000, 0})
-    ->ArgNames({"units", "badges"})
-    ->Iterations(120)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->ArgName("units")
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

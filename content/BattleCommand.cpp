@@ -32,6 +32,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMesh.h"
 #include "engine/pool/PoolManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSystem.h"
 #include "game/battle/NPCManager.h"
 #include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
@@ -551,9 +554,21 @@ BattleResult RunBattle(const BattleOptions& options) {
     const engine::Parallel::ScopedWorkers workers(options.Threads);
     BattleRun battle(options, true);
     engine::Engine& engine = engine::Engine::Get();
+    // A camera over team A's rear looking across the field: near units are posed and drawn part
+    // by part, far ones as their far models.
+    engine::Camera* view = nullptr;
+    engine::CameraFrame lists;
+    if (options.DrawLists) {
+        engine::GameObject* eye = engine::GameObject::Create("ListsCamera");
+        eye->transform()->SetPosition({0.0f, 6.0f, -0.5f * kFrontGap - 8.0f});
+        eye->transform()->LookAt(engine::Vector3(0.0f, 0.0f, 0.5f * kFrontGap));
+        view = eye->AddComponent<engine::Camera>();
+    }
+    long long frames = 0;
     while (battle.FrameDue()) {
         engine.Frame(options.FrameSeconds);
         battle.FrameRan();
+        if (view && ++frames % 5 == 0) engine::RenderSystem::Get().BuildCameraFrame(*view, lists);
     }
     BattleResult result = battle.Result();
     const auto teardownStart = std::chrono::steady_clock::now();

@@ -83,6 +83,10 @@ struct BattleOptions {
     bool Watch = false;
     // With Watch: a PNG of the window as the battle ends.
     std::string Screenshot;
+    // Build a camera's draw lists (culling, far models, the poses of what it sees up close) after
+    // every fifth frame, as a window presenting at 60 Hz would, without a GPU; the outcome must
+    // not change (comparisons of both ways).
+    bool DrawLists = false;
 };
 
 // Units a side that fit on a city battlefield's ground in lane-wide ranks.

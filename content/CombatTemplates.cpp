@@ -138,6 +138,10 @@ GameObject* Pivot(engine::Transform& parent, const char* name, const Vector3& lo
 
 namespace {
 
+// Damage numbers and badges farther than this from the camera (world units) are not drawn: at
+// that distance they are a few pixels of noise over a crowd.
+constexpr float kDamageNumberDistance = 120.0f;
+
 // A projectile body: a small trigger that moves with a rigid body. Shots lie on the projectile
 // layers, which do not meet each other, and each side's shots pass that side's units: a shot
 // reacts only to its target layer and to scenery, so the thousands of shots of a mass battle
@@ -279,6 +283,7 @@ void RegisterCombatEffectTemplates() {
         auto* text = root.AddComponent<engine::TextMesh>();
         text->text = "-0";
         text->characterSize = 0.45f;
+        text->cullDistance = kDamageNumberDistance;
         // The number's colour and fade live on this renderer's material (the text stays white).
         auto* look = root.AddComponent<engine::MeshRenderer>(
             engine::Material::Create(Color{1.0f, 0.0f, 0.0f, 1.0f}, "DamageNumber"));

@@ -5,7 +5,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/battle/Billboard.h"
 #include "game/battle/HUDCanvas.h"
 
 namespace game {
@@ -16,6 +15,10 @@ namespace {
 // from the overview without hiding the unit's head.
 constexpr float kBadgeSize = 36.0f;
 constexpr float kWorldPerCanvasUnit = 0.0125f;
+// World units from the camera past which badges are not drawn.
+constexpr float kBadgeDistance = 120.0f;
+// Pixels across under which a badge's number can no longer be read: not drawn.
+constexpr float kBadgeMinPixels = 10.0f;
 
 }  // namespace
 
@@ -24,8 +27,12 @@ HUDCanvas* AddUnitBadge(engine::Transform& unit, float height) {
     go->transform()->SetLocalPosition({0.0f, height, 0.0f});
     go->transform()->SetLocalScale(engine::Vec3::one * kWorldPerCanvasUnit);
     go->AddComponent<engine::RectTransform>()->sizeDelta = {kBadgeSize, kBadgeSize};
-    go->AddComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
-    go->AddComponent<Billboard>();
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::RenderMode::WorldSpace);
+    // Turned to the camera where it is drawn; far badges are a few pixels of noise over a crowd.
+    canvas->faceCamera = true;
+    canvas->cullDistance = kBadgeDistance;
+    canvas->cullPixels = kBadgeMinPixels;
 
     // Background and number on the canvas object itself, drawn in that order: one object to lay
     // out per unit instead of three, which matters with thousands of units on the field.

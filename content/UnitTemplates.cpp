@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/battle/DamageIndicator.h"
 #include "game/battle/DestroyObject.h"
@@ -91,6 +92,8 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
                                                             : 2.35f);
 
     if (desc.Finish) desc.Finish(root, desc);
+    // Drawn as one: culled whole, posed only when seen up close, one instance when far away.
+    root.AddComponent<engine::DrawGroup>();
 }
 
 engine::Template RegisterUnitTemplate(const UnitTemplateDesc& desc) {

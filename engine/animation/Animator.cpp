@@ -208,28 +208,30 @@ void AnimationService::Update() {
         std::vector<Animator*>& animators;
         float dt;
         bool write;
+        bool everyFrame;
         std::atomic<bool> wrote{false};
-    } pass{animators_, dt, PosesSeen()};
-    Parallel::For(animators_.size(), pass.write ? kAnimatorsPerTask : kStepsPerTask,
-                  [&pass](size_t begin, size_t end) {
-                      bool any = false;
-                      for (size_t i = begin; i < end; ++i) {
-                          // Animators lie all over the heap: fetch the packed fields a few
-                          // advances ahead (computing a member's address reads nothing).
-                          if (i + kAdvanceAhead < end) {
-                              const char* hot = reinterpret_cast<const char*>(
-                                  &pass.animators[i + kAdvanceAhead]->speed);
-                              __builtin_prefetch(hot);
-                              __builtin_prefetch(hot + 64);
-                          }
-                          Animator& a = *pass.animators[i];
-                          if (a.Step(pass.dt) && pass.write) {
-                              a.WritePose();
-                              any = true;
-                          }
-                      }
-                      if (any) pass.wrote.store(true, std::memory_order_relaxed);
-                  });
+    } pass{animators_, dt, PosesSeen(), PoseEveryFrame};
+    Parallel::For(
+        animators_.size(), pass.write ? kAnimatorsPerTask : kStepsPerTask,
+        [&pass](size_t begin, size_t end) {
+            bool any = false;
+            for (size_t i = begin; i < end; ++i) {
+                // Animators lie all over the heap: fetch the packed fields a few
+                // advances ahead (computing a member's address reads nothing).
+                if (i + kAdvanceAhead < end) {
+                    const char* hot =
+                        reinterpret_cast<const char*>(&pass.animators[i + kAdvanceAhead]->speed);
+                    __builtin_prefetch(hot);
+                    __builtin_prefetch(hot + 64);
+                }
+                Animator& a = *pass.animators[i];
+                if (a.Step(pass.dt) && pass.write && (!a.PoseWhenDrawn || pass.everyFrame)) {
+                    a.WritePose();
+                    any = true;
+                }
+            }
+            if (any) pass.wrote.store(true, std::memory_order_relaxed);
+        });
     if (pass.wrote.load(std::memory_order_relaxed)) Transform::MarkPositionsMoved();
 }
 

@@ -67,6 +67,9 @@ public:
     float speed = 1.0f;
     // Drive the rig found below this object (bound on first activation).
     bool ApplyPose = true;
+    // Set by the one who draws this rig (a DrawGroup): drawn frames leave the pose pending as
+    // the others do, and the drawer writes it (SyncPose) only where the rig is seen up close.
+    bool PoseWhenDrawn = false;
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }

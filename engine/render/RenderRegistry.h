@@ -11,15 +11,20 @@ namespace engine {
 class Renderer;
 class Camera;
 class Light;
+class DrawGroup;
 
 struct RenderRegistry {
+    // Renderers drawn one by one; the members of a draw group are listed by their group instead.
     std::vector<Renderer*> renderers;
-    std::vector<Camera*> cameras;  // in enabling order: Camera::main() is the first tagged one
+    std::vector<DrawGroup*> groups;  // enabled, unbroken draw groups (any order)
+    std::vector<Camera*> cameras;    // in enabling order: Camera::main() is the first tagged one
     std::vector<Light*> lights;
 
     static RenderRegistry& Get();
     void Add(Renderer* r);
     void Remove(Renderer* r);
+    static void AddGroup(DrawGroup* g);
+    static void RemoveGroup(DrawGroup* g);
     template <class T>
     static void AddTo(std::vector<T*>& list, T* item) {
         for (T* x : list)

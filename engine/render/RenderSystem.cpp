@@ -14,6 +14,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
+#include "engine/render/CullGrid.h"
+#include "engine/render/DrawGroup.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -37,6 +40,7 @@ int gLastRenderedFrame = -1;
 RenderBackend* gGpuBackend = nullptr;
 constexpr float kShadowDistance = 80.0f;   // world units in front of the camera that get shadows
 constexpr float kLowDetailPixels = 48.0f;  // meshes smaller than this on screen use lowDetail
+constexpr float kMinTextPixels = 4.0f;     // 3-D text with lower lines than this is not drawn
 
 Vector4 ToVec4(const Color& c) {
     return Vector4(c.r, c.g, c.b, c.a);
@@ -44,28 +48,6 @@ Vector4 ToVec4(const Color& c) {
 Color Mul(const Color& a, const Color& b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
-
-// The six planes of a view-projection matrix (Gribb & Hartmann), normals pointing inside.
-struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4& m) {
-        const Matrix4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-    }
-    bool Touches(const Bounds& b) const {
-        for (const Vector4& p : planes) {
-            const Vector3 n(p);
-            const float r = glm::dot(glm::abs(n), b.Extents());
-            if (glm::dot(n, b.Center) + p.w < -r) return false;
-        }
-        return true;
-    }
-};
 
 struct BatchKey {
     const Mesh* mesh;
@@ -94,9 +76,24 @@ struct BatchKeyHash {
 struct BlendItem {
     float distance;
     int sortingOrder;
-    DrawCommand cmd;     // dynamic: first/count index the scratch vertices
-    uint32_t added = 0;  // position in the list: ties keep their order without a stable sort
+    DrawCommand cmd;            // dynamic: first/count index the scratch vertices
+    uint32_t added = 0;         // position in the list: ties keep their order without a stable sort
+    InstanceRecord instance{};  // instanced: its one record, placed when the list is drawn
+    uint32_t group = 0;         // at scale: its draw group (see kExactBlendItems)
 };
+
+// Up to this many blended things a frame, they are drawn strictly far to near. Past it (a battle
+// of thousands: every tracer, spark, splat and damage number) they are drawn in groups of what
+// they are drawn with (mesh or texture, and blend), far to near within each group, the groups in
+// the order of their farthest member: a few draw calls instead of one per thing, at the price of
+// a wrong order where things of two groups overlap (small, brief and mostly additive).
+constexpr size_t kExactBlendItems = 96;
+
+bool SameDraw(const DrawCommand& a, const DrawCommand& b) {
+    return a.source == b.source && a.mesh == b.mesh && a.texture == b.texture &&
+           a.texScale == b.texScale && a.lit == b.lit && a.additive == b.additive &&
+           a.receiveShadows == b.receiveShadows;
+}
 
 // Scratch lists reused across cameras and frames.
 // A batch key's slot in this pass's key list; `pass` tells whether it is from this pass. The map
@@ -112,10 +109,14 @@ struct Scratch {
     std::vector<BatchKey> keys;
     std::vector<std::vector<InstanceRecord>> batches;
     std::vector<BlendItem> blend;
+    std::vector<DrawCommand> blendGroups;  // one per draw group at scale
     std::vector<DynamicVertex> blendVertices;
     std::vector<WorldGlyph> glyphs;
     std::vector<Matrix4> boneMatrices;
     std::vector<Mesh::BonePart> noParts;  // stays empty
+    CullGrid groupGrid;
+    std::vector<uint32_t> seenGroups;
+    std::vector<Matrix4> groupRoots;  // root matrix of each listed group, by its index
 };
 Scratch& S() {
     static Scratch s;
@@ -258,7 +259,11 @@ void RenderSystem::RenderNow() {
                     PostProcessing::Enabled() ? &PostProcessing::Profile() : nullptr);
     for (size_t i = 0; i < cams.size(); ++i) {
         CameraFrame& f = frames_[i];
+        const auto lists = std::chrono::steady_clock::now();
         BuildCameraFrame(*cams[i], f);
+        stats_.listsMilliseconds +=
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - lists)
+                .count();
         gpu->DrawCamera(f);
         stats_.visibleRenderers += f.visibleRenderers;
         stats_.instances += static_cast<int>(f.instances.size());
@@ -387,17 +392,18 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
         return c;
     };
 
-    for (Renderer* r : RenderRegistry::Get().renderers) {
+    // One renderer culled by its own box and listed for drawing.
+    auto drawOne = [&](Renderer* r) {
         GameObject* go = r->gameObject();
-        if (!(cam.cullingMask & LayerMask::Bit(go->layer()))) continue;
+        if (!(cam.cullingMask & LayerMask::Bit(go->layer()))) return;
         const Material& mat = *r->sharedMaterial();
 
         if (r->kind() == RendererKind::Mesh) {
             const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh();
-            if (!mesh || mesh->indices.empty()) continue;  // text shows through its TextMesh
+            if (!mesh || mesh->indices.empty()) return;  // text shows through its TextMesh
             const Matrix4 model = go->transform()->localToWorldMatrix();
             const Bounds b = TransformBounds(mesh->bounds(), model);
-            if (!frustum.Touches(b)) continue;
+            if (!frustum.Touches(b)) return;
             r->lastVisibleFrame_ = frame;
             ++f.visibleRenderers;
             const Texture* tex = TextureOr(mat.mainTexture);
@@ -414,16 +420,15 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
                 c.additive = mat.blend == BlendMode::Additive;
                 c.castShadows = false;
                 c.receiveShadows = r->receiveShadows;
-                c.first = static_cast<uint32_t>(f.instances.size());
                 c.count = 1;
-                f.instances.push_back(InstanceRecord{model, ToVec4(mat.color)});
                 addBlended(glm::distance(camPos, b.Center), r->sortingOrder, c);
-                continue;
+                s.blend.back().instance = InstanceRecord{model, ToVec4(mat.color)};
+                return;
             }
             addOpaque(BatchKey{mesh, tex, mat.textureScale, !mat.unlit, r->castShadows,
                                r->receiveShadows},
                       InstanceRecord{model, ToVec4(mat.color)});
-            continue;
+            return;
         }
 
         // Rigidly skinned meshes (each part rides one bone) draw like meshes: one instance per
@@ -448,7 +453,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
                                : Bounds::FromMinMax(glm::min(b.Min(), pb.Min()),
                                                     glm::max(b.Max(), pb.Max()));
                 }
-                if (!frustum.Touches(b)) continue;
+                if (!frustum.Touches(b)) return;
                 r->lastVisibleFrame_ = frame;
                 ++f.visibleRenderers;
                 const auto& drawn = mesh->lowDetail &&
@@ -461,24 +466,24 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
                     addOpaque(BatchKey{part.mesh.get(), tex, mat.textureScale, !mat.unlit,
                                        r->castShadows, r->receiveShadows},
                               InstanceRecord{boneMatrix(part.bone), ToVec4(mat.color)});
-                continue;
+                return;
             }
         }
 
         const Bounds b = r->bounds();
-        if (!frustum.Touches(b)) continue;
+        if (!frustum.Touches(b)) return;
         switch (r->kind()) {
             case RendererKind::SkinnedMesh: {
                 const auto* sk = static_cast<SkinnedMeshRenderer*>(r);
                 const Mesh* mesh = sk->sharedMesh.get();
-                if (!mesh || mesh->indices.empty()) continue;
+                if (!mesh || mesh->indices.empty()) return;
                 const auto& pos = sk->SkinnedPositions();
                 const auto& nrm = sk->SkinnedNormals();
                 const Vector4 col = ToVec4(mat.color);
                 std::vector<DynamicVertex>& out = mat.IsBlended() ? s.blendVertices : f.vertices;
                 const uint32_t first = static_cast<uint32_t>(out.size());
                 for (uint32_t idx : mesh->indices) {
-                    if (idx >= pos.size()) continue;
+                    if (idx >= pos.size()) return;
                     const Vector2 uv =
                         idx < mesh->uv.size() ? mesh->uv[idx] * mat.textureScale : Vector2(0.0f);
                     out.push_back(DynamicVertex{pos[idx], nrm[idx], uv, col});
@@ -498,7 +503,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             }
             case RendererKind::Sprite: {
                 const auto* sr = static_cast<SpriteRenderer*>(r);
-                if (!sr->sprite) continue;
+                if (!sr->sprite) return;
                 Vector3 c[4];
                 sr->WorldCorners(c);
                 Vector2 lo = sr->sprite->uvMin(), hi = sr->sprite->uvMax();
@@ -516,7 +521,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             case RendererKind::Line: {
                 const auto* lr = static_cast<LineRenderer*>(r);
                 const std::vector<Vector3> pts = lr->WorldPoints();
-                if (pts.size() < 2) continue;
+                if (pts.size() < 2) return;
                 const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
                 const float n = static_cast<float>(pts.size() - 1);
                 auto widthAt = [&](float t) {
@@ -533,7 +538,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
                 for (size_t i = 0; i + 1 < pts.size(); ++i) {
                     const Vector3 dir = pts[i + 1] - pts[i];
                     const Vector3 side = glm::cross(dir, camPos - pts[i]);
-                    if (glm::length(side) < 1e-6f) continue;
+                    if (glm::length(side) < 1e-6f) return;
                     const Vector3 sdir = glm::normalize(side);
                     const float t0 = i / n, t1 = (i + 1) / n;
                     const Vector3 c[4] = {pts[i] - sdir * widthAt(t0), pts[i] + sdir * widthAt(t0),
@@ -554,7 +559,14 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             }
             case RendererKind::Text: {
                 const auto* tm = static_cast<TextMesh*>(r);
-                if (tm->Hidden()) continue;
+                if (tm->Hidden()) return;
+                const float dist = glm::distance(camPos, go->transform()->position());
+                if (tm->cullDistance > 0.0f && dist > tm->cullDistance) return;
+                const float lineHeight = tm->characterSize * go->transform()->lossyScale().y;
+                const float linePixels = cam.orthographic
+                                             ? lineHeight * pixelsPerUnit
+                                             : lineHeight * pixelsPerUnit / std::max(dist, 1e-3f);
+                if (linePixels < kMinTextPixels) return;
                 s.glyphs.clear();
                 if (tm->faceCamera)
                     tm->BuildGlyphs(camRight, camUp, s.glyphs);
@@ -573,7 +585,7 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             }
             case RendererKind::Particles: {
                 const auto* ps = static_cast<ParticleSystem*>(r);
-                if (ps->particles().empty()) continue;
+                if (ps->particles().empty()) return;
                 const Sprite& sp = ps->sprite ? *ps->sprite : *Sprite::Dot();
                 const uint32_t first = static_cast<uint32_t>(s.blendVertices.size());
                 for (const Particle& p : ps->particles()) {
@@ -594,7 +606,47 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
         }
         r->lastVisibleFrame_ = frame;
         ++f.visibleRenderers;
+    };
+
+    // Grouped models (DrawGroup.h): culled whole on a grid; far ones drawn as one instance of
+    // their far model without posing them, near ones posed now and drawn part by part.
+    const auto& groups = RenderRegistry::Get().groups;
+    s.groupGrid.Clear();
+    s.groupRoots.resize(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        DrawGroup& g = *groups[i];
+        if (g.members_.empty() || !(cam.cullingMask & LayerMask::Bit(g.gameObject()->layer())))
+            continue;
+        if (!g.measured_) g.Measure();
+        const Matrix4& root = s.groupRoots[i] = g.transform()->localToWorldMatrix();
+        const float scale = std::max({glm::length(Vector3(root[0])), glm::length(Vector3(root[1])),
+                                      glm::length(Vector3(root[2]))});
+        s.groupGrid.Add(Vector3(root * Vector4(g.localCentre_, 1.0f)), g.localRadius_ * scale,
+                        static_cast<uint32_t>(i));
     }
+    s.groupGrid.Visible(frustum, s.seenGroups);
+    const Vector4 white(1.0f);
+    for (uint32_t i : s.seenGroups) {
+        DrawGroup& g = *groups[i];
+        const Matrix4& root = s.groupRoots[i];
+        if (g.farMesh_ && g.FarPixels > 0.0f) {
+            const Bounds sphere{
+                Vector3(root * Vector4(g.localCentre_, 1.0f)),
+                Vector3(g.localRadius_ * 2.0f / std::sqrt(3.0f) * glm::length(Vector3(root[0])))};
+            if (ProjectedPixels(sphere, camPos) < g.FarPixels) {
+                addOpaque(BatchKey{g.farMesh_.get(), g.farPalette_.get(), Vector2(1.0f), true, true,
+                                   true},
+                          InstanceRecord{root, white});
+                g.lastFarFrame_ = frame;
+                ++f.visibleRenderers;
+                continue;
+            }
+        }
+        g.SyncPoses();
+        for (Renderer* r : g.members_) drawOne(r);
+    }
+
+    for (Renderer* r : RenderRegistry::Get().renderers) drawOne(r);
 
     // Opaque batches: one instanced command per (mesh, texture, light flags).
     for (size_t i = 0; i < s.keys.size(); ++i) {
@@ -614,15 +666,28 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
         f.opaque.push_back(c);
     }
 
-    // Blended: far to near; equal distance -> lower sortingOrder first. Neighbouring dynamic
-    // ranges with the same texture and blend merge into one draw.
+    // Blended: far to near; equal distance -> lower sortingOrder first. Neighbouring draws of
+    // the same mesh or texture and blend merge into one.
     // A plain sort with the insertion order as the last key: the same order a stable sort
     // gives, without the stable sort's temporary buffer every frame.
-    std::sort(s.blend.begin(), s.blend.end(), [](const BlendItem& a, const BlendItem& b) {
+    auto farToNear = [](const BlendItem& a, const BlendItem& b) {
         if (a.distance != b.distance) return a.distance > b.distance;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.added < b.added;
-    });
+    };
+    std::sort(s.blend.begin(), s.blend.end(), farToNear);
+    if (s.blend.size() > kExactBlendItems) {
+        s.blendGroups.clear();
+        for (BlendItem& item : s.blend) {
+            size_t g = 0;
+            while (g < s.blendGroups.size() && !SameDraw(s.blendGroups[g], item.cmd)) ++g;
+            if (g == s.blendGroups.size()) s.blendGroups.push_back(item.cmd);
+            item.group = static_cast<uint32_t>(g);
+        }
+        std::sort(s.blend.begin(), s.blend.end(), [&](const BlendItem& a, const BlendItem& b) {
+            return a.group != b.group ? a.group < b.group : farToNear(a, b);
+        });
+    }
     for (BlendItem& item : s.blend) {
         DrawCommand c = item.cmd;
         if (c.source == DrawCommand::Source::Dynamic) {
@@ -630,14 +695,15 @@ void RenderSystem::BuildCameraFrame(const Camera& cam, CameraFrame& f) {
             f.vertices.insert(f.vertices.end(), s.blendVertices.begin() + c.first,
                               s.blendVertices.begin() + c.first + c.count);
             c.first = first;
-            if (!f.blended.empty()) {
-                DrawCommand& prev = f.blended.back();
-                if (prev.source == DrawCommand::Source::Dynamic && prev.texture == c.texture &&
-                    prev.additive == c.additive && prev.lit == c.lit &&
-                    prev.first + prev.count == c.first) {
-                    prev.count += c.count;
-                    continue;
-                }
+        } else {
+            c.first = static_cast<uint32_t>(f.instances.size());
+            f.instances.push_back(item.instance);
+        }
+        if (!f.blended.empty()) {
+            DrawCommand& prev = f.blended.back();
+            if (SameDraw(prev, c) && prev.first + prev.count == c.first) {
+                prev.count += c.count;
+                continue;
             }
         }
         f.blended.push_back(c);

@@ -26,8 +26,9 @@ struct RenderStats {
     int drawCommands = 0;  // 3-D draw commands built (instanced batches + dynamic ranges)
     int drawCalls = 0;     // GPU draw calls issued (0 with the null backend)
     int triangles = 0;
-    bool postProcessed = false;    // the 3-D image went through the post-processing pass (GPU)
-    float cpuMilliseconds = 0.0f;  // building the lists and issuing the draws
+    bool postProcessed = false;      // the 3-D image went through the post-processing pass (GPU)
+    float cpuMilliseconds = 0.0f;    // building the lists and issuing the draws
+    float listsMilliseconds = 0.0f;  // building the lists alone: culling, posing, batching
 };
 
 class RenderSystem final : public EngineService {

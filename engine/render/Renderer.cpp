@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/DrawGroup.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSystem.h"
 
@@ -28,8 +29,32 @@ void RenderRegistry::Remove(Renderer* r) {
     r->registryIndex_ = -1;
 }
 
+void RenderRegistry::AddGroup(DrawGroup* g) {
+    if (g->registryIndex_ >= 0) return;
+    auto& list = Get().groups;
+    g->registryIndex_ = static_cast<int>(list.size());
+    list.push_back(g);
+}
+
+void RenderRegistry::RemoveGroup(DrawGroup* g) {
+    const int i = g->registryIndex_;
+    if (i < 0) return;
+    auto& list = Get().groups;
+    list[i] = list.back();
+    list[i]->registryIndex_ = i;
+    list.pop_back();
+    g->registryIndex_ = -1;
+}
+
 Renderer::~Renderer() {
-    RenderRegistry::Get().Remove(this);
+    Leave();
+}
+
+void Renderer::Leave() {
+    if (group_)
+        group_->Drop(this);
+    else
+        RenderRegistry::Get().Remove(this);
 }
 
 const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
@@ -57,15 +82,20 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 bool Renderer::isVisible() const {
-    return lastVisibleFrame_ >= 0 && lastVisibleFrame_ == RenderSystem::LastRenderedFrame();
+    const int last = RenderSystem::LastRenderedFrame();
+    if (last < 0) return false;
+    return lastVisibleFrame_ == last || (group_ && group_->lastFarFrame_ == last);
 }
 
 void Renderer::OnEnable() {
-    RenderRegistry::Get().Add(this);
+    if (DrawGroup* g = DrawGroup::Around(*this))
+        g->Adopt(this);
+    else
+        RenderRegistry::Get().Add(this);
 }
 
 void Renderer::OnDisable() {
-    RenderRegistry::Get().Remove(this);
+    Leave();
 }
 
 }  // namespace engine

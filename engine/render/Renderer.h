@@ -15,6 +15,8 @@ namespace engine {
 
 enum class RendererKind { Mesh, SkinnedMesh, Sprite, Line, Text, Particles };
 
+class DrawGroup;
+
 class Renderer : public Behaviour {
 public:
     ~Renderer() override;
@@ -42,11 +44,14 @@ public:
     void OnDisable() override;
 
 private:
+    void Leave();  // out of the registry or its group
     friend class RenderSystem;
     friend struct RenderRegistry;
+    friend class DrawGroup;
+    DrawGroup* group_ = nullptr;  // the group listing this renderer (then not the registry)
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
-    int registryIndex_ = -1;
+    int registryIndex_ = -1;  // in the registry's list, or in its group's
     int lastVisibleFrame_ = -1;
 };
 

@@ -33,6 +33,9 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     bool faceCamera = true;  // false: drawn in the object's XY plane
+    // Not drawn farther than this from the camera, in world units [>= 0; 0 = at any distance].
+    // Text whose lines come out under a few pixels high is never drawn.
+    float cullDistance = 0.0f;
 
     // Colour and visibility after the MeshRenderer rule above.
     Color DrawColor() const;

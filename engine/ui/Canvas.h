@@ -32,6 +32,12 @@ public:
     Vector2 referenceResolution{1280.0f, 720.0f};  // canvas units [> 0]
     float matchWidthOrHeight = 0.5f;               // [0..1]
     float scaleFactor = 1.0f;                      // ConstantPixelSize only [> 0]
+    // World space only: drawn turned to face the main camera (a badge); not drawn farther than
+    // cullDistance world units from it [>= 0; 0 = at any distance], nor when it comes out smaller
+    // than cullPixels across on screen [>= 0].
+    bool faceCamera = false;
+    float cullDistance = 0.0f;
+    float cullPixels = 0.0f;
 
     // Window pixels per canvas unit for a screen-space canvas at the current window size.
     float currentScale() const;

@@ -360,6 +360,7 @@ void DebugOverlay::SetPresentedFrame(const PresentedFrame& frame) {
 const ImDrawData* UiDrawSystem::Build() {
     const auto start = std::chrono::steady_clock::now();
     UiSystem& ui = UiSystem::Get();
+    ui.SetWorldView(Camera::main(), kMinWorldPixels);
     ui.Layout();
     UiFonts::AtlasTexture();
 
@@ -375,6 +376,7 @@ const ImDrawData* UiDrawSystem::Build() {
     list->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // crisp rectangles, fewer vertices
     UiPainter painter(list, h, Camera::main());
     stats_ = {};
+    stats_.Skipped = ui.culledCanvases();
 
     // Tints of the graphics that widgets point at: a sorted list, rebuilt each frame in storage
     // kept from the last one (a map would allocate a node per widget per frame).
@@ -437,6 +439,9 @@ const ImDrawData* UiDrawSystem::Build() {
     ImDrawData* data = ImGui::GetDrawData();
     stats_.TextRuns = painter.textRuns;
     stats_.Vertices = data ? data->TotalVtxCount : 0;
+    if (data)
+        for (int i = 0; i < data->CmdListsCount; ++i)
+            stats_.Commands += data->CmdLists[i]->CmdBuffer.Size;
     if (previous && previous != Context()) ImGui::SetCurrentContext(previous);
     stats_.CpuMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();

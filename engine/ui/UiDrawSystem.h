@@ -33,7 +33,10 @@ public:
         int Graphics = 0;  // graphics drawn
         int TextRuns = 0;  // runs of text drawn
         int Vertices = 0;  // in the draw lists
-        int Skipped = 0;   // world-space graphics behind the camera or without a main camera
+        int Commands = 0;  // draw commands in the lists: the UI's draw calls
+        // World-space graphics not drawn: behind the camera, off screen, too small or too far, or
+        // without a main camera (a canvas the view leaves out whole counts once).
+        int Skipped = 0;
         float CpuMilliseconds = 0.0f;  // the last Build: layout, painting and ImGui's frame
     };
     const Stats& LastStats() const { return stats_; }

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -131,8 +132,54 @@ void UiSystem::CloseGaps() {
     unregistered_ = 0;
 }
 
+void UiSystem::SetWorldView(const Camera* camera, float minPixels) {
+    view_ = WorldView{};
+    if (!camera) return;
+    view_.Valid = true;
+    view_.ViewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    view_.Position = camera->transform()->position();
+    view_.Forward = camera->transform()->forward();
+    view_.Rotation = camera->transform()->rotation();
+    view_.Orthographic = camera->orthographic;
+    const float h = static_cast<float>(std::max(camera->pixelHeight(), 1));
+    view_.PixelsPerUnit = camera->orthographic
+                              ? h / (2.0f * std::max(camera->orthographicSize, 1e-4f))
+                              : h / (2.0f * std::tan(std::clamp(camera->fieldOfView, 1.0f, 179.0f) *
+                                                     Mathf::Deg2Rad * 0.5f));
+    view_.MinPixels = minPixels;
+}
+
+bool UiSystem::OutOfView(const Canvas& c, const Matrix4& world) const {
+    if (!view_.Valid) return false;
+    const Vector3 p(world[3]);
+    const float depth = glm::dot(p - view_.Position, view_.Forward);
+    if (!view_.Orthographic && !(depth > 0.0f)) return true;
+    if (c.cullDistance > 0.0f && glm::distance(p, view_.Position) > c.cullDistance) return true;
+    const UiRect r = c.rect();
+    const float across = std::max(r.width, r.height) * glm::length(Vector3(world[0])) *
+                         view_.PixelsPerUnit / (view_.Orthographic ? 1.0f : depth);
+    if (across < std::max(view_.MinPixels, c.cullPixels)) return true;
+    // Off screen by more than its own size (the rectangle may hang off its pivot).
+    const Vector4 clip = view_.ViewProjection * Vector4(p, 1.0f);
+    if (!(clip.w > 1e-6f)) return false;
+    const Vector2 ndc = Vector2(clip) / clip.w;
+    const float w = std::max(1.0f, static_cast<float>(Screen::width()));
+    const float h = std::max(1.0f, static_cast<float>(Screen::height()));
+    return std::abs(ndc.x) > 1.0f + 2.0f * across / w || std::abs(ndc.y) > 1.0f + 2.0f * across / h;
+}
+
+void UiSystem::TurnToView(const Canvas& c, Matrix4& world) const {
+    if (!view_.Valid || !c.faceCamera) return;
+    const Vector3 p(world[3]);
+    const Vector3 scale(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                        glm::length(Vector3(world[2])));
+    world = glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(view_.Rotation) *
+            glm::scale(Matrix4(1.0f), scale);
+}
+
 void UiSystem::Layout(bool withWorldSpace) {
     nodes_.clear();
+    culled_ = 0;
     ++pass_;
     CloseGaps();
     // Root canvases only (a canvas inside another is laid out as part of it), by sorting order,
@@ -141,7 +188,15 @@ void UiSystem::Layout(bool withWorldSpace) {
     candidates_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
         if (!withWorldSpace && worldSpace_[i]) continue;  // without reading the canvas itself
-        if (canvases_[i]->isActiveAndEnabled()) candidates_.push_back(i);
+        const Canvas* c = canvases_[i];
+        if (!c->isActiveAndEnabled()) continue;
+        // Left out before anything else is read: most of an army's badges, from afar. (A
+        // nested canvas left out here is still drawn as part of the canvas it sits in.)
+        if (worldSpace_[i] && OutOfView(*c, c->transform()->localToWorldMatrix())) {
+            ++culled_;
+            continue;
+        }
+        candidates_.push_back(i);
     }
     // A canvas is nested when an ancestor carries an enabled canvas. A few candidates (the
     // screens of a scene) look at their ancestors' components; many (every badge, when drawn)
@@ -205,6 +260,7 @@ void UiSystem::Layout(bool withWorldSpace) {
                 Visit(child->gameObject(), c, world, r, group, false);
         } else {
             Matrix4 world = t->localToWorldMatrix();
+            TurnToView(*c, world);
             UiRect r = c->rect();
             const UiParts& parts = PartsOf(*go);
             if (parts.Rect) parts.Rect->DriveRect(r);
@@ -216,7 +272,8 @@ void UiSystem::Layout(bool withWorldSpace) {
     // Forget objects that have left every canvas (destroyed, moved out, inactive for a while).
     // Only after a full pass: the input pass leaves world-space canvases out, and sweeping their
     // parts there would rebuild every badge's parts in the draw pass of every frame.
-    if (withWorldSpace && parts_.size() > 2 * nodes_.size() + 64)
+    // Canvases left out by the view keep their parts for when they come back into it.
+    if (withWorldSpace && parts_.size() > 2 * nodes_.size() + 8 * static_cast<size_t>(culled_) + 64)
         std::erase_if(parts_, [&](const auto& kv) { return kv.second.SeenInPass != pass_; });
 }
 

@@ -28,6 +28,8 @@
 
 namespace engine {
 
+class Camera;
+
 class Canvas;
 class Selectable;
 class Graphic;
@@ -77,6 +79,13 @@ public:
     // World-space canvases take no touches, so the pass at the start of the frame leaves them to
     // the draw pass (withWorldSpace false): headless battles with a badge on every unit stay cheap.
     void Layout(bool withWorldSpace = true);
+    // The view the next layouts draw world-space canvases in (the main camera; nullptr: none).
+    // Canvases it cannot show are left out of the pass: behind it, off screen, beyond their
+    // cullDistance, or smaller than `minPixels` across. Canvases that face the camera are turned
+    // to it here, once per drawn frame, instead of by a component every game frame.
+    void SetWorldView(const Camera* camera, float minPixels);
+    // World-space canvases the last layout left out.
+    int culledCanvases() const { return culled_; }
     const std::vector<UiNode>& Nodes() const { return nodes_; }
     const UiNode* NodeOf(const GameObject* go) const;
     // The point in `go`'s rectangle space under a screen point; false when `go` was not laid out.
@@ -122,6 +131,20 @@ private:
     std::vector<std::pair<int, size_t>> roots_;    // (sorting order, registration index)
     std::unordered_map<int64_t, UiParts> parts_;   // by object instance id (never reused)
     uint64_t pass_ = 0;
+    struct WorldView {
+        bool Valid = false;
+        Matrix4 ViewProjection{1.0f};
+        Vector3 Position{0.0f}, Forward{0, 0, 1};
+        Quaternion Rotation{1, 0, 0, 0};
+        float PixelsPerUnit = 1.0f;  // at distance 1 (perspective) or anywhere (orthographic)
+        bool Orthographic = false;
+        float MinPixels = 0.0f;
+    } view_;
+    int culled_ = 0;
+    // True when the view cannot show the canvas whose root matrix is `world`.
+    bool OutOfView(const Canvas& c, const Matrix4& world) const;
+    // A canvas that faces the camera: `world` turned to the view, keeping position and scale.
+    void TurnToView(const Canvas& c, Matrix4& world) const;
     std::map<int, Press> presses_;  // by pointer id
     Ref<GameObject> selected_;
 };

@@ -16,6 +16,7 @@
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/PoolManager.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/TextMesh.h"
 #include "game/battle/DeathMovement.h"
 #include "game/battle/DestroyRagdoll.h"
@@ -136,6 +137,12 @@ void ThrowPart(engine::GameObject& part, bool withBox, bool withTorque) {
     if (withTorque) body->AddTorque(kThrowTorque, engine::ForceMode::Impulse);
 }
 
+// A dying unit's model comes apart (limp, thrown, replaced): its parts are drawn one by one from
+// here on, in the pose the death leaves them in.
+void BreakDrawGroup(engine::GameObject& unit) {
+    if (auto* group = unit.GetComponent<engine::DrawGroup>()) group->Break();
+}
+
 void AddSinkForce(engine::GameObject& part) {
     auto* push = part.AddComponent<engine::ConstantForce>();
     push->force = kSinkForce;
@@ -253,6 +260,7 @@ void NPCBehaviour::FinishDeath() {
 }
 
 void NPCBehaviour::Dead() {
+    BreakDrawGroup(*gameObject());
     if (NPCEvents* events = NPC_Events.Get()) events->OnDead.Invoke();
     if (NPCBehaviour* target = TargetAI_B.Get()) target->RemoveAttacker(this);
     StopAllRoutines();  // the shooting routine
@@ -264,6 +272,7 @@ void NPCBehaviour::Dead() {
 }
 
 void NPCBehaviour::DeadAir() {
+    BreakDrawGroup(*gameObject());
     if (NPCEvents* events = NPC_Events.Get()) events->OnDead.Invoke();
     if (NPCBehaviour* target = TargetAI_B.Get()) target->RemoveAttacker(this);
     NPCBehaviourType* kind = NPC_BehaviourType.Get();

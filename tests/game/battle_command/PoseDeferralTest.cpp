@@ -1,6 +1,7 @@
 // Headless battles write a unit's pose only where something reads it (a shot leaving a posed
 // muzzle, a ragdoll taking over the bones, a thrown part); a window writes every pose every frame.
-// Both must fight the same battle: a reader that forgot to ask for the pose shows up here as a
+// A window that draws only what its camera sees, and poses only what it sees up close, too.
+// All must fight the same battle: a reader that forgot to ask for the pose shows up here as a
 // different outcome.
 #include <gtest/gtest.h>
 
@@ -32,14 +33,20 @@ TEST(PoseDeferral, ABattleWithEveryKindOfPoseReaderEndsAsWithPosesWrittenEveryFr
     const game::BattleResult onDemand = game::RunBattle(options);
     options.PoseEveryFrame = true;
     const game::BattleResult everyFrame = game::RunBattle(options);
+    // Drawn as a window draws: culled, far units as one instance unposed, near ones posed.
+    options.PoseEveryFrame = false;
+    options.DrawLists = true;
+    const game::BattleResult drawn = game::RunBattle(options);
     engine::Debug::SetConsoleEnabled(console);
+    for (const game::BattleResult* other : {&everyFrame, &drawn}) {
+        EXPECT_EQ(onDemand.Winner, other->Winner);
+        EXPECT_EQ(onDemand.Frames, other->Frames);
+        EXPECT_EQ(onDemand.AliveA, other->AliveA);
+        EXPECT_EQ(onDemand.AliveB, other->AliveB);
+        EXPECT_EQ(onDemand.Searches, other->Searches);
+        EXPECT_EQ(onDemand.EntriesScanned, other->EntriesScanned);
+    }
 
-    EXPECT_EQ(onDemand.Winner, everyFrame.Winner);
-    EXPECT_EQ(onDemand.Frames, everyFrame.Frames);
-    EXPECT_EQ(onDemand.AliveA, everyFrame.AliveA);
-    EXPECT_EQ(onDemand.AliveB, everyFrame.AliveB);
-    EXPECT_EQ(onDemand.Searches, everyFrame.Searches);
-    EXPECT_EQ(onDemand.EntriesScanned, everyFrame.EntriesScanned);
     // The battle did reach the death paths.
     EXPECT_LT(onDemand.AliveA + onDemand.AliveB, onDemand.TotalA + onDemand.TotalB - 20)
         << onDemand.ToJson();

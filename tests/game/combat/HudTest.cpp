@@ -12,6 +12,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/battle/DamageIndicator.h"
 #include "game/battle/HUDCanvas.h"
 #include "game/battle/HUDManager.h"
@@ -60,8 +62,15 @@ TEST_F(HudTest, ABadgeShowsTheUpgradeNumberInTheUnitsColoursFacingTheCamera) {
     EXPECT_EQ(badge->UpgradeNumber->text, "3");
     EXPECT_EQ(badge->UpgradeNumber->color, (engine::Color{1.0f, 0.9f, 0.0f, 1.0f}));
     EXPECT_EQ(badge->BG->color, (engine::Color{0.1f, 0.2f, 0.9f, 1.0f}));
-    EXPECT_GT(glm::dot(badge->transform()->forward(), view->transform()->forward()), 0.9999f);
-    EXPECT_GT(glm::dot(badge->transform()->up(), view->transform()->up()), 0.9999f);
+    // Drawn turned to the camera, whichever way the unit faces.
+    go->transform()->SetEulerAngles({0, 70, 0});
+    engine::UiDrawSystem::Get().Build();
+    const engine::UiNode* node = engine::UiSystem::Get().NodeOf(badge->gameObject());
+    ASSERT_NE(node, nullptr);
+    const Vector3 forward = glm::normalize(Vector3(node->World[2]));
+    const Vector3 up = glm::normalize(Vector3(node->World[1]));
+    EXPECT_GT(glm::dot(forward, view->transform()->forward()), 0.9999f);
+    EXPECT_GT(glm::dot(up, view->transform()->up()), 0.9999f);
 }
 
 TEST_F(HudTest, EveryBadgeIsListedARemovedUnitLeavesAndDisablingTheManagerDestroysTheRest) {
