@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "content/AppServices.h"
@@ -19,6 +20,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
 #include "content/LevelsCommand.h"
+#include "content/MassBattle.h"
 #include "content/ScriptPlayer.h"
 #include "content/UnitsDemoScene.h"
 #include "engine/core/Debug.h"
@@ -63,6 +65,8 @@ struct PlayOptions {
     bool offline = false;
     std::optional<int> level;  // GamePlay: the level to open
     bool sandbox = false;      // GamePlay: both armies placed by hand
+    // MassBattle: the armies as the battle command's army text, and the battlefield.
+    std::optional<std::string> armyA, armyB, battlefield;
 };
 
 bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
@@ -156,6 +160,49 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
         "N", "with --scene GamePlay: the level to open (default: 1)");
     app.add_flag("--sandbox", o.sandbox,
                  "with --scene GamePlay: sandbox mode, both armies placed by hand");
+    AddChecked(
+        app, "--army-a", [&o](const std::string& v) { o.armyA = v; }, "TEXT",
+        "with --scene MassBattle: team A, as the battle command's army text (Rifleman:500,...)");
+    AddChecked(
+        app, "--army-b", [&o](const std::string& v) { o.armyB = v; }, "TEXT",
+        "with --scene MassBattle: team B, as the battle command's army text");
+    AddChecked(
+        app, "--battlefield",
+        [&o](const std::string& v) {
+            if (!game::BattlefieldFromName(v))
+                throw CLI::ValidationError("--battlefield", "needs street, park or docks");
+            o.battlefield = v;
+        },
+        "NAME", "with --scene MassBattle: street, park or docks (default: the open field)");
+}
+
+// The armies, battlefield and seed the mass battle opens with, checked before any window opens.
+// Returns an exit code on failure.
+std::optional<int> PrepareMassBattle(const PlayOptions& o) {
+    const bool mass = o.scene == game::kMassBattleSceneName;
+    if (!mass && (o.armyA || o.armyB || o.battlefield)) {
+        std::fprintf(
+            stderr, "skirmish: --army-a, --army-b and --battlefield apply to --scene MassBattle\n");
+        return game::kUsageExitCode;
+    }
+    if (!mass) return std::nullopt;
+    game::MassBattleSetup setup;
+    setup.Seed = o.seed;
+    if (o.battlefield) setup.Battlefield = game::BattlefieldFromName(*o.battlefield);
+    std::string error;
+    for (const auto& [text, army, name] :
+         {std::tuple{o.armyA, &setup.A, "--army-a"}, std::tuple{o.armyB, &setup.B, "--army-b"}}) {
+        if (text && !game::ParseArmy(*text, army->Ranks, error)) {
+            std::fprintf(stderr, "skirmish: %s: %s\n", name, error.c_str());
+            return game::kUsageExitCode;
+        }
+    }
+    if (!game::CheckMassBattle(setup, error)) {
+        std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+        return game::kUsageExitCode;
+    }
+    game::PendingMassBattle() = setup;
+    return std::nullopt;
 }
 
 // The level and mode of the gameplay scene, checked against the level data before any window
@@ -227,6 +274,7 @@ int RunPlay(const PlayOptions& o) {
     game::RegisterDemoScene();
     game::RegisterUnitsDemoScene();
     game::RegisterGamePlayScene();
+    game::RegisterMassBattleScene();
     game::RegisterFrontEndScenes();
     if (!engine::SceneManager::Exists(o.scene)) {
         std::string names;
@@ -237,6 +285,7 @@ int RunPlay(const PlayOptions& o) {
         return 2;
     }
     if (const std::optional<int> code = PrepareGamePlay(o)) return *code;
+    if (const std::optional<int> code = PrepareMassBattle(o)) return *code;
 
     std::optional<game::Script> script;
     if (!o.script.empty() && !(script = LoadScript(o.script))) return game::kUsageExitCode;

@@ -30,21 +30,6 @@ namespace {
 
 constexpr float kBannerSeconds = 4.0f;  // wall seconds the result stays up before the window shuts
 
-// The flat field has no looks of its own: a ground plane the size of the field and a sun.
-void DressFlatField(float size) {
-    engine::RenderSettings::ambientLight = engine::Color{0.50f, 0.52f, 0.58f, 1.0f};
-    engine::GameObject* sun = engine::GameObject::Create("Directional Light");
-    sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
-    sun->AddComponent<engine::Light>();
-    engine::GameObject* ground = engine::GameObject::Create("GroundLook");
-    ground->transform()->SetLocalScale(
-        {size / 10.0f, 1.0f, size / 10.0f});  // the plane is 10 a side
-    ground->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Plane);
-    auto* look = ground->AddComponent<engine::MeshRenderer>(
-        engine::Material::Create(engine::Color{0.36f, 0.42f, 0.33f, 1.0f}, "WatchGround"));
-    look->castShadows = false;
-}
-
 // The battle camera behind team A, far enough back to see both front ranks, free to fly over the
 // whole field.
 GameplayCameraDesc ViewOf(const BattleOptions& options, float fieldSize) {
@@ -61,6 +46,21 @@ GameplayCameraDesc ViewOf(const BattleOptions& options, float fieldSize) {
 }
 
 }  // namespace
+
+// The flat field has no looks of its own: a ground plane the size of the field and a sun.
+void DressFlatField(float size) {
+    engine::RenderSettings::ambientLight = engine::Color{0.50f, 0.52f, 0.58f, 1.0f};
+    engine::GameObject* sun = engine::GameObject::Create("Directional Light");
+    sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun->AddComponent<engine::Light>();
+    engine::GameObject* ground = engine::GameObject::Create("GroundLook");
+    ground->transform()->SetLocalScale(
+        {size / 10.0f, 1.0f, size / 10.0f});  // the plane is 10 a side
+    ground->AddComponent<engine::MeshFilter>(engine::PrimitiveType::Plane);
+    auto* look = ground->AddComponent<engine::MeshRenderer>(
+        engine::Material::Create(engine::Color{0.36f, 0.42f, 0.33f, 1.0f}, "WatchGround"));
+    look->castShadows = false;
+}
 
 engine::Text* BuildWatchView(const BattleOptions& options, float fieldSize) {
     if (!options.Battlefield) DressFlatField(fieldSize);

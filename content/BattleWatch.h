@@ -17,6 +17,9 @@ namespace game {
 
 struct BattleOptions;
 
+// The looks of the flat field, which has none of its own: a ground plane `size` a side and a sun.
+void DressFlatField(float size);
+
 // The view of a battle built by BattleRun: camera, ground looks on the flat field, speed bar;
 // returns the (empty) result banner.
 engine::Text* BuildWatchView(const BattleOptions& options, float fieldSize);

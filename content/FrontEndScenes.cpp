@@ -1,5 +1,7 @@
 #include "content/FrontEndScenes.h"
 
+#include "content/MassBattle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -234,6 +236,8 @@ Tarn_MainMenu* BuildMainMenuScene() {
     };
     column("PlayBtn", "PLAY", call(&Tarn_MainMenu::PlayBtn));
     column("SandboxMode", "SANDBOX", call(&Tarn_MainMenu::SandboxMode));
+    column("MassBattle", "MASS BATTLE",
+           [] { engine::SceneManager::LoadScene(kMassBattleSceneName); });
     column("EpicSelection", "EPIC UNITS", call(&Tarn_MainMenu::EpicSelection));
     // The upgrade screen is built further down, over the rest of the menu; the button opens it.
     auto upgrades = std::make_shared<engine::Ref<GameObject>>();
