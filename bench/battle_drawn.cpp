@@ -22,14 +22,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "content/CombatTemplates.h"
 #include "content/GameplayCameras.h"
 #include "content/UnitFieldBuilder.h"
-#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -81,9 +79,9 @@ void Army(game::NPCTeams team, int n) {
 }
 
 game::NPCManager* BuildBattle(int n, bool badges, bool fight = true) {
-    // The game frames run as the window's do, without drawing; each presented frame is drawn
-    // by hand below (RenderNow and the UI's Build), once.
-    engine::Engine::Reset();
+    engine::EngineSettings settings;
+    settings.Headless = false;
+    engine::Engine::Reset(settings);
     engine::RenderSystem::Get();
     engine::UiDrawSystem::Get();
     engine::Random::InitState(1);
@@ -136,27 +134,22 @@ struct Presented {
     int drawCalls = 0, instances = 0, uiDrawCalls = 0;
 };
 
-// One presented frame: the game frames it runs, then one drawing of the 3-D image and the UI.
+// One presented frame as the window's loop runs it: the game frames it asks for, the last one
+// drawn (its render phase: the UI, then the 3-D image).
 Presented PresentFrame(engine::Engine& e) {
     Presented p;
-    const auto sim = std::chrono::steady_clock::now();
-    auto& poses = e.Service<engine::AnimationService>();
-    for (int i = 0; i < kGameFramesPerPresented; ++i) {
-        poses.PoseEveryFrame = false;
-        e.Frame(kGameFrame);
-    }
-    poses.PoseEveryFrame = false;
-    p.simMs = Ms(sim);
-    const ImDrawData* ui = engine::UiDrawSystem::Get().Build();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kGameFramesPerPresented; ++i)
+        e.Frame(kGameFrame, i + 1 == kGameFramesPerPresented);
+    const double all = Ms(start);
+    const engine::RenderStats& render = engine::RenderSystem::Get().Stats();
     p.uiMs = engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
     p.uiDrawCalls = engine::UiDrawSystem::Get().LastStats().Commands;
-    engine::RenderSystem& render = engine::RenderSystem::Get();
-    render.SubmitOverlay(ui);
-    render.RenderNow();
-    p.drawMs = render.Stats().cpuMilliseconds;
-    p.listsMs = render.Stats().listsMilliseconds;
-    p.drawCalls = render.Stats().drawCalls;
-    p.instances = render.Stats().instances;
+    p.drawMs = render.cpuMilliseconds;
+    p.listsMs = render.listsMilliseconds;
+    p.drawCalls = render.drawCalls;
+    p.instances = render.instances;
+    p.simMs = all - p.uiMs - p.drawMs;
     Window()->Swap();
     return p;
 }
@@ -202,9 +195,6 @@ void BM_DrawnBattle(benchmark::State& state) {
     state.counters["badges_culled"] = engine::UiSystem::Get().culledCanvases();
     state.counters["pooled_out"] = static_cast<double>(
         engine::PoolManager::Pools(game::NPCProjectileBullet::kPoolName).SpawnedCount());
-    const engine::Vector3 eye = engine::Camera::main()->transform()->position();
-    state.counters["eye_y"] = eye.y;
-    state.counters["eye_z"] = eye.z;
     engine::Engine::Reset();
 }
 
@@ -222,15 +212,11 @@ void BM_StandingBadges(benchmark::State& state) {
     Window()->SetSwapInterval(0);
     engine::Engine& e = engine::Engine::Get();
     for (int i = 0; i < 10; ++i) PresentFrame(e);
-    double ui = 0.0, layout = 0.0, cpuLayout = 0.0;
+    double ui = 0.0, layout = 0.0;
     long long frames = 0, allocs = 0;
     for (auto _ : state) {
         ui += PresentFrame(e).uiMs;
-        timespec t0{}, t1{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-        engine::UiSystem::Get().Layout();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-        cpuLayout += (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
+
         const long long before = test_support::OperatorNewCalls();
         const auto start = std::chrono::steady_clock::now();
         engine::UiSystem::Get().Layout();
@@ -242,7 +228,6 @@ void BM_StandingBadges(benchmark::State& state) {
     }
     state.counters["ui_ms"] = ui / static_cast<double>(frames);
     state.counters["layout_ms"] = layout / static_cast<double>(frames);
-    state.counters["layout_cpu_ms"] = cpuLayout / static_cast<double>(frames);
     state.counters["layout_allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
     engine::Engine::Reset();
 }

@@ -20,6 +20,8 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Ray.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -59,6 +61,7 @@ class MassBattlePanel : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> Character, ArmyA, ArmyB, Field, Seed, Message, PaintCount;
     engine::Ref<engine::Camera> View;
+    engine::Ref<engine::LineRenderer> Outline;  // the rectangle being painted
     std::vector<int> Playable;
     size_t Pick = 0;
     int Level = 0;
@@ -174,12 +177,22 @@ public:
         if (!dragging_) return;
         if (ground) end_ = Clamp(*ground);
         const MassArea area = Area();
+        if (engine::LineRenderer* line = Outline.Get()) {
+            const float y = 0.1f;
+            line->SetPositions({{area.X0, y, area.Z0},
+                                {area.X1, y, area.Z0},
+                                {area.X1, y, area.Z1},
+                                {area.X0, y, area.Z1},
+                                {area.X0, y, area.Z0}});
+            line->SetEnabled(true);
+        }
         if (engine::Text* t = PaintCount.Get())
             t->text = std::to_string(AreaCount(area)) + " " +
                       GameMeta::GetMetaList()[Playable[Pick]].CharacterName;
         if (engine::Input::GetMouseButtonUp(0)) {
             dragging_ = false;
             if (engine::Text* t = PaintCount.Get()) t->text.clear();
+            if (engine::LineRenderer* line = Outline.Get()) line->SetEnabled(false);
             MassBattleSetup next = PendingMassBattle();
             (PaintSide == 0 ? next.A : next.B).Areas.push_back(area);
             Change(std::move(next));
@@ -269,6 +282,12 @@ void BuildMassBattlePanel(GamePlayScene& scene) {
                              engine::TextAnchor::UpperRight);
     panel->Message =
         ui::Label(root, "MassMessage", "", 20, {{0, 130}, {900, 34}, {0.5f, 0}}, ui::kGold);
+    engine::GameObject* outline = engine::GameObject::Create("PaintOutline");
+    auto* line = outline->AddComponent<engine::LineRenderer>();
+    line->SetSharedMaterial(engine::Material::Create(ui::kGold, "PaintOutline"));
+    line->startWidth = line->endWidth = 0.4f;
+    line->SetEnabled(false);
+    panel->Outline = line;
     panel->PaintCount = ui::Label(root, "MassPaintCount", "", 26, {{0, 175}, {600, 40}, {0.5f, 0}});
     panel->Show();
 }

@@ -11,11 +11,13 @@
 #include "content/MassBattle.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Files.h"
+#include "engine/input/Input.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/units/NPCBehaviour.h"
 #include "tests/support/GameSceneTest.h"
 
@@ -168,10 +170,39 @@ TEST_F(MassBattleTest, TheSceneStandsTheSetupAndFightsItThroughItsFightButton) {
     EXPECT_TRUE(GameManager::Instance().BattleStarted);
     NPCManager* manager = NPCManager::Instance();
     ASSERT_NE(manager, nullptr);
-    for (int s = 0; s < 120 && manager->TeamACount > 0 && manager->TeamBCount > 0; ++s)
-        Frames(300);
+    for (int s = 0; s < 120 && manager->TeamACount > 0 && manager->TeamBCount > 0; ++s) Frames(300);
     EXPECT_TRUE(manager->TeamACount == 0 || manager->TeamBCount == 0)
         << manager->TeamACount << " v " << manager->TeamBCount;
+}
+
+TEST_F(MassBattleTest, ADragPaintsARectangleOnTheSidesOwnHalfShowingItsCount) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kMassBattleSceneName));
+    Frames(3);
+    Click("MassPaintA");
+    auto send = [](engine::InputEvent::Kind kind, engine::Vector2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        engine::Input::QueueEvent(e);
+    };
+    // From the lower middle of the window (team A's ground) up past the front line.
+    send(engine::InputEvent::Kind::MouseMove, {600, 120});
+    send(engine::InputEvent::Kind::MouseDown, {600, 120});
+    Frames(2);
+    send(engine::InputEvent::Kind::MouseMove, {760, 420});
+    Frames(2);
+    const engine::GameObject* count = engine::GameObject::Find("MassPaintCount");
+    ASSERT_NE(count, nullptr);
+    const std::string shown = count->GetComponent<engine::Text>()->text;
+    EXPECT_FALSE(shown.empty());
+    send(engine::InputEvent::Kind::MouseUp, {760, 420});
+    Frames(3);
+    const MassArmy& a = PendingMassBattle().A;
+    ASSERT_EQ(a.Areas.size(), 1u);
+    EXPECT_EQ(shown.substr(0, shown.find(' ')), std::to_string(AreaCount(a.Areas[0])));
+    EXPECT_GT(AreaCount(a.Areas[0]), 4);
+    EXPECT_LE(std::max(a.Areas[0].Z0, a.Areas[0].Z1), -0.5f * kMassFrontGap);  // clamped
+    EXPECT_EQ(Units(NPCTeams::TeamA), AreaCount(a.Areas[0]));
 }
 
 // Under Xvfb (mass_battle_under_xvfb): the battle camera over 2,000 against 2,000, drawn.
