@@ -236,8 +236,9 @@ Tarn_MainMenu* BuildMainMenuScene() {
     };
     column("PlayBtn", "PLAY", call(&Tarn_MainMenu::PlayBtn));
     column("SandboxMode", "SANDBOX", call(&Tarn_MainMenu::SandboxMode));
-    column("MassBattle", "MASS BATTLE",
-           [] { engine::SceneManager::LoadScene(kMassBattleSceneName); });
+    // Beside the sandbox: the other mode without a budget.
+    OpButton(c, "MassBattle", "MASS BATTLE", {{x + 470, y + 76}, {300, 62}, {0, 1}},
+             [] { engine::SceneManager::LoadScene(kMassBattleSceneName); });
     column("EpicSelection", "EPIC UNITS", call(&Tarn_MainMenu::EpicSelection));
     // The upgrade screen is built further down, over the rest of the menu; the button opens it.
     auto upgrades = std::make_shared<engine::Ref<GameObject>>();
