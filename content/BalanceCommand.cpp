@@ -28,10 +28,13 @@ namespace game {
 
 namespace {
 
-// One battle of the report: character `A` on team A against `B` on team B.
+// One battle of the report: army A on team A against army B on team B. A matrix battle names
+// its characters' rows (`A`, `B`); a mirrored one its row and size (`MirrorRow`, `MirrorSize`).
 struct Fight {
-    int A = 0, B = 0;  // indices into the report's character list
+    std::vector<ArmyEntry> ArmyA, ArmyB;
     uint32_t Seed = 1;
+    int A = -1, B = -1;  // indices into the report's character list
+    int MirrorRow = -1, MirrorSize = -1;
 };
 
 // What a battle reports back; a plain record so a worker process can send it through a pipe.
@@ -39,10 +42,10 @@ struct Outcome {
     char Winner = '?';  // 'A', 'B', 'D' (draw), 'N' (time ran out), '?' (no result)
 };
 
-Outcome RunFight(const Fight& f, const BalanceReport& report, const BalanceOptions& options) {
+Outcome RunFight(const Fight& f, const BalanceOptions& options) {
     BattleOptions b;
-    b.ArmyA = {{report.Characters[f.A], options.Level - 1, report.Counts[f.A]}};
-    b.ArmyB = {{report.Characters[f.B], options.Level - 1, report.Counts[f.B]}};
+    b.ArmyA = f.ArmyA;
+    b.ArmyB = f.ArmyB;
     b.Seed = f.Seed;
     b.MaxSeconds = options.MaxSeconds;
     // The report's parallelism is one battle per worker; a battle's own frame stays on one
@@ -62,8 +65,7 @@ Outcome RunFight(const Fight& f, const BalanceReport& report, const BalanceOptio
 // which touches no engine state while battles run, so every child starts from the same state.
 // The child's outcome comes back through the pipe whose reading end is `fd`. False (and no
 // child) when the pipe or the process could not be made.
-bool StartFightInChild(const Fight& f, const BalanceReport& report, const BalanceOptions& options,
-                       pid_t& pid, int& fd) {
+bool StartFightInChild(const Fight& f, const BalanceOptions& options, pid_t& pid, int& fd) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid = ::fork();
@@ -74,7 +76,7 @@ bool StartFightInChild(const Fight& f, const BalanceReport& report, const Balanc
     }
     if (pid == 0) {
         ::close(fds[0]);
-        const Outcome o = RunFight(f, report, options);
+        const Outcome o = RunFight(f, options);
         const ssize_t written = ::write(fds[1], &o, sizeof o);
         ::close(fds[1]);
         // No exit handlers, no stream flushing: the parent owns those.
@@ -112,9 +114,8 @@ Outcome FinishFightInChild(pid_t pid, int fd) {
 // one thread: a fork from a pool thread copies whatever locks the other threads hold at that
 // instant (the allocator's, say) into the child, where nobody ever releases them, and the child
 // hangs.
-void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceReport& report,
-                         const BalanceOptions& options, int workers,
-                         std::vector<Outcome>& outcomes) {
+void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceOptions& options,
+                         int workers, std::vector<Outcome>& outcomes) {
     struct Running {
         pid_t Pid;
         int Fd;
@@ -127,7 +128,7 @@ void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceReport& 
         while (next < fights.size() && running.size() < static_cast<size_t>(workers)) {
             pid_t pid = -1;
             int fd = -1;
-            if (StartFightInChild(fights[next], report, options, pid, fd))
+            if (StartFightInChild(fights[next], options, pid, fd))
                 running.push_back({pid, fd, next});
             else
                 outcomes[next] = Outcome{};  // counted as failed
@@ -215,12 +216,52 @@ BalanceReport RunBalance(const BalanceOptions& options) {
     }
     const int n = static_cast<int>(report.Characters.size());
 
+    const int level = options.Level - 1;
     std::vector<Fight> fights;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             if (a != b)
-                for (int s = 1; s <= options.Seeds; ++s)
-                    fights.push_back({a, b, static_cast<uint32_t>(s)});
+                for (int s = 1; s <= options.Seeds; ++s) {
+                    Fight f;
+                    f.ArmyA = {{report.Characters[a], level, report.Counts[a]}};
+                    f.ArmyB = {{report.Characters[b], level, report.Counts[b]}};
+                    f.Seed = static_cast<uint32_t>(s);
+                    f.A = a;
+                    f.B = b;
+                    fights.push_back(std::move(f));
+                }
+    if (options.Mirrors) {
+        report.MirrorSizes = options.MirrorSizes;
+        report.MirrorSeeds = options.MirrorSeeds;
+        report.MixedSize = options.MixedSize;
+        for (int row = 0; row < n; ++row)
+            for (size_t k = 0; k < report.MirrorSizes.size(); ++k)
+                for (int s = 1; s <= options.MirrorSeeds; ++s) {
+                    Fight f;
+                    f.ArmyA = {{report.Characters[row], level, report.MirrorSizes[k]}};
+                    f.ArmyB = f.ArmyA;
+                    f.Seed = static_cast<uint32_t>(s);
+                    f.MirrorRow = row;
+                    f.MirrorSize = static_cast<int>(k);
+                    fights.push_back(std::move(f));
+                }
+        if (report.MixedSize > 0) {
+            std::vector<ArmyEntry> mixed;
+            for (int i = 0; i < n; ++i) {
+                const int count = report.MixedSize / n + (i < report.MixedSize % n ? 1 : 0);
+                if (count > 0) mixed.push_back({report.Characters[i], level, count});
+            }
+            for (int s = 1; s <= options.MirrorSeeds; ++s) {
+                Fight f;
+                f.ArmyA = mixed;
+                f.ArmyB = mixed;
+                f.Seed = static_cast<uint32_t>(s);
+                f.MirrorRow = n;
+                f.MirrorSize = 0;
+                fights.push_back(std::move(f));
+            }
+        }
+    }
     std::vector<Outcome> outcomes(fights.size());
 
     const bool console = engine::Debug::IsConsoleEnabled();
@@ -228,8 +269,7 @@ BalanceReport RunBalance(const BalanceOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     const int workers = options.Workers > 0 ? options.Workers : tbb::info::default_concurrency();
     if (workers <= 1) {
-        for (size_t i = 0; i < fights.size(); ++i)
-            outcomes[i] = RunFight(fights[i], report, options);
+        for (size_t i = 0; i < fights.size(); ++i) outcomes[i] = RunFight(fights[i], options);
     } else {
         // Whatever the parent has buffered must not be copied into every child.
         std::cout.flush();
@@ -237,7 +277,7 @@ BalanceReport RunBalance(const BalanceOptions& options) {
         std::fflush(nullptr);
         // A child per battle, the next one started as a worker comes free: battles differ in
         // length by tens of times, so no worker owns a share fixed up front.
-        RunFightsInChildren(fights, report, options, workers, outcomes);
+        RunFightsInChildren(fights, options, workers, outcomes);
     }
     report.WallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -246,6 +286,10 @@ BalanceReport RunBalance(const BalanceOptions& options) {
     // Scores in fight order: the same sums for any number of workers.
     std::vector<std::vector<double>> score(n, std::vector<double>(n, 0.0));
     std::vector<std::vector<int>> played(n, std::vector<int>(n, 0));
+    const size_t rows = options.Mirrors ? n + (report.MixedSize > 0 ? 1 : 0) : 0;
+    const size_t sizes = report.MirrorSizes.size();
+    std::vector<std::vector<double>> mirrorScore(rows, std::vector<double>(sizes + 1, 0.0));
+    std::vector<std::vector<int>> mirrorPlayed(rows, std::vector<int>(sizes + 1, 0));
     for (size_t i = 0; i < fights.size(); ++i) {
         const Fight& f = fights[i];
         const char w = outcomes[i].Winner;
@@ -254,6 +298,14 @@ BalanceReport RunBalance(const BalanceOptions& options) {
             continue;
         }
         const double a = w == 'A' ? 1.0 : w == 'B' ? 0.0 : 0.5;
+        if (f.MirrorRow >= 0) {
+            // Column `sizes` gathers all of the row's sizes.
+            for (size_t k : {static_cast<size_t>(f.MirrorSize), sizes}) {
+                mirrorScore[f.MirrorRow][k] += a;
+                ++mirrorPlayed[f.MirrorRow][k];
+            }
+            continue;
+        }
         score[f.A][f.B] += a;
         score[f.B][f.A] += 1.0 - a;
         ++played[f.A][f.B];
@@ -271,7 +323,20 @@ BalanceReport RunBalance(const BalanceOptions& options) {
         }
         report.Value[a] = n > 1 ? sum / (n - 1) : 0.5;
     }
+    report.MirrorShare.assign(rows, std::vector<double>(sizes, 0.5));
+    report.MirrorAll.assign(rows, 0.5);
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t k = 0; k < sizes; ++k)
+            if (mirrorPlayed[r][k])
+                report.MirrorShare[r][k] = mirrorScore[r][k] / mirrorPlayed[r][k];
+        if (mirrorPlayed[r][sizes])
+            report.MirrorAll[r] = mirrorScore[r][sizes] / mirrorPlayed[r][sizes];
+    }
     return report;
+}
+
+bool FairShare(double shareA) {
+    return std::abs(shareA - 0.5) <= kFairMargin + 1e-9;
 }
 
 void PrintBalance(const BalanceReport& report, std::ostream& out) {
@@ -284,7 +349,8 @@ void PrintBalance(const BalanceReport& report, std::ostream& out) {
         std::snprintf(cell, sizeof cell, " %4d", report.Characters[b]);
         out << cell;
     }
-    out << "  value\n";
+    const bool mirrors = !report.MirrorAll.empty();
+    out << (mirrors ? "  value   fair\n" : "  value\n");
     for (int a = 0; a < n; ++a) {
         const std::string label = std::to_string(report.Characters[a]) + " " + report.Names[a] +
                                   " (" + std::to_string(report.Counts[a]) + ")";
@@ -297,9 +363,71 @@ void PrintBalance(const BalanceReport& report, std::ostream& out) {
                 std::snprintf(cell, sizeof cell, " %4.0f", 100.0 * report.WinRate[a][b]);
             out << cell;
         }
-        std::snprintf(cell, sizeof cell, "  %5.1f\n", 100.0 * report.Value[a]);
+        std::snprintf(cell, sizeof cell, "  %5.1f", 100.0 * report.Value[a]);
+        out << cell;
+        if (mirrors) {
+            std::snprintf(cell, sizeof cell, "  %4.0f%s", 100.0 * report.MirrorAll[a],
+                          FairShare(report.MirrorAll[a]) ? "" : " !");
+            out << cell;
+        }
+        out << "\n";
+    }
+    if (!mirrors) return;
+    std::snprintf(cell, sizeof cell, "%d", report.MirrorSeeds);
+    out << "Mirrored armies: team A's share of wins (%) over " << cell
+        << " seeds, by units a side; ! outside 30-70:\n";
+    std::snprintf(cell, sizeof cell, "%-22s", "");
+    out << cell;
+    for (int size : report.MirrorSizes) {
+        std::snprintf(cell, sizeof cell, " %6d", size);
         out << cell;
     }
+    out << "    all\n";
+    auto share = [&](double v) {
+        std::snprintf(cell, sizeof cell, " %5.0f%s", 100.0 * v, FairShare(v) ? " " : "!");
+        out << cell;
+    };
+    for (int a = 0; a < n; ++a) {
+        const std::string label = std::to_string(report.Characters[a]) + " " + report.Names[a];
+        std::snprintf(cell, sizeof cell, "%-22.22s", label.c_str());
+        out << cell;
+        for (double v : report.MirrorShare[a]) share(v);
+        share(report.MirrorAll[a]);
+        out << "\n";
+    }
+    if (report.MirrorAll.size() > static_cast<size_t>(n)) {
+        const std::string label = "mixed (" + std::to_string(report.MixedSize) + ")";
+        std::snprintf(cell, sizeof cell, "%-22.22s", label.c_str());
+        out << cell;
+        share(report.MirrorAll[n]);
+        out << "\n";
+    }
+}
+
+std::string MirrorsCsv(const BalanceReport& report) {
+    const size_t n = report.Characters.size();
+    std::ostringstream csv;
+    csv << "id,army";
+    for (int size : report.MirrorSizes) csv << ",team A share at " << size;
+    csv << ",team A share\n";
+    char number[32];
+    auto put = [&](double v) {
+        std::snprintf(number, sizeof number, ",%.4f", v);
+        csv << number;
+    };
+    for (size_t a = 0; a < n && a < report.MirrorAll.size(); ++a) {
+        csv << report.Characters[a] << "," << report.Names[a];
+        for (double v : report.MirrorShare[a]) put(v);
+        put(report.MirrorAll[a]);
+        csv << "\n";
+    }
+    if (report.MirrorAll.size() > n) {
+        csv << ",mixed " << report.MixedSize;
+        for (size_t k = 0; k < report.MirrorSizes.size(); ++k) csv << ",";
+        put(report.MirrorAll[n]);
+        csv << "\n";
+    }
+    return csv.str();
 }
 
 std::string BalanceCsv(const BalanceReport& report) {
@@ -408,6 +536,36 @@ void AddBalanceOptions(CLI::App& command, BalanceOptions& options) {
             },
             "game time after which a battle counts as undecided (default: 180)")
         ->type_name("S");
+    command.add_flag("--mirrors", options.Mirrors,
+                     "also mirrored battles (the same army on both sides): team A's share of wins "
+                     "per character and size, the matrix's fair column and mirrors.csv");
+    command
+        .add_option_function<std::string>(
+            "--mirror-sizes",
+            [o](const std::string& v) {
+                std::vector<int> sizes;
+                std::stringstream in(v);
+                std::string item;
+                while (std::getline(in, item, ',')) {
+                    long long size = 0;
+                    if (!ParseWhole(std::string(engine::Strings::Trim(item)), 1, kMaxArmyUnits,
+                                    size))
+                        throw CLI::ValidationError("--mirror-sizes",
+                                                   "needs units a side from 1 to " +
+                                                       std::to_string(kMaxArmyUnits) + ", not \"" +
+                                                       item + "\"");
+                    sizes.push_back(static_cast<int>(size));
+                }
+                if (sizes.empty())
+                    throw CLI::ValidationError("--mirror-sizes", "needs at least one size");
+                o->MirrorSizes = std::move(sizes);
+            },
+            "units a side of the mirrored battles (default: 10,100,400)")
+        ->type_name("LIST");
+    whole("--mirror-seeds", &o->MirrorSeeds, 1, 1000, "K",
+          "mirrored battles per army and size (default: 30)");
+    whole("--mixed", &o->MixedSize, 0, kMaxArmyUnits, "N",
+          "units a side of the mixed mirrored army, 0 for none (default: 500)");
 }
 
 Subcommand AddBalanceCommand(CLI::App& app) {
@@ -438,6 +596,15 @@ int RunBalanceCommand(const BalanceOptions& options, std::ostream& out, std::ost
     if (!engine::Files::WriteAllText(csv, BalanceCsv(report))) {
         err << "skirmish balance: cannot write " << csv.string() << "\n";
         code = 1;
+    }
+    if (options.Mirrors) {
+        const std::filesystem::path mirrors = dir / "mirrors.csv";
+        if (!engine::Files::WriteAllText(mirrors, MirrorsCsv(report))) {
+            err << "skirmish balance: cannot write " << mirrors.string() << "\n";
+            code = 1;
+        } else {
+            out << "wrote " << mirrors.string() << "\n";
+        }
     }
     if (!WriteBalanceHeatmap(report, png.string())) {
         err << "skirmish balance: cannot write " << png.string() << "\n";

@@ -2,6 +2,7 @@
 //
 //   skirmish balance [--seeds K] [--budget COINS] [--level L] [--out DIR] [--threads N]
 //                    [--characters "Brawler,Rifleman,..."] [--max-seconds S]
+//                    [--mirrors] [--mirror-sizes "10,100,400"] [--mirror-seeds K] [--mixed N]
 //
 // For every ordered pair (i, j) of different characters and every seed 1..K it runs one headless
 // battle (content/BattleCommand.h): team A fields as many of i at level L as the budget buys, team
@@ -11,6 +12,14 @@
 // the others. It prints the matrix and the values, and writes DIR/balance.csv and a heatmap
 // DIR/balance.png (row i, column j: red for 0, yellow for 1/2, green for 1; the last column is
 // the value).
+//
+// With --mirrors it also fights mirrored battles, the same army on both sides: every character
+// of the report at each mirror size a side, and a mixed army of all of them (N a side, split as
+// evenly as the count allows; --mixed 0 leaves it out), over the mirror seeds 1..K. A fair battle
+// gives each side about half of them: the report prints team A's share (a draw or an undecided
+// battle counts 1/2) per army and size, marks a share outside 30-70 % with "!", adds the share
+// over all of a character's sizes to the matrix as its "fair" column, and writes the shares to
+// DIR/mirrors.csv.
 //
 // Battles run on N workers (default: every core), each battle in a process of its own forked from
 // this one (the engine is one per process); one worker runs them in this process. Every battle
@@ -41,7 +50,14 @@ struct BalanceOptions {
     int Workers = 0;              // 0: every core
     std::vector<int> Characters;  // empty: every regular character with templates
     float MaxSeconds = 180.0f;    // game time after which a battle counts as undecided
+    bool Mirrors = false;         // also the mirrored battles
+    std::vector<int> MirrorSizes{10, 100, 400};  // units a side [1, 20000]
+    int MirrorSeeds = 30;                        // battles per army and size [1, 1000]
+    int MixedSize = 500;                         // units a side of the mixed mirror; 0: none
 };
+
+// Team A's share of a mirrored army's battles that counts as fair: half, give or take this.
+inline constexpr double kFairMargin = 0.2;
 
 struct BalanceReport {
     std::vector<int> Characters;               // catalogue ids, in matrix order
@@ -49,6 +65,14 @@ struct BalanceReport {
     std::vector<int> Counts;                   // units the budget buys for each
     std::vector<std::vector<double>> WinRate;  // [i][j]: i's mean score against j (diagonal 0.5)
     std::vector<double> Value;                 // mean win rate of i against the others
+    // Mirrors: rows are the characters in matrix order, then the mixed army when there is one;
+    // MirrorShare[row][k] is team A's share at MirrorSizes[k] (for the mixed row, only k = 0,
+    // at MixedSize, is used), MirrorAll[row] its share over all of the row's mirrored battles.
+    std::vector<int> MirrorSizes;
+    int MixedSize = 0;
+    int MirrorSeeds = 0;
+    std::vector<std::vector<double>> MirrorShare;
+    std::vector<double> MirrorAll;
     int Battles = 0;
     int Failed = 0;  // battles whose worker gave no result (their pair's rate uses the rest)
     double WallSeconds = 0.0;
@@ -65,6 +89,9 @@ bool ParseCharacterList(const std::string& text, std::vector<int>& out, std::str
 // The report as text (matrix in percent, values), as CSV, and as a heatmap PNG file.
 void PrintBalance(const BalanceReport& report, std::ostream& out);
 std::string BalanceCsv(const BalanceReport& report);
+std::string MirrorsCsv(const BalanceReport& report);
+// True when team A's share lies within kFairMargin of one half.
+bool FairShare(double shareA);
 bool WriteBalanceHeatmap(const BalanceReport& report, const std::string& path);
 
 void AddBalanceOptions(CLI::App& command, BalanceOptions& options);

@@ -497,6 +497,7 @@ UnitTemplateDesc UnitDescFor(const CharacterDesc& d, const FactionLook& look, bo
         u.MaxDelay = 1.6f;
     }
     u.RetreatPointOffset = d.RetreatPointOffset;
+    u.RetreatCoolDown = d.RetreatCoolDown;
     u.AgentRadius = d.AgentRadius;
     if (d.Body == BodyKind::Custom && d.CustomUnit) d.CustomUnit(u);
     return u;
@@ -537,7 +538,6 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
     kind->BloodEffect = engine::Templates::Find(kHitEffectTemplate);
     kind->Particle = engine::Templates::Find(kDeathPuffTemplate);
     kind->Era = d.Era;
-    kind->retreatCoolDown = d.RetreatCoolDown;
 
     if (d.Body == BodyKind::Soldier) {
         GameObject* model = FindBelow(root, "Model");

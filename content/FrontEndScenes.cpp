@@ -71,17 +71,24 @@ public:
     }
 };
 
-// Keeps the menu's background fight going: when one side is gone, both armies stand up anew a
-// few seconds later and fight again.
+// Keeps the menu's background fight going: when one side is gone, or when nobody has fallen for
+// StallSeconds (the last units of both sides can be left standing where neither reaches the other),
+// both armies stand up anew a few seconds later and fight again. The menu never shows a still
+// picture for long.
 class MenuBattleLoop : public engine::Behaviour {
 public:
     engine::Ref<NPCManager> Manager;
     engine::Ref<GameObject> Armies;
-    float RestartAfter = 4.0f;  // s of game time after a side is gone
+    float RestartAfter = 4.0f;   // s of game time after a side is gone
+    float StallSeconds = 30.0f;  // s of game time without a death that end a fight [> 0]
     void OnStart() override { StartRoutine(Loop()); }
 
 private:
     engine::Routine Loop();
+    // True once a side is gone or the fight has stalled; watches the living counts.
+    bool FightOver();
+    int lastLiving_ = -1;
+    float lastDeathTime_ = 0.0f;
 };
 
 engine::Camera* MenuCamera(const char* name, bool orbit) {
@@ -120,10 +127,22 @@ void SpawnMenuArmies(engine::Transform* parent) {
         }
 }
 
+bool MenuBattleLoop::FightOver() {
+    const NPCManager* manager = Manager.Get();
+    if (!manager) return true;
+    if (manager->TeamACount == 0 || manager->TeamBCount == 0) return true;
+    const int living = manager->TeamACount + manager->TeamBCount;
+    if (living != lastLiving_) {
+        lastLiving_ = living;
+        lastDeathTime_ = engine::Time::time;
+    }
+    return engine::Time::time - lastDeathTime_ >= StallSeconds;
+}
+
 engine::Routine MenuBattleLoop::Loop() {
     for (;;) {
-        co_await engine::WaitUntil(
-            [this] { return !Manager || Manager->TeamACount == 0 || Manager->TeamBCount == 0; });
+        lastLiving_ = -1;
+        co_await engine::WaitUntil([this] { return FightOver(); });
         if (!Manager) co_return;
         co_await engine::WaitForSeconds(RestartAfter);
         if (!Manager || !Armies) co_return;

@@ -61,6 +61,7 @@ void BuildUnit(engine::GameObject& root, const UnitTemplateDesc& desc) {
     type->Type = desc.Type;
     type->DeadEffect = desc.Death;
     type->RetreatPointOffset = desc.RetreatPointOffset;
+    type->retreatCoolDown = desc.RetreatCoolDown;
 
     // Model: a rider sits on its mount.
     const SoldierGear gear = !desc.DefaultGear                ? SoldierGear::Fists

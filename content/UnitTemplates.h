@@ -52,6 +52,8 @@ struct UnitTemplateDesc {
     float MinDelay = 0.1f, MaxDelay = 2.0f;
     bool ShowBloodOnGround = true;
     float RetreatPointOffset = 20.0f;  // riders: how far past the target they ride
+    // Retreat ticks x 0.1 before a rider, car or staying-airborne aircraft turns back [> 0].
+    float RetreatCoolDown = 5.0f;
 
     // Navigation agent and obstacle (clear: a unit without them, for tests that need no mesh).
     bool Navigation = true;

@@ -451,6 +451,8 @@ void FinishPatrolDrone(GameObject& root, const UnitTemplateDesc&) {
     auto* flight = root.AddComponent<FlightHeight>();
     flight->Cruise = 4.0f;
     flight->Landed = kDeckHeight;
+    // Its passes at deck height: within reach of the fists and blades below it.
+    flight->Strike = kDeckHeight;
     flight->ClimbRate = 3.0f;
     root.AddComponent<CarrierHandOver>();
     auto* kind = root.GetComponent<NPCBehaviourType>();
@@ -556,7 +558,8 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
     switch (kind) {
         case VehicleKind::PatrolCar:
             u.AgentRadius = 1.2f;
-            u.RetreatPointOffset = 15.0f;  // backs off 15 units
+            u.RetreatPointOffset = 15.0f;  // backs off toward a point 15 units behind it
+            u.RetreatCoolDown = 75.0f;     // for 2.5 s (750 ticks at 300 a second)
             u.BadgeHeight = 2.5f;
             u.BuildModel = PatrolCarModel;
             u.Finish = FinishPatrolCar;
@@ -565,6 +568,7 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
             u.AgentRadius = 1.4f;
             u.lookAtSpeed = 8.0f;  // a heavy turret swings round slowly
             u.RetreatPointOffset = 10.0f;
+            u.RetreatCoolDown = 45.0f;
             u.BadgeHeight = 3.4f;
             u.BuildModel = ArmoredVanModel;
             u.Finish = FinishArmoredVan;
@@ -586,6 +590,8 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
         case VehicleKind::PatrolDrone:
             u.AgentRadius = 0.3f;
             u.AgentStoppingDistance = 0.05f;  // right over its pad
+            // Staying airborne (its truck gone), it flies on past its target for about 1.5 s.
+            u.RetreatCoolDown = 45.0f;
             u.BadgeHeight = 1.4f;
             u.BuildModel = PatrolDroneModel;
             u.Finish = FinishPatrolDrone;
@@ -650,6 +656,8 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
             d.AttackRange = 200.0f;  // 10 units, height included
             d.AttackDelay = 8.0f;
             d.MoveSpeed = 6.0f;
+            // Its gun swings down: hovering over its target, it still fires.
+            d.AttackerAngle = -0.3f;
             break;
     }
     UseVehicleBody(d, kind);

@@ -23,6 +23,21 @@ namespace engine {
 static_assert(std::is_same_v<dtPolyRef, uint32_t>, "NavMeshPath stores 32-bit polygon refs");
 
 namespace detail {
+// The crowd finds each agent's neighbours in a grid of square cells, three times the radius given
+// to dtCrowd::init, and keeps only the first 32 agents of the cells overlapping the agent's
+// collision query square (cells visited from -z to +z, -x to +x), then the nearest of those.
+// With cells as wide as the crowd's largest agent radius (3 units: 9-unit cells) a melee of a
+// hundred a side overflows that limit in nearly every query, most of the 32 kept stand far off
+// on the -z side, and the near ones on the +z side are dropped: units on the +z side of a battle
+// saw their foes and were pushed into reach, units on the -z side often did not, and mirrored
+// armies of 100 Brawlers went to the +z side 30 times in 30. Cells narrower than an infantry
+// agent make the 32 kept the ones inside the query square, nearest first along z, so a battle of
+// a hundred a side no longer leans to either side. A denser crowd (400 a side) still overflows
+// a square of 8 agent radii; only a much smaller square (under 2 units for a soldier) avoids it,
+// and that costs the avoidance its look-ahead (units grind round standing units instead of
+// steering past them), so the square keeps its size. Larger agents cover several cells.
+inline constexpr float kNeighbourGridRadius = 0.25f;  // world units: cells of 0.75
+
 // Layers are small and few; storing them raw costs a few megabytes for a 200 x 200 field and keeps
 // carving rebuilds free of decompression work.
 struct RawLayerCompressor final : dtTileCacheCompressor {

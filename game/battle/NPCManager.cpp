@@ -292,8 +292,10 @@ engine::GameObject* NPCManager::CreateRetreatMarker(engine::Transform* parent) {
 }
 
 void NPCManager::OnFixedUpdate() {
-    if (!GameManager::Instance().BattleStarted) return;
-    if (engine::Time::time >= nextSample_) Sample();
+    // The main menu's fight never sets the flag; its units move all the same, or its armies
+    // would stand where they were placed and the fists of the front ranks never meet.
+    if (!GameManager::Instance().BattleStarted && !forMainMenu) return;
+    if (GameManager::Instance().BattleStarted && engine::Time::time >= nextSample_) Sample();
     // By count, as the registry reads it; an entry whose unit lost its mover (it is dying this
     // frame) is skipped.
     // Units and their movers lie all over the heap: the record a few entries ahead is fetched,

@@ -214,6 +214,15 @@ public:
     // Plane of a ship that sank: stays airborne from now on and restarts.
     void ChangeRetreatType();
 
+    // Landings of patrolling aircraft since the process started: on a parking spot's trigger, and
+    // by the landing watch when no spot took the plane (NPCBehaviourAir.cpp). For tools that
+    // measure how often the watch has to step in; nothing in the game reads them.
+    struct LandingCounts {
+        long long OnSpot = 0;
+        long long Fallbacks = 0;
+    };
+    static LandingCounts& Landings();
+
 private:
     void SetState(NPCStates state);
     // The attack prologue shared by every attack; true when the caller goes on to its strike.

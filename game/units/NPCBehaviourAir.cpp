@@ -11,6 +11,11 @@
 //   - a retreat that never gets over its landing point: it starts its landing where it is;
 //   - a landing no spot takes: it touches down where it is, rests, and climbs again.
 // A pass (strike, fly off, land) takes a few seconds, so the watch never cuts a real one short.
+//
+// The retreat to land ends once the plane is over its landing point, within kLandingRadius of it
+// across the ground (height aside): close enough that the plane meets its spot's trigger as it
+// comes down, even when a unit standing by the ship keeps it from the very point. The point moves
+// and turns with a ship, and the plane flies after it at full speed.
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -26,7 +31,7 @@ namespace game {
 
 namespace {
 constexpr float kTick = 0.1f;
-constexpr float kLandingTolerance = 0.2f;
+constexpr float kLandingRadius = 0.9f;  // world units
 constexpr float kLandingOverdueSeconds = 10.0f;
 constexpr float kRestWithoutSpotSeconds = 2.0f;  // a parking spot's default rest
 }  // namespace
@@ -35,11 +40,17 @@ bool NPCBehaviour::LandingOverdue(const char* warning) {
     landingWatch += engine::Time::deltaTime;
     if (landingWatch < kLandingOverdueSeconds) return false;
     landingWatch = 0.0f;
+    ++Landings().Fallbacks;
     if (!landingWarned_) {
         landingWarned_ = true;
         engine::Debug::LogWarning("Aircraft \"" + TemplateName() + "\" " + warning);
     }
     return true;
+}
+
+NPCBehaviour::LandingCounts& NPCBehaviour::Landings() {
+    static LandingCounts counts;
+    return counts;
 }
 
 void NPCBehaviour::Fly() {
@@ -100,7 +111,11 @@ void NPCBehaviour::RetreatAway(float zOffset) {
         if (marker) marker->SetParent(nullptr, true);
         type->RetreatPoint = marker;
         if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-        if (NPC_Mover) NPC_Mover->StartMovement(marker);
+        if (NPC_Mover) {
+            // Away at full speed: the strafe before the strike left it at half.
+            NPC_Mover->MoveSpeed = speed;
+            NPC_Mover->StartMovement(marker);
+        }
     }
     if (type->cooldown >= type->retreatCoolDown) EndRetreat();
 }
@@ -121,18 +136,20 @@ void NPCBehaviour::RetreatForwardGoesDown() {
     if (!type) return;
     engine::Transform* landing = type->LandingPoint.Get();
     if (NPC_Anim) NPC_Anim->UpdateAnimator(NPC_Anim->ChaseState);
-    if (NPC_Mover) NPC_Mover->StartMovement(landing);
+    if (NPC_Mover) {
+        NPC_Mover->MoveSpeed = speed;  // home at full speed, not at the strafe's half
+        NPC_Mover->StartMovement(landing);
+    }
     if (!landing) {
         if (LandingOverdue("has no landing point to return to; it stays in the air from now on."))
             ChangeRetreatType();
         return;
     }
     if (!Self) return;
-    // Signed differences per axis, not a distance: a plane already past the point in +x and +z
-    // passes at once. Height is not compared.
     const engine::Vector3 l = landing->position();
     const engine::Vector3 p = Self->position();
-    const bool over = l.x - p.x < kLandingTolerance && l.z - p.z < kLandingTolerance;
+    const float dx = l.x - p.x, dz = l.z - p.z;
+    const bool over = dx * dx + dz * dz < kLandingRadius * kLandingRadius;
     if (over || LandingOverdue("cannot reach its landing point; it lands where it is.")) {
         landingWatch = 0.0f;
         SetState(NPCStates::FlyDown);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCStateManager.h"
 
 namespace game {
 
@@ -13,10 +14,25 @@ void FlightHeight::OnStart() {
     engine::GameObject* go = gameObject();
     agent_ = go->GetComponent<engine::NavMeshAgent>();
     kind_ = go->GetComponent<NPCBehaviourType>();
+    machine_ = go->GetComponent<NPCStateManager>();
     height_ = kind_ && kind_->InAir ? Cruise : Landed;
     // Parked on a carrier: the carrier moves it until it takes off.
     if (go->transform()->parent())
         if (engine::NavMeshAgent* agent = agent_.Get()) agent->SetEnabled(false);
+}
+
+float FlightHeight::Airborne() const {
+    if (Strike < 0.0f) return Cruise;
+    const NPCStateManager* machine = machine_.Get();
+    if (!machine || !machine->isStarted) return Cruise;
+    switch (machine->State) {
+        case NPCStates::Strafe:
+        case NPCStates::Attack:
+        case NPCStates::Retreat:
+            return Strike;
+        default:
+            return Cruise;
+    }
 }
 
 void FlightHeight::OnUpdate() {
@@ -24,7 +40,7 @@ void FlightHeight::OnUpdate() {
     engine::NavMeshAgent* agent = agent_.Get();
     if (!kind || !agent) return;  // dead: the crash takes over
     if (kind->InAir && transform()->parent()) transform()->SetParent(nullptr, true);
-    const float goal = kind->InAir ? Cruise : Landed;
+    const float goal = kind->InAir ? Airborne() : Landed;
     const float step = ClimbRate * engine::Time::deltaTime;
     const float next =
         height_ < goal ? std::min(goal, height_ + step) : std::max(goal, height_ - step);

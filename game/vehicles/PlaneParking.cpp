@@ -31,6 +31,10 @@ void PlaneParking::OnTriggerEnter(engine::Collider& other) {
     if (!plane || !other.gameObject() || other.gameObject()->name != plane->gameObject()->name)
         return;
     if (!NPCState) FetchPlane();
+    // Only a landing plane parks: one that is still on its spot when the battle starts, or that
+    // crosses it on a pass, goes on with what it is doing.
+    const NPCStateManager* machine = NPCState.Get();
+    if (!machine || machine->State != NPCStates::FlyDown) return;
     Park();
 }
 
@@ -43,6 +47,8 @@ void PlaneParking::OnFixedUpdate() {
 }
 
 void PlaneParking::Park() {
+    if (NPCStateManager* machine = NPCState.Get(); machine && !machine->Resting())
+        ++NPCBehaviour::Landings().OnSpot;
     if (NPCAnimator* anim = NPCAnim.Get()) anim->UpdateAnimator(anim->IdleState);
     if (NPCStateManager* machine = NPCState.Get()) machine->RestThenFlyUp(DelayBetweenNextFly);
 }

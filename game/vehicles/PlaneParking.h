@@ -1,6 +1,8 @@
 // PlaneParking: a landing spot (a trigger zone on a ship's deck or on the ground) and the plane
-// that belongs to it. When that plane (matched by object name) enters the zone it idles on the
-// ground for DelayBetweenNextFly seconds and then climbs again; any other object passes through.
+// that belongs to it. When that plane (matched by object name) enters the zone as it lands, it
+// idles on the ground for DelayBetweenNextFly seconds and then climbs again; any other object, and
+// the plane itself while it is not landing (parked there before the battle, crossing on a pass),
+// passes through.
 // A ship collects the planes of its spots at battle start and hands them over when it sinks.
 //
 // The engine reports a contact when it starts. A plane that turns to land while it is still

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,6 +120,38 @@ TEST_F(FrontEndScreens, SandboxOpensTheGamePlaySceneBehindTheLoadingBar) {
     Frames(2);
     EXPECT_EQ(Scene(), "LevelSelection");
     EXPECT_FALSE(GameManager::Instance().Sandbox);
+}
+
+// The menu's background fight at the game's own 300 frames a second: its armies close in and
+// fight (someone falls in every round), and a fresh pair takes the field again and again; the
+// picture never stands still for long (a round ends when a side is gone or nobody has fallen for
+// half a minute).
+TEST_F(FrontEndScreens, TheMenusBackgroundFightKeepsFightingAndStartingAgain) {
+    Open(Scenes::MainMenu);
+    const NPCManager* manager = NPCManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const int full = manager->TeamACount + manager->TeamBCount;
+    ASSERT_GT(full, 0);
+    constexpr float kGameFrame = 1.0f / 300.0f;
+    int rounds = 1, deathsThisRound = 0, roundsWithoutDeaths = 0, living = full;
+    float sinceChange = 0.0f, longestStill = 0.0f;
+    for (int second = 0; second < 240; ++second) {
+        engine::Engine::Get().RunSeconds(1.0f, kGameFrame);
+        const int now = manager->TeamACount + manager->TeamBCount;
+        if (now > living) {  // a fresh pair of armies
+            ++rounds;
+            if (deathsThisRound == 0) ++roundsWithoutDeaths;
+            deathsThisRound = 0;
+        } else if (now < living) {
+            deathsThisRound += living - now;
+        }
+        sinceChange = now == living ? sinceChange + 1.0f : 0.0f;
+        longestStill = std::max(longestStill, sinceChange);
+        living = now;
+    }
+    EXPECT_GE(rounds, 3) << "four minutes of fighting";
+    EXPECT_EQ(roundsWithoutDeaths, 0);
+    EXPECT_LE(longestStill, 36.0f) << "seconds without a death or a new round";
 }
 
 // Reset with 120 gems: the file is a new game at once, the label keeps 120 until the menu opens

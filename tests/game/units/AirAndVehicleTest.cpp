@@ -93,16 +93,20 @@ TEST(AirAndVehicles, AnAircraftStrafesAtHalfSpeedBetweenItsRangesAndStrikesOnceP
     EXPECT_FALSE(type->RetreatPoint);
 }
 
-TEST(AirAndVehicles, TheLandingTestComparesSignedDifferencesPerAxis) {
+// The retreat to land ends over the landing point: within 0.9 of it across the ground, on any
+// side of it and at any height; farther away on any side it flies on.
+TEST(AirAndVehicles, TheRetreatToLandEndsOverTheLandingPointOnAnySide) {
     struct Case {
         engine::Vector3 landing;
         bool lands;
     };
     const Case cases[] = {
-        {{-5, 9, -5}, true},      // toward - on both axes: at once, whatever the height
-        {{0.1f, 0, 0.1f}, true},  // within 0.2 toward +
-        {{5, 0, -5}, false},      // toward + on x
-        {{-5, 0, 0.3f}, false},   // toward + on z, beyond 0.2
+        {{0.1f, 0, 0.1f}, true},   // just by it
+        {{-0.5f, 9, 0.5f}, true},  // 0.71 away across the ground, far up: height aside
+        {{0.6f, 0, -0.6f}, true},  // 0.85 away
+        {{-5, 0, -5}, false},      // far off toward -
+        {{5, 0, 5}, false},        // far off toward +
+        {{0.7f, 0, 0.7f}, false},  // 0.99 away
     };
     for (const Case& c : cases) {
         World world;

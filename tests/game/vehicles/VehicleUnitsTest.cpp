@@ -4,6 +4,8 @@
 // gunship flies and comes down when shot down. Then one battle per vehicle against a ground army.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
 #include "game/vehicles/ObjectRotator.h"
 #include "game/vehicles/PlaneParking.h"
@@ -126,6 +129,102 @@ TEST_F(VehicleUnits, TheDronesOfASunkTruckStayInTheAirAndFightOn) {
     EXPECT_GT(enemy->Health, 0.0f);
 }
 
+// A drone's first pass after the battle starts runs to its strike: the spot it stood on before
+// the battle does not send it up again halfway.
+TEST_F(VehicleUnits, ADronesFirstAttackIsNotCutShortByItsOwnPad) {
+    NPCBehaviour* truck = Unit("command_truck", NPCTeams::TeamA, {0, 0, -10});
+    Dummy(NPCTeams::TeamB, {0, 0, 8});
+    const std::vector<NPCBehaviour*> drones = DronesOf(truck);
+    ASSERT_EQ(drones.size(), 2u);
+    Seconds(1.0f);  // on their pads, inside the spots' triggers, before the fight
+    manager_->StartBattle();
+    struct Watch {
+        bool tookOff = false, struck = false, cutShort = false;
+    } watch[2];
+    for (int frame = 0; frame < static_cast<int>(8.0f / combat_test::kFrame); ++frame) {
+        NPCStates before[2];
+        for (int i = 0; i < 2; ++i) before[i] = drones[i]->NPC_State->State;
+        Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const NPCStateManager* machine = drones[i]->NPC_State.Get();
+            Watch& w = watch[i];
+            if (w.struck) continue;
+            w.tookOff |= before[i] == NPCStates::FlyUp && machine->State != NPCStates::FlyUp;
+            // Sent up again, or parked, before its first strike.
+            w.cutShort |= (w.tookOff && machine->State == NPCStates::FlyUp) || machine->Resting();
+            w.struck = before[i] == NPCStates::Attack && machine->State == NPCStates::Retreat;
+        }
+    }
+    for (const Watch& w : watch) {
+        EXPECT_TRUE(w.struck);
+        EXPECT_FALSE(w.cutShort);
+    }
+}
+
+// A drone right over its target still fires: its gun swings down. (It came down to strike, so
+// the target is steeply below it; a 60-degree cone would never take it in, and the drone would
+// hover there for good.)
+TEST_F(VehicleUnits, ADroneHoveringOverItsTargetStillFires) {
+    NPCBehaviour* truck = Unit("command_truck", NPCTeams::TeamA, {0, 0, -10});
+    NPCBehaviour* below = Dummy(NPCTeams::TeamB, {0, 0, 60});
+    const std::vector<NPCBehaviour*> drones = DronesOf(truck);
+    manager_->StartBattle();
+    Seconds(1.0f);                              // airborne, on their way to the far target
+    truck->ReceiveDamage(1e9f);                 // the drones stay in the air from now on
+    drones[1]->gameObject()->SetActive(false);  // only the first drone's shots count
+    Frames(2);
+    NPCBehaviour* drone = drones[0];
+    const engine::Vector3 d = drone->transform()->position();
+    below->transform()->SetPosition({d.x + 0.5f, below->transform()->position().y, d.z});
+    const float health = below->Health;
+    Seconds(6.0f);
+    EXPECT_LT(below->Health, health);
+}
+
+// Drones whose truck turns and drives to meet its attackers still find their pads after every
+// strike: no landing has to be given up by the watch.
+TEST(VehicleBattles, ATrucksDronesLandOnTheirTurningPadsWithoutTheWatch) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        BattleOptions options;
+        options.ArmyA = {ArmyEntry{17, 0, 1}};
+        options.ArmyB = {ArmyEntry{9, 0, 3}};  // Riot Shields: they walk up to the truck
+        options.Seed = seed;
+        options.MaxSeconds = 600.0f;
+        const NPCBehaviour::LandingCounts before = NPCBehaviour::Landings();
+        const BattleResult result = RunBattle(options);
+        const NPCBehaviour::LandingCounts after = NPCBehaviour::Landings();
+        EXPECT_NE(result.Winner, "None") << result.ToJson();
+        EXPECT_GE(after.OnSpot - before.OnSpot, 2) << "landings on the pads";
+        EXPECT_EQ(after.Fallbacks - before.Fallbacks, 0);
+    }
+}
+
+// Armies of melee units and riders against a truck and its drones: the drones come down to
+// strike and the blows below reach them, so every such battle ends.
+TEST(VehicleBattles, MeleeArmiesAgainstTheTrucksDronesFightToAnEnd) {
+    struct Case {
+        int melee, count;
+        bool truckFirst;
+    };
+    // Catalogue ids: 10 Enforcer, 7 Rider, 17 Command Truck.
+    const Case cases[] = {{10, 5, false}, {10, 5, true}, {7, 10, false}};
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 2u}) {
+            SCOPED_TRACE(std::to_string(c.melee) + " seed " + std::to_string(seed));
+            BattleOptions options;
+            const std::vector<ArmyEntry> melee = {ArmyEntry{c.melee, 0, c.count}};
+            const std::vector<ArmyEntry> truck = {ArmyEntry{17, 0, 1}};
+            options.ArmyA = c.truckFirst ? truck : melee;
+            options.ArmyB = c.truckFirst ? melee : truck;
+            options.Seed = seed;
+            options.MaxSeconds = 600.0f;
+            const BattleResult result = RunBattle(options);
+            EXPECT_TRUE(result.Winner == "TeamA" || result.Winner == "TeamB") << result.ToJson();
+        }
+    }
+}
+
 TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
     NPCBehaviour* car = Unit("patrol_car", NPCTeams::TeamA, {0, 0, -20});
     ObjectRotator* wheel =
@@ -135,7 +234,7 @@ TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
     EXPECT_FALSE(wheel->enabled());  // parked
     NPCBehaviour* enemy = Dummy(NPCTeams::TeamB, {0, 0, 20});
     manager_->StartBattle();
-    bool spunWhileDriving = false, spunWhileStanding = false;
+    bool spunWhileDriving = false, spunWhileStanding = false, stoodBefore = false;
     float previous = wheel->rotateDegree;
     auto* agent = car->GetComponent<engine::NavMeshAgent>();
     for (int frame = 0; frame < static_cast<int>(8.0f / combat_test::kFrame); ++frame) {
@@ -146,7 +245,11 @@ TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
         const bool turned = wheel->rotateDegree != previous;
         previous = wheel->rotateDegree;
         if (speed2 > 1.0f) spunWhileDriving |= turned;
-        if (speed2 < 0.01f && turned) spunWhileStanding = true;
+        // The wheels hear of a stop in the frame after it (the signal reads the speed the step
+        // left): a car that has stood for a frame already must not spin them.
+        const bool standing = speed2 < 0.01f;
+        if (standing && stoodBefore && turned) spunWhileStanding = true;
+        stoodBefore = standing;
     }
     EXPECT_TRUE(spunWhileDriving);
     EXPECT_FALSE(spunWhileStanding);
@@ -164,22 +267,57 @@ TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
     EXPECT_GT(enemy->Health, 0.0f);
 }
 
+// After its attack a car backs off far enough, for long enough, to be seen doing it: seconds of
+// driving, many units of road, before it comes again.
+TEST_F(VehicleUnits, APatrolCarBacksOffVisiblyBeforeItComesAgain) {
+    NPCBehaviour* car = Unit("patrol_car", NPCTeams::TeamA, {0, 0, -20});
+    Dummy(NPCTeams::TeamB, {0, 0, 10});
+    manager_->StartBattle();
+    NPCStateManager* machine = car->NPC_State.Get();
+    int retreatFrames = 0;
+    float driven = 0.0f;
+    bool retreated = false, back = false;
+    engine::Vector3 last = car->transform()->position();
+    for (int frame = 0; frame < static_cast<int>(20.0f / combat_test::kFrame) && !back; ++frame) {
+        Frames(1);
+        const engine::Vector3 now = car->transform()->position();
+        if (machine->State == NPCStates::Retreat) {
+            retreated = true;
+            ++retreatFrames;
+            driven += std::hypot(now.x - last.x, now.z - last.z);
+        }
+        last = now;
+        back = retreated && machine->State != NPCStates::Retreat;
+    }
+    ASSERT_TRUE(back);
+    EXPECT_GE(retreatFrames * combat_test::kFrame, 2.0f) << "seconds backing off";
+    EXPECT_GE(driven, 10.0f) << "units driven while backing off";
+}
+
 TEST_F(VehicleUnits, TheVansTurretTurnsToItsTargetAndIsBuriedWhenTheVanDies) {
     NPCBehaviour* van = Unit("armored_van", NPCTeams::TeamA, {0, 0, 0});
     Dummy(NPCTeams::TeamB, {6, 0, 3});  // in range: the van stands and shoots
     engine::Ref<engine::GameObject> turret = van->NewLookAtTarget;
     ASSERT_TRUE(turret);
     manager_->StartBattle();
-    Seconds(3.0f);
+    // Half a second of standing and shooting (an attack phase lasts two thirds of one).
+    int attacking = 0;
+    for (int frame = 0; frame < static_cast<int>(12.0f / combat_test::kFrame) && attacking < 150;
+         ++frame) {
+        Frames(1);
+        attacking = van->NPC_State->State == NPCStates::Attack ? attacking + 1 : 0;
+    }
+    ASSERT_GE(attacking, 150);
     ASSERT_TRUE(van->TargetAI_T);
-    // The turret aims; the van itself does not turn to the target.
+    // The turret aims. It turns on the van, not with it: the van's body goes where it drives
+    // (it drives at its target between its back-offs), the turret its own way.
     auto facing = [&](engine::Transform& t) {
         const engine::Vector3 to = van->TargetAI_T->position() - t.position();
         const engine::Vector3 f = t.forward();
         return (f.x * to.x + f.z * to.z) / std::sqrt(to.x * to.x + to.z * to.z);
     };
-    EXPECT_GT(facing(*turret->transform()), 0.9f);
-    EXPECT_LT(facing(*van->transform()), 0.7f);
+    EXPECT_GT(facing(*turret->transform()), 0.95f);
+    EXPECT_GT(facing(*turret->transform()), facing(*van->transform()) + 0.02f);
 
     van->ReceiveDamage(1e9f);
     Frames(2);
