@@ -23,6 +23,7 @@
 #include "engine/data/Strings.h"
 #include "engine/render/Texture.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/units/NPCBehaviour.h"
 
 namespace game {
 
@@ -37,27 +38,30 @@ struct Fight {
     int MirrorRow = -1, MirrorSize = -1;
 };
 
-// What a battle reports back; a plain record so a worker process can send it through a pipe.
-struct Outcome {
-    char Winner = '?';  // 'A', 'B', 'D' (draw), 'N' (time ran out), '?' (no result)
-};
+using Outcome = BattleOutcome;
 
-Outcome RunFight(const Fight& f, const BalanceOptions& options) {
-    BattleOptions b;
-    b.ArmyA = f.ArmyA;
-    b.ArmyB = f.ArmyB;
-    b.Seed = f.Seed;
-    b.MaxSeconds = options.MaxSeconds;
-    // The report's parallelism is one battle per worker; a battle's own frame stays on one
-    // thread (many workers each splitting their frames over every core would only contend).
-    b.Threads = 1;
+Outcome RunOne(const BattleOptions& b) {
+    const NPCBehaviour::LandingCounts before = NPCBehaviour::Landings();
     const BattleResult r = RunBattle(b);
+    const NPCBehaviour::LandingCounts after = NPCBehaviour::Landings();
     Outcome o;
     o.Winner = r.Winner == "TeamA"   ? 'A'
                : r.Winner == "TeamB" ? 'B'
                : r.Winner == "Draw"  ? 'D'
                                      : 'N';
+    o.SimSeconds = r.SimSeconds;
+    o.LandingsOnSpot = after.OnSpot - before.OnSpot;
+    o.LandingFallbacks = after.Fallbacks - before.Fallbacks;
     return o;
+}
+
+BattleOptions FightOptions(const Fight& f, const BalanceOptions& options) {
+    BattleOptions b;
+    b.ArmyA = f.ArmyA;
+    b.ArmyB = f.ArmyB;
+    b.Seed = f.Seed;
+    b.MaxSeconds = options.MaxSeconds;
+    return b;
 }
 
 // Starts the battle in a child process: the engine and everything it holds is one per process, so
@@ -65,7 +69,7 @@ Outcome RunFight(const Fight& f, const BalanceOptions& options) {
 // which touches no engine state while battles run, so every child starts from the same state.
 // The child's outcome comes back through the pipe whose reading end is `fd`. False (and no
 // child) when the pipe or the process could not be made.
-bool StartFightInChild(const Fight& f, const BalanceOptions& options, pid_t& pid, int& fd) {
+bool StartBattleInChild(const BattleOptions& battle, pid_t& pid, int& fd) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid = ::fork();
@@ -76,7 +80,7 @@ bool StartFightInChild(const Fight& f, const BalanceOptions& options, pid_t& pid
     }
     if (pid == 0) {
         ::close(fds[0]);
-        const Outcome o = RunFight(f, options);
+        const Outcome o = RunOne(battle);
         const ssize_t written = ::write(fds[1], &o, sizeof o);
         ::close(fds[1]);
         // No exit handlers, no stream flushing: the parent owns those.
@@ -88,7 +92,7 @@ bool StartFightInChild(const Fight& f, const BalanceOptions& options, pid_t& pid
 }
 
 // Reads the child's outcome (the record, or end of file if it died) and reaps it.
-Outcome FinishFightInChild(pid_t pid, int fd) {
+Outcome FinishBattleInChild(pid_t pid, int fd) {
     Outcome o;
     size_t got = 0;
     char* bytes = reinterpret_cast<char*>(&o);
@@ -114,8 +118,8 @@ Outcome FinishFightInChild(pid_t pid, int fd) {
 // one thread: a fork from a pool thread copies whatever locks the other threads hold at that
 // instant (the allocator's, say) into the child, where nobody ever releases them, and the child
 // hangs.
-void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceOptions& options,
-                         int workers, std::vector<Outcome>& outcomes) {
+void RunBattlesInChildren(const std::vector<BattleOptions>& fights, int workers,
+                          std::vector<Outcome>& outcomes) {
     struct Running {
         pid_t Pid;
         int Fd;
@@ -128,7 +132,7 @@ void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceOptions&
         while (next < fights.size() && running.size() < static_cast<size_t>(workers)) {
             pid_t pid = -1;
             int fd = -1;
-            if (StartFightInChild(fights[next], options, pid, fd))
+            if (StartBattleInChild(fights[next], pid, fd))
                 running.push_back({pid, fd, next});
             else
                 outcomes[next] = Outcome{};  // counted as failed
@@ -146,7 +150,7 @@ void RunFightsInChildren(const std::vector<Fight>& fights, const BalanceOptions&
         size_t kept = 0;
         for (size_t i = 0; i < running.size(); ++i) {
             if (waits[i].revents != 0)
-                outcomes[running[i].Index] = FinishFightInChild(running[i].Pid, running[i].Fd);
+                outcomes[running[i].Index] = FinishBattleInChild(running[i].Pid, running[i].Fd);
             else
                 running[kept++] = running[i];
         }
@@ -202,6 +206,29 @@ bool ParseCharacterList(const std::string& text, std::vector<int>& out, std::str
         return false;
     }
     return true;
+}
+
+std::vector<BattleOutcome> RunBattles(std::vector<BattleOptions> battles, int workers) {
+    // The parallelism is one battle per worker; a battle's own frame stays on one thread (many
+    // workers each splitting their frames over every core would only contend).
+    for (BattleOptions& b : battles) b.Threads = 1;
+    std::vector<Outcome> outcomes(battles.size());
+    const bool console = engine::Debug::IsConsoleEnabled();
+    engine::Debug::SetConsoleEnabled(false);
+    if (workers <= 0) workers = tbb::info::default_concurrency();
+    if (workers <= 1) {
+        for (size_t i = 0; i < battles.size(); ++i) outcomes[i] = RunOne(battles[i]);
+    } else {
+        // Whatever the parent has buffered must not be copied into every child.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        // A child per battle, the next one started as a worker comes free: battles differ in
+        // length by tens of times, so no worker owns a share fixed up front.
+        RunBattlesInChildren(battles, workers, outcomes);
+    }
+    engine::Debug::SetConsoleEnabled(console);
+    return outcomes;
 }
 
 BalanceReport RunBalance(const BalanceOptions& options) {
@@ -262,26 +289,13 @@ BalanceReport RunBalance(const BalanceOptions& options) {
             }
         }
     }
-    std::vector<Outcome> outcomes(fights.size());
-
-    const bool console = engine::Debug::IsConsoleEnabled();
-    engine::Debug::SetConsoleEnabled(false);
+    std::vector<BattleOptions> battles;
+    battles.reserve(fights.size());
+    for (const Fight& f : fights) battles.push_back(FightOptions(f, options));
     const auto start = std::chrono::steady_clock::now();
-    const int workers = options.Workers > 0 ? options.Workers : tbb::info::default_concurrency();
-    if (workers <= 1) {
-        for (size_t i = 0; i < fights.size(); ++i) outcomes[i] = RunFight(fights[i], options);
-    } else {
-        // Whatever the parent has buffered must not be copied into every child.
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        // A child per battle, the next one started as a worker comes free: battles differ in
-        // length by tens of times, so no worker owns a share fixed up front.
-        RunFightsInChildren(fights, options, workers, outcomes);
-    }
+    const std::vector<Outcome> outcomes = RunBattles(battles, options.Workers);
     report.WallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    engine::Debug::SetConsoleEnabled(console);
 
     // Scores in fight order: the same sums for any number of workers.
     std::vector<std::vector<double>> score(n, std::vector<double>(n, 0.0));

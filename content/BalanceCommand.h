@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BattleCommand.h"
 #include "game/tools/CommandLine.h"
 
 namespace CLI {
@@ -77,6 +78,19 @@ struct BalanceReport {
     int Failed = 0;  // battles whose worker gave no result (their pair's rate uses the rest)
     double WallSeconds = 0.0;
 };
+
+// What one battle run by RunBattles gives back (a plain record: it comes through a pipe).
+struct BattleOutcome {
+    char Winner = '?';        // 'A', 'B', 'D' (draw), 'N' (time ran out), '?' (no result)
+    double SimSeconds = 0.0;  // game time the battle ran
+    long long LandingsOnSpot = 0, LandingFallbacks = 0;  // its aircraft's landings
+};
+
+// Runs the battles, each on one thread, `workers` at a time (0: every core), each in a process of
+// its own forked from this one (the engine is one per process) unless one worker runs them all
+// here. Every battle starts from the same state whatever ran before it, so the outcomes are the
+// same for any number of workers. In the order of `battles`; a battle whose worker died is '?'.
+std::vector<BattleOutcome> RunBattles(std::vector<BattleOptions> battles, int workers);
 
 // Runs every battle of the report. Unknown or non-regular ids in `options.Characters` must have
 // been refused before (ParseCharacterList).
