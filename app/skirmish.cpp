@@ -65,6 +65,7 @@ struct PlayOptions {
     bool offline = false;
     std::optional<int> level;  // GamePlay: the level to open
     bool sandbox = false;      // GamePlay: both armies placed by hand
+    bool touch = false;        // as on a touch screen: on-screen controls from the start
     // MassBattle: the armies as the battle command's army text, and the battlefield.
     std::optional<std::string> armyA, armyB, battlefield;
 };
@@ -160,6 +161,8 @@ void AddPlayOptions(CLI::App& app, PlayOptions& o) {
         "N", "with --scene GamePlay: the level to open (default: 1)");
     app.add_flag("--sandbox", o.sandbox,
                  "with --scene GamePlay: sandbox mode, both armies placed by hand");
+    app.add_flag("--touch", o.touch,
+                 "play as on a touch screen: the on-screen sticks and buttons show from the start");
     AddChecked(
         app, "--army-a", [&o](const std::string& v) { o.armyA = v; }, "TEXT",
         "with --scene MassBattle: team A, as the battle command's army text (Rifleman:500,...)");
@@ -292,6 +295,7 @@ int RunPlay(const PlayOptions& o) {
 
     const bool windowed = engine::Application::Start({o.headless, engine::WindowDesc{}});
     engine::Random::InitState(o.seed);
+    if (o.touch) engine::Input::SetTouchInput(true);
     game::CreateDemoServices();
     game::CreateAppServices();
     engine::Engine::Get().Service<game::BattleSpeedKeys>();

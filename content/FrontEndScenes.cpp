@@ -13,6 +13,7 @@
 #include "content/CharacterTemplates.h"
 #include "content/CombatTemplates.h"
 #include "content/GamePlayScene.h"
+#include "content/LevelCardWindow.h"
 #include "content/MenuWidgets.h"
 #include "content/PlayerSelectionScene.h"
 #include "content/ServiceWidgets.h"
@@ -28,6 +29,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
+#include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Scenes.h"
@@ -57,16 +59,19 @@ constexpr float kSplashSeconds = 2.0f;
 constexpr float kLevelButtonPitch = 288.0f;  // canvas units between level buttons (one page)
 
 // The camera of a menu: a slow turn round the middle of the field, high enough to see both sides.
+// The path is an ellipse that stays over the street (the shopfronts begin 23 units either side
+// of its middle), so the camera never looks through a roof.
 class MenuCameraOrbit : public engine::Behaviour {
 public:
-    float Radius = 34.0f;  // world units
-    float Height = 13.0f;  // world units
+    float RadiusAcross = 15.0f;  // world units, across the street (x)
+    float RadiusAlong = 34.0f;   // world units, along it (z)
+    float Height = 13.0f;        // world units
     float DegreesPerSecond = 4.0f;
     float Angle = 200.0f;  // degrees; 180 looks from behind the police side
     void OnUpdate() override {
         Angle += DegreesPerSecond * engine::Time::unscaledDeltaTime;
         const float a = glm::radians(Angle);
-        transform()->SetPosition({Radius * std::sin(a), Height, Radius * std::cos(a)});
+        transform()->SetPosition({RadiusAcross * std::sin(a), Height, RadiusAlong * std::cos(a)});
         transform()->LookAt(Vector3(0.0f, 1.0f, 0.0f));
     }
 };
@@ -170,7 +175,7 @@ void BuildTeamSelection(engine::Transform* canvas) {
             if (ref) ref->SetTeam(true);
         });
     police->GetComponent<engine::Image>()->color = Color{0.16f, 0.30f, 0.62f, 1.0f};
-    engine::Button* mob = OpButton(p, "SetTeamMob", "THE MOB", {{220, 0}, {340, 120}}, [ref] {
+    engine::Button* mob = OpButton(p, "SetTeamMob", "MOB", {{220, 0}, {340, 120}}, [ref] {
         if (ref) ref->SetTeam(false);
     });
     mob->GetComponent<engine::Image>()->color = Color{0.55f, 0.12f, 0.12f, 1.0f};
@@ -195,9 +200,12 @@ void BuildMenuBattle() {
     loop->Armies = armies;
 }
 
-// Makes the content a screen needs (templates, sounds). The screens' own components read the
-// saved progress when they start.
+// Makes the content a screen needs (templates, sounds), and reads the saved progress before any
+// widget is made: the faction's colours, the faction choice and the hints decide on creation
+// whether they show, also when this screen is the first of a process.
 void PrepareFrontEnd() {
+    GameManager& gm = GameManager::Instance();
+    if (Tarn_SaveLoad::LoadWhenProcessBegins(gm.Initialized)) GameMeta::InitializeMetaList();
     RegisterGamePlayContent();
     engine::Synth::RegisterGameSounds();
 }
@@ -266,44 +274,45 @@ Tarn_MainMenu* BuildMainMenuScene() {
     });
 
     // Help, more games and reset along the bottom; exit at the bottom left.
-    GameObject* help = Box(c, "HelpScreen", {0, 0}, {900, 520}, ui::kDialog);
-    Label(help->transform(), "HelpTitle", "HOW TO PLAY", 40, {{0, 200}, {700, 60}}, ui::kGold);
-    Label(help->transform(), "HelpText",
-          "Pick a unit in the roster and touch the cells of your grid to place it.\n"
+    const ui::Modal helpBox = ui::BuildModal(c, "HelpScreen", {900, 520});
+    GameObject* help = helpBox.Root;
+    Label(helpBox.Body, "HelpTitle", "HOW TO PLAY", 40, {{0, 200}, {700, 60}}, ui::kGold);
+    Label(helpBox.Body, "HelpText",
+          "Pick a unit in the roster, then choose the cells of your grid to place it.\n"
           "Every unit costs cash; a level gives you so much cash and so many places.\n"
-          "Drag across cells to place or remove many; touch a unit to take it back.\n"
+          "Drag across cells to place or remove many; choose a unit again to take it back.\n"
           "Press FIGHT and watch: every unit finds its nearest enemy on its own.\n"
           "Win to earn gems, unlock the next level and upgrade your troops.",
           22, {{0, 10}, {820, 300}});
-    OpButton(help->transform(), "CloseHelp", "CLOSE", {{0, -200}, {220, 60}},
+    OpButton(helpBox.Body, "CloseHelp", "CLOSE", {{0, -200}, {220, 60}},
              [h = engine::Ref<GameObject>(help)] {
                  if (h) h->SetActive(false);
              });
     menu->HelpScreen = help;
 
-    GameObject* exitDialog = Box(c, "ExitDialogue", {0, 0}, {620, 300}, ui::kDialog);
-    Label(exitDialog->transform(), "ExitQuestion", "Leave the game?", 34, {{0, 70}, {560, 60}});
-    OpButton(exitDialog->transform(), "Exit", "LEAVE", {{-130, -60}, {220, 64}},
-             call(&Tarn_MainMenu::Exit));
-    OpButton(exitDialog->transform(), "CancelExit", "STAY", {{130, -60}, {220, 64}},
+    const ui::Modal exitBox = ui::BuildModal(c, "ExitDialogue", {620, 300});
+    GameObject* exitDialog = exitBox.Root;
+    Label(exitBox.Body, "ExitQuestion", "Leave the game?", 34, {{0, 70}, {560, 60}});
+    OpButton(exitBox.Body, "Exit", "LEAVE", {{-130, -60}, {220, 64}}, call(&Tarn_MainMenu::Exit));
+    OpButton(exitBox.Body, "CancelExit", "STAY", {{130, -60}, {220, 64}},
              [d = engine::Ref<GameObject>(exitDialog)] {
                  if (d) d->SetActive(false);
              });
     menu->ExitDialogue = exitDialog;
 
-    GameObject* resetDialog = Box(c, "ResetConfirm", {0, 0}, {700, 320}, ui::kDialog);
-    Label(resetDialog->transform(), "ResetQuestion",
+    const ui::Modal resetBox = ui::BuildModal(c, "ResetConfirm", {700, 320});
+    GameObject* resetDialog = resetBox.Root;
+    Label(resetBox.Body, "ResetQuestion",
           "Start over? Your levels, gems and upgrades will be lost.", 26, {{0, 70}, {640, 80}});
     engine::Ref<GameObject> rd = resetDialog;
-    OpButton(resetDialog->transform(), "ResetSaveData", "START OVER", {{-150, -70}, {260, 64}},
-             [m, rd] {
-                 if (m) {
-                     m->ResetSaveData();
-                     m->UpdateGemsMainMenu();
-                 }
-                 if (rd) rd->SetActive(false);
-             });
-    OpButton(resetDialog->transform(), "CancelReset", "KEEP", {{150, -70}, {260, 64}}, [rd] {
+    OpButton(resetBox.Body, "ResetSaveData", "START OVER", {{-150, -70}, {260, 64}}, [m, rd] {
+        if (m) {
+            m->ResetSaveData();
+            m->UpdateGemsMainMenu();
+        }
+        if (rd) rd->SetActive(false);
+    });
+    OpButton(resetBox.Body, "CancelReset", "KEEP", {{150, -70}, {260, 64}}, [rd] {
         if (rd) rd->SetActive(false);
     });
 
@@ -336,6 +345,14 @@ Tarn_MainMenu* BuildMainMenuScene() {
                 button->onClick.AddListener([m] {
                     if (m) m->UpdateGemsMainMenu();
                 });
+    // What the menu has to tell (no browser for MORE GAMES).
+    const ui::Modal notice = ui::BuildModal(c, "Notice", {720, 260});
+    menu->Notice = notice.Root;
+    menu->NoticeText = Label(notice.Body, "NoticeText", "", 24, {{0, 40}, {660, 110}});
+    OpButton(notice.Body, "CloseNotice", "OK", {{0, -80}, {200, 60}},
+             [n = engine::Ref<GameObject>(notice.Root)] {
+                 if (n) n->SetActive(false);
+             });
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     menu->LoadingScreen = loading.Screen;
     menu->FillBar = loading.FillBar;
@@ -346,12 +363,22 @@ Tarn_MainMenu* BuildMainMenuScene() {
     // settings screens, the offer wall's pop-up and notice, the loading overlay, the faction
     // choice last).
     engine::Transform* teamPanel = c->Find("TeamSelection");
+    GameObject* team = teamPanel ? teamPanel->gameObject() : nullptr;
+    menu->TeamChoice = team;
+    GameObject* hints[] = {
+        c->Find("UnlockEpicFirst") ? c->Find("UnlockEpicFirst")->gameObject() : nullptr,
+        c->Find("UpgradeTroops") ? c->Find("UpgradeTroops")->gameObject() : nullptr};
     for (GameObject* panel :
          {help, exitDialog, resetDialog, upgradePanel, settingsPanel,
           wall ? wall->OfferWall.Get() : nullptr, wall ? wall->RewardCollected.Get() : nullptr,
-          loading.Screen, teamPanel ? teamPanel->gameObject() : nullptr})
+          notice.Root, loading.Screen, team})
         if (panel && panel->transform()->parent() == c)
             panel->transform()->SetSiblingIndex(c->childCount() - 1);
+    // The offer waits until nothing else asks for the player's attention.
+    if (wall)
+        for (GameObject* panel : {team, upgradePanel, settingsPanel, help, exitDialog, resetDialog,
+                                  notice.Root, loading.Screen, hints[0], hints[1]})
+            if (panel) wall->WaitFor.emplace_back(panel);
 
     GameObject* music = GameObject::Create("MenuMusic");
     auto* source = music->AddComponent<engine::AudioSource>();
@@ -388,14 +415,20 @@ Tarn_LevelSelection* BuildLevelSelectionScene() {
                                    {{0, 0}, {1280, 130}, {0.5f, 1}})
         ->raycastTarget = false;
     Label(c, "Title", "SELECT LEVEL", 56, {{0, -60}, {800, 80}, {0.5f, 1}}, ui::kGold);
-    // One row of buttons, a page apart; paging slides the row under the highlight at the centre.
-    GameObject* window = Box(c, "LevelsWindow", {0, 0}, {1100, 300}, {0, 0, 0, 0}, false);
+    // One row of buttons, a page apart; paging slides the row under the highlight at the centre,
+    // and the window shows the highlighted card with its two neighbours, clear of the arrows.
+    GameObject* window = Box(c, "LevelsWindow", {0, 0}, {1000, 300}, {0, 0, 0, 0}, false);
     engine::CanvasGroup* row =
         engine::UiFactory::CreatePanel(window->transform(), "LevelsPanel", {{0, 0}, {1, 1}});
+    auto* cards = window->AddComponent<LevelCardWindow>();
+    cards->Row = row->gameObject();
+    cards->HalfWidth = kLevelButtonPitch + 10.0f;
+    engine::Ref<LevelCardWindow> cardsRef = cards;
     for (int i = 1; i <= levels; ++i) {
         const std::string name = std::to_string(i);
         engine::Button* b = engine::UiFactory::CreateButton(
             row->transform(), name, "", {{(i - 1) * kLevelButtonPitch, 0}, {220, 220}});
+        b->gameObject()->AddComponent<engine::CanvasGroup>();
         // The first child carries the open or locked mark; the number sits below it.
         engine::Image* mark = engine::UiFactory::CreateImage(
             b->transform(), "Mark", {1, 1, 1, 1}, {{0, 20}, {96, 96}}, screen->LockedSprite);
@@ -406,8 +439,21 @@ Tarn_LevelSelection* BuildLevelSelectionScene() {
         if (level)
             Label(b->transform(), "Where", level->Battlefield, 18, {{0, -100}, {200, 26}},
                   Color{0.75f, 0.8f, 0.9f, 1.0f});
+        // Over the card while it is locked: a press says what opens it.
+        engine::Button* note = OpButton(window->transform(), ("LockedNote" + name).c_str(), "",
+                                        {{0, 0}, {220, 220}}, [cardsRef, i] {
+                                            if (cardsRef) cardsRef->ShowLocked(i);
+                                        });
+        note->GetComponent<engine::Image>()->color = Color{0, 0, 0, 0};
+        note->gameObject()->SetActive(false);
+        cards->Notes.emplace_back(note->gameObject());
     }
     screen->LevelsPanel.emplace_back(row->gameObject());
+    screen->OpenAtNewest = true;
+    engine::Text* message =
+        Label(c, "LockedLevelMessage", "", 26, {{0, -200}, {900, 40}}, ui::kGold);
+    message->gameObject()->SetActive(false);
+    cards->Message = message;
     screen->Left = OpButton(c, "ShowPrevious", "<", {{-560, 0}, {90, 120}},
                             call(&Tarn_LevelSelection::ShowPrevious));
     screen->Left->interactable = false;

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "content/BattleBackKey.h"
 #include "content/BattleSpeedBar.h"
+#include "content/ControlVisibility.h"
 #include "content/GamePlayScene.h"
 #include "content/SettingsPanel.h"
 #include "engine/core/Transform.h"
@@ -78,9 +80,9 @@ ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const cha
     ResultLabels r{};
     const std::string p = prefix;
     const std::string s = nameSuffix;
-    r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "USPolice", 26, {{-150, 90}, {180, 36}},
+    r.nameA = Label(panel, ("TeamANameEnd" + s).c_str(), "US Police", 26, {{-150, 90}, {180, 36}},
                     SideColour(true));
-    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "MOB", 26, {{0, 90}, {180, 36}},
+    r.nameB = Label(panel, ("TeamBNameEnd" + s).c_str(), "Mob", 26, {{0, 90}, {180, 36}},
                     SideColour(false));
     const char* rows[] = {"Total", "Killed", "Dead"};
     engine::Text** a[] = {&r.totalA, &r.killedA, &r.deadA};
@@ -148,8 +150,9 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
 
     // Result panels, shown a second after the last death.
     engine::GameObject* complete = Box(root, "BattleCompleted", {0, 90}, {720, 300}, kPanel);
-    Label(complete->transform(), "BattleCompletedTitle", "VICTORY", 36, {{0, 125}, {400, 44}},
-          kGold);
+    // The sandbox panel shows after every fight, won or lost: its winner line says who won.
+    Label(complete->transform(), "BattleCompletedTitle", scene.Sandbox ? "BATTLE OVER" : "VICTORY",
+          36, {{0, 125}, {400, 44}}, kGold);
     ResultLabels c = ResultTable(complete->transform(), "CompleteGame", "");
     m->TeamANameEnd = c.nameA;
     m->TeamBNameEnd = c.nameB;
@@ -210,9 +213,13 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     controller->SandboxCompleteTitle = Label(complete->transform(), "SandboxCompleteTitle",
                                              "BATTLE OVER", 32, {{0, 40}, {600, 44}}, kGold)
                                            ->gameObject();
-    OpButton(complete->transform(), "NextLevel", "NEXT LEVEL", {{200, -30}, {200, 56}}, [c] {
-        if (c) c->NextLevel();
-    });
+    // A sandbox fight has no next level: RETRY sets up a new one.
+    OpButton(complete->transform(), "NextLevel", "NEXT LEVEL", {{200, -30}, {200, 56}},
+             [c] {
+                 if (c) c->NextLevel();
+             })
+        ->gameObject()
+        ->SetActive(!scene.Sandbox);
     OpButton(complete->transform(), "RetryLevel", "RETRY", {{0, -30}, {180, 56}}, retry);
     OpButton(complete->transform(), "MainMenu", "MAIN MENU", {{-200, -30}, {180, 56}}, menu);
     d.LevelComplete = complete;
@@ -271,7 +278,8 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
         Label(root, "InstructionText", "", 24, {{0, -20}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
 
     // Over every panel but the loading screen.
-    settings->onClick.AddListener([s = engine::Ref<engine::GameObject>(BuildSettingsPanel(root))] {
+    engine::GameObject* settingsPanel = BuildSettingsPanel(root);
+    settings->onClick.AddListener([s = engine::Ref<engine::GameObject>(settingsPanel)] {
         if (s) s->SetActive(true);
     });
 
@@ -287,6 +295,29 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     fill->SetFillAmount(0.0f);
     d.FillBar = fill;
     d.LoadingScreen = loading;
+
+    // Nothing of the fight's controls stands over a dialog: the pause button goes while the
+    // pause menu or a result shows (and for good once the fight is over), the camera sticks
+    // while any dialog is up.
+    engine::GameObject* results[] = {scene.Manager->BattleCompleted.Get(),
+                                     scene.Manager->BattleLoose.Get(), complete, final, failed};
+    auto* pauseVisibility = root->gameObject()->AddComponent<ControlVisibility>();
+    pauseVisibility->Controls.emplace_back(pauseButton->gameObject());
+    pauseVisibility->HideWhile.emplace_back(pause);
+    for (engine::GameObject* r : results) pauseVisibility->HideWhile.emplace_back(r);
+    HideControlsWhile(scene.Cameras, {pause, settingsPanel, complete, final, failed});
+
+    auto* back = controller->gameObject()->AddComponent<BattleBackKey>();
+    back->Controller = controller;
+    back->PauseMenu = pause;
+    back->Panels.emplace_back(settingsPanel);
+    for (engine::GameObject* r : results) back->Results.emplace_back(r);
+    // The way back while placing, next to the cash: the same as the back key.
+    if (scene.PlacementPanel)
+        OpButton(scene.PlacementPanel->transform(), "LeaveLevel", "< BACK",
+                 {{10, -90}, {130, 46}, {0, 1}}, [b = engine::Ref<BattleBackKey>(back)] {
+                     if (b) b->Back();
+                 });
 }
 
 }  // namespace game

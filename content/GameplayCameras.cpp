@@ -1,5 +1,6 @@
 #include "content/GameplayCameras.h"
 
+#include "content/ControlVisibility.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
@@ -29,31 +30,44 @@ engine::CanvasGroup* Panel(engine::Transform* canvas, const char* name) {
     return group;
 }
 
+// The sticks and +/- buttons of a panel show for touch input only (the keys, the mouse and its
+// wheel do their work on a desk), and never over the dialogs named later in HideControlsWhile.
+void TouchOnly(engine::Transform* panel, std::initializer_list<engine::Component*> controls) {
+    auto* visibility = panel->gameObject()->AddComponent<ControlVisibility>();
+    visibility->TouchOnly = true;
+    for (engine::Component* c : controls) visibility->Controls.emplace_back(c->gameObject());
+}
+
 void PlacementWidgets(engine::Transform* panel, PlacementCamera* camera) {
-    engine::UiFactory::CreateJoystick(panel, "PanJoystick", "Horizontal", "Vertical",
-                                      {{130, 130}, {180, 180}, {0, 0}});
-    engine::UiFactory::CreateAxisButton(panel, "Forward", "+", "Vertical 3", 1.0f,
-                                        {{-60, 190}, {70, 70}, {1, 0}});
-    engine::UiFactory::CreateAxisButton(panel, "Back", "-", "Vertical 3", -1.0f,
-                                        {{-60, 100}, {70, 70}, {1, 0}});
+    // On the right, above +/- and clear of the roster, its tabs and the specification panel on
+    // the left, so a stick never takes a press meant for them.
+    TouchOnly(panel,
+              {engine::UiFactory::CreateJoystick(panel, "PanJoystick", "Horizontal", "Vertical",
+                                                 {{-110, 300}, {180, 180}, {1, 0}}),
+               engine::UiFactory::CreateAxisButton(panel, "Forward", "+", "Vertical 3", 1.0f,
+                                                   {{-60, 200}, {70, 70}, {1, 0}}),
+               engine::UiFactory::CreateAxisButton(panel, "Back", "-", "Vertical 3", -1.0f,
+                                                   {{-60, 115}, {70, 70}, {1, 0}})});
     engine::Ref<PlacementCamera> cam = camera;
+    // Under the top bar, where the sandbox shows the enemy's cost and units.
     engine::UiFactory::CreateButton(panel, "ChangeCameraToSpecial", "Side view",
-                                    {{-90, -40}, {150, 44}, {1, 1}})
+                                    {{-90, -110}, {150, 44}, {1, 1}})
         ->onClick.AddListener([cam] {
             if (cam) cam->ChangeCameraToSpecial();
         });
     engine::UiFactory::CreateButton(panel, "ChangeCameraToSStart", "Overview",
-                                    {{-90, -94}, {150, 44}, {1, 1}})
+                                    {{-90, -164}, {150, 44}, {1, 1}})
         ->onClick.AddListener([cam] {
             if (cam) cam->ChangeCameraToSStart();
         });
 }
 
 void BattleWidgets(engine::Transform* panel) {
-    engine::UiFactory::CreateJoystick(panel, "MoveJoystick", "Horizontal 1", "Vertical 1",
-                                      {{130, 130}, {180, 180}, {0, 0}});
-    engine::UiFactory::CreateJoystick(panel, "LookJoystick", "Mouse X", "Mouse Y",
-                                      {{-130, 130}, {180, 180}, {1, 0}});
+    TouchOnly(panel,
+              {engine::UiFactory::CreateJoystick(panel, "MoveJoystick", "Horizontal 1",
+                                                 "Vertical 1", {{130, 130}, {180, 180}, {0, 0}}),
+               engine::UiFactory::CreateJoystick(panel, "LookJoystick", "Mouse X", "Mouse Y",
+                                                 {{-130, 130}, {180, 180}, {1, 0}})});
 }
 
 }  // namespace
@@ -109,6 +123,16 @@ GameplayCameras AddGameplayCameras(const GameplayCameraDesc& desc, engine::Trans
 
     rig.Hud = engine::GameObject::Create("HUDManager")->AddComponent<HUDManager>();
     return rig;
+}
+
+void HideControlsWhile(const GameplayCameras& rig, std::vector<engine::GameObject*> covers) {
+    for (engine::CanvasGroup* panel : {rig.PlacementControls, rig.BattleControls}) {
+        if (!panel) continue;
+        auto* visibility = panel->GetComponent<ControlVisibility>();
+        if (!visibility) continue;
+        for (engine::GameObject* cover : covers)
+            if (cover) visibility->HideWhile.emplace_back(cover);
+    }
 }
 
 void SwitchToBattleCamera(PlacementCamera* placement, CameraMovement* battle) {

@@ -13,14 +13,17 @@
 //   "HUDManager"         the scene's badge list.
 //
 // On a desk the same axes come from the keyboard and mouse (WASD / arrows, Q / E, right-button
-// drag, wheel), so the joysticks are only needed on a touch screen. The fight button hands over
-// with SwitchToBattleCamera.
+// drag, wheel), so the joysticks and +/- buttons show for touch input only (ControlVisibility). The
+// fight button hands over with SwitchToBattleCamera.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
 class Camera;
+class GameObject;
 class CanvasGroup;
 class Transform;
 }  // namespace engine
@@ -69,6 +72,10 @@ inline constexpr int kCameraControlsSortingOrder = 5;
 // canvas's transform); without one they get a canvas of their own.
 GameplayCameras AddGameplayCameras(const GameplayCameraDesc& desc = {},
                                    engine::Transform* canvas = nullptr);
+
+// The sticks and buttons of both control panels also hide while any of `covers` is shown (the
+// pause menu, the settings, the result dialogs).
+void HideControlsWhile(const GameplayCameras& rig, std::vector<engine::GameObject*> covers);
 
 // The fight button's camera step: the placement camera off with its joystick hidden, the battle
 // camera on (it glides to its viewpoint from where the placement camera left it).

@@ -24,6 +24,15 @@ engine::Button* OpButton(engine::Transform* parent, const char* name, const char
     return b;
 }
 
+Modal BuildModal(engine::Transform* canvas, const char* name, engine::Vector2 size) {
+    Modal m;
+    m.Root = Box(canvas, name, {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.05f, 0.6f});
+    m.Body =
+        Box(m.Root->transform(), (std::string(name) + "Box").c_str(), {0, 0}, size, kDialog, false)
+            ->transform();
+    return m;
+}
+
 engine::GameObject* Box(engine::Transform* parent, const char* name, engine::Vector2 position,
                         engine::Vector2 size, engine::Color background, bool hidden) {
     engine::CanvasGroup* g =

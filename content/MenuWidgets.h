@@ -29,6 +29,14 @@ engine::Button* OpButton(engine::Transform* parent, const char* name, const char
 engine::GameObject* Box(engine::Transform* parent, const char* name, engine::Vector2 position,
                         engine::Vector2 size, engine::Color background, bool hidden = true);
 
+// A dialog that holds the screen: a full-screen shade named `name` (hidden) that takes every press
+// outside the box, with the box `size` in its middle. Widgets go into Body.
+struct Modal {
+    engine::GameObject* Root = nullptr;
+    engine::Transform* Body = nullptr;
+};
+Modal BuildModal(engine::Transform* canvas, const char* name, engine::Vector2 size);
+
 struct LoadingOverlay {
     engine::GameObject* Screen = nullptr;  // "LoadingScreen", hidden
     engine::Image* FillBar = nullptr;      // "FillBar", empty

@@ -172,7 +172,9 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
     e.Acceleration_Bar = StatBar(d, "Acceleration_Bar", "ACCELERATION", 50);
     e.InfoText = Label(d, "InfoText", "", 20, {{0, 0}, {480, 34}}, ui::kMob);
 
-    GameObject* dialog = Box(c, "ConfirmDialog", {0, 0}, {680, 300}, ui::kDialog);
+    // The purchase question holds the screen until it is answered (built on top further down).
+    const ui::Modal confirm = ui::BuildModal(c, "ConfirmDialog", {680, 300});
+    GameObject* dialog = confirm.Root;
     engine::Ref<GameObject> dlg = dialog;
     engine::Button* price = OpButton(d, "PriceButton", "", {{0, -80}, {300, 70}}, [dlg] {
         if (dlg) dlg->SetActive(true);
@@ -198,19 +200,19 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
              call(&Tarn_PlayerSelection::BackBtn));
 
     // The confirmation the price button opens, and the notice when the gems do not suffice.
-    screen->ConfirmPurchase =
-        Label(dialog->transform(), "ConfirmPurchase", "", 28, {{0, 60}, {620, 90}});
-    OpButton(dialog->transform(), "UnlockEpic", "YES", {{-130, -70}, {220, 64}}, [s, dlg] {
+    screen->ConfirmPurchase = Label(confirm.Body, "ConfirmPurchase", "", 28, {{0, 60}, {620, 90}});
+    OpButton(confirm.Body, "UnlockEpic", "YES", {{-130, -70}, {220, 64}}, [s, dlg] {
         if (dlg) dlg->SetActive(false);
         if (s) s->UnlockEpic();
     });
-    OpButton(dialog->transform(), "CancelUnlock", "NO", {{130, -70}, {220, 64}}, [dlg] {
+    OpButton(confirm.Body, "CancelUnlock", "NO", {{130, -70}, {220, 64}}, [dlg] {
         if (dlg) dlg->SetActive(false);
     });
-    GameObject* enough = Box(c, "EnoughPanel", {0, 0}, {620, 260}, ui::kDialog);
-    Label(enough->transform(), "EnoughText", "Not enough gems. Win levels to earn more.", 26,
+    const ui::Modal enoughBox = ui::BuildModal(c, "EnoughPanel", {620, 260});
+    GameObject* enough = enoughBox.Root;
+    Label(enoughBox.Body, "EnoughText", "Not enough gems. Win levels to earn more.", 26,
           {{0, 50}, {580, 80}});
-    OpButton(enough->transform(), "CloseEnough", "OK", {{0, -60}, {200, 60}},
+    OpButton(enoughBox.Body, "CloseEnough", "OK", {{0, -60}, {200, 60}},
              [p = engine::Ref<GameObject>(enough)] {
                  if (p) p->SetActive(false);
              });
@@ -219,6 +221,9 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     e.LoadingScreen = loading.Screen;
     e.FillBar = loading.FillBar;
+    // Later children draw over earlier ones and take the pointer first.
+    for (GameObject* modal : {dialog, enough, loading.Screen})
+        modal->transform()->SetSiblingIndex(c->childCount() - 1);
     return screen;
 }
 

@@ -81,6 +81,7 @@ constexpr StepSyntax kSteps[] = {
     {"print", Kind::Print, "print NAME"},
     {"print-time", Kind::PrintTime, "print-time"},
     {"expect-active", Kind::ExpectActive, "expect-active NAME"},
+    {"expect-inactive", Kind::ExpectInactive, "expect-inactive NAME"},
     {"expect-scene", Kind::ExpectScene, "expect-scene NAME"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"quit", Kind::Quit, "quit"},
@@ -108,6 +109,7 @@ std::string ParseArguments(const std::vector<Word>& w, std::string_view line, Sc
         case Kind::Click:
         case Kind::Print:
         case Kind::ExpectActive:
+        case Kind::ExpectInactive:
         case Kind::ExpectScene:
         case Kind::Screenshot:
             if (!exactly(1)) return "needs exactly one name";

@@ -327,6 +327,18 @@ bool ScriptPlayer::Start(const ScriptStep& s) {
             }
             return true;
         }
+        case Kind::ExpectInactive: {
+            engine::GameObject* go = FindAny(s.name);
+            if (!go) {
+                Fail(s, "there is no object named " + Quoted(s.name));
+                return false;
+            }
+            if (go->activeInHierarchy()) {
+                Fail(s, "expected " + Quoted(s.name) + " to be inactive; it is active");
+                return false;
+            }
+            return true;
+        }
         case Kind::ExpectScene: {
             const std::string active = engine::SceneManager::GetActiveScene().name;
             if (active != s.name) {

@@ -17,6 +17,7 @@
 //   print NAME                   prints "NAME: TEXT" on standard output
 //   print-time                   prints the game frame and the game time so far
 //   expect-active NAME           the object NAME is active in the hierarchy
+//   expect-inactive NAME         the object NAME exists and none of that name is active
 //   expect-scene NAME            the active scene is NAME
 //   screenshot FILE              windowed only; headless it logs that it skipped it
 //   quit
@@ -59,6 +60,7 @@ struct ScriptStep {
         Print,
         PrintTime,
         ExpectActive,
+        ExpectInactive,
         ExpectScene,
         Screenshot,
         Quit

@@ -50,13 +50,15 @@ Tarn_OfferWall* BuildOfferWall(engine::Transform* canvas, const ServiceSettings&
         ->onClick.AddListener([w] {
             if (w) w->ShowRewardedVideo();
         });
-    UiFactory::CreateButton(p, "RewardedVideoCompleted", "Collect 10 gems",
-                            {{125, 90}, {230, 56}, {0.5f, 0}})
-        ->onClick.AddListener([w] {
-            if (w) w->RewardedVideoCompleted();
-        });
+    // The reward waits for a watched video (RewardedVideoCompleted, a provider's answer); with no
+    // provider the watch button says that no video is there.
+    engine::Text* noVideo = UiFactory::CreateText(p, "NoVideo", "No video is available right now.",
+                                                  22, {{0, -140}, {480, 34}, {0.5f, 1.0f}});
+    noVideo->color = engine::Color{1.0f, 0.42f, 0.38f, 1.0f};
+    noVideo->gameObject()->SetActive(false);
+    wall->NoVideo = noVideo->gameObject();
     Ref<engine::GameObject> panelObj = panel->gameObject();
-    UiFactory::CreateButton(p, "Close", "Not now", {{0, 20}, {200, 50}, {0.5f, 0}})
+    UiFactory::CreateButton(p, "Close", "Not now", {{125, 90}, {230, 56}, {0.5f, 0}})
         ->onClick.AddListener([panelObj] {
             if (panelObj) panelObj->SetActive(false);
         });

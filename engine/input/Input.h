@@ -171,6 +171,13 @@ public:
     // What an on-screen control publishes; it stays until the control publishes again.
     static void SetVirtualAxis(std::string_view name, float value);
 
+    // --- how the player plays ---
+    // True once a finger has touched the screen, or from the start when the platform reports a
+    // touch screen: on-screen controls that a mouse and keys make redundant show only then. A
+    // mouse never clears it; ResetState keeps it (it says what the device is, not what is held).
+    static bool touchInput();
+    static void SetTouchInput(bool on);
+
     // --- sources ---
     // Queues a raw event for the next frame (the platform's SDL bridge, tools).
     static void QueueEvent(InputEvent event);

@@ -116,6 +116,12 @@ int MapButton(Uint8 b) {
 void HandleSdlEvent(const void* sdlEvent) {
     if (!sdlEvent) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    // A phone or tablet shows its on-screen controls from the first frame, before any touch.
+    static bool devicesRead = false;
+    if (!devicesRead) {
+        devicesRead = true;
+        if (SDL_GetNumTouchDevices() > 0) Input::SetTouchInput(true);
+    }
     InputEvent out;
     using K = InputEvent::Kind;
     switch (e.type) {

@@ -99,6 +99,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             // A finger lifted this frame and put down again waits; a repeated begin is ignored.
             if (Finger* f = FindFinger(e.id)) return !(f->Ended || f->Canceled);
             fingers_.push_back({e.id, e.position, e.position, true, false, false});
+            touchInput_ = true;
             if (!hasPrimaryFinger_) {
                 hasPrimaryFinger_ = true;
                 primaryFinger_ = e.id;
@@ -315,6 +316,14 @@ bool Input::anyKeyDown() {
 float Input::GetAxis(std::string_view name) {
     return Sys().Axis(name);
 }
+bool Input::touchInput() {
+    return Sys().TouchInput();
+}
+
+void Input::SetTouchInput(bool on) {
+    Sys().SetTouchInput(on);
+}
+
 void Input::SetVirtualAxis(std::string_view name, float value) {
     Sys().SetAxis(name, value);
 }

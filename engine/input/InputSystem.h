@@ -53,6 +53,8 @@ public:
     bool KeyDown(KeyCode k) const { return keyDown_[Index(k)]; }
     bool KeyUp(KeyCode k) const { return keyUp_[Index(k)]; }
     bool AnyKeyDown() const { return anyKeyDown_; }
+    bool TouchInput() const { return touchInput_; }
+    void SetTouchInput(bool on) { touchInput_ = on; }
     float Axis(std::string_view name);
     void SetAxis(std::string_view name, float value);
 
@@ -61,6 +63,7 @@ public:
     float PinchPixelsPerNotch = 40.0f;  // finger-distance change of one wheel notch
 
 private:
+    bool touchInput_ = false;  // a finger has been seen, or the platform has a touch screen
     struct Finger {
         int Id;
         Vector2 Position;

@@ -67,8 +67,8 @@ void NPCManager::WriteFactionNames() {
     if (!SaveData::Instance) return;
     const TeamType type = SaveData::Instance->Type;
     if (type != TeamType::USPolice && type != TeamType::Mob) return;
-    const std::string own = type == TeamType::USPolice ? "USPolice" : "MOB";
-    const std::string enemy = type == TeamType::USPolice ? "MOB" : "USPolice";
+    const std::string own = type == TeamType::USPolice ? "US Police" : "Mob";
+    const std::string enemy = type == TeamType::USPolice ? "Mob" : "US Police";
     SetText(TeamANameEnd, own);
     SetText(TeamANameEndFail, own);
     SetText(TeamBNameEnd, enemy);

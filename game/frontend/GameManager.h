@@ -26,13 +26,14 @@ public:
     // A fresh state with the initial values, as at the start of a process (tests only).
     static void ResetForTests();
 
-    bool Initialized = false;  // saved progress loaded in this process
-    int CurrentLevel = 1;      // level being played, from 1
-    int CurrentPlayer = 1;     // 1-based entry of character selection
-    std::string GameStatus;    // "Loose" once the level is lost
-    int Objectives = 0;        // objectives of the current level still open
-    int SessionStatus = 0;     // 1 once a level or character was chosen; nothing reads it
-    bool SessionAd = false;    // offer-wall reward paid in this process
+    bool Initialized = false;     // saved progress loaded in this process
+    int CurrentLevel = 1;         // level being played, from 1
+    int CurrentPlayer = 1;        // 1-based entry of character selection
+    std::string GameStatus;       // "Loose" once the level is lost
+    int Objectives = 0;           // objectives of the current level still open
+    int SessionStatus = 0;        // 1 once a level or character was chosen; nothing reads it
+    bool SessionAd = false;       // offer-wall reward paid in this process
+    bool OfferWallShown = false;  // the offer wall has been offered once in this process
     engine::Template Template_to_Instantiate;           // unit type chosen for placement
     std::shared_ptr<const CharacterMeta> MetaOfPlayer;  // that character at its owned level
     int PriceOfObjectToInstantiate = 0;

@@ -380,6 +380,11 @@ void Tarn_GameController::MainMenu() {
     LevelStart(PreviousScene);
 }
 
+void Tarn_GameController::LeaveLevel() {
+    Show(Game_Elements.LoadingScreen, true);
+    LevelStart(GameManager::Instance().Sandbox ? PreviousScene : BackScene);
+}
+
 void Tarn_GameController::LevelStart(Scenes scene) {
     async = engine::SceneManager::LoadSceneAsync(SceneName(scene));
     if (!async) {

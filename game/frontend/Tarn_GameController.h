@@ -91,6 +91,9 @@ class Tarn_GameController : public LevelController {
 public:
     Scenes PreviousScene = Scenes::MainMenu;
     Scenes NextScene = Scenes::GamePlay;
+    // Scene of the way back from a level before its fight (the back button and key); the
+    // sandbox goes back to PreviousScene, where it was opened.
+    Scenes BackScene = Scenes::LevelSelection;
     std::vector<Player_Attributes> Players;
     Game_Dialogues Game_Elements;
     SFX_Objects SFX_Elements;
@@ -128,6 +131,8 @@ public:
     void RetryLevel();
     void NextLevel();
     void MainMenu();
+    // Leaves the level for BackScene (PreviousScene in sandbox mode), behind the loading bar.
+    void LeaveLevel();
     void ShowAds(int /*id*/) {}
 
     // From the game state.

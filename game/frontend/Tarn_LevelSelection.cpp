@@ -37,7 +37,15 @@ void Tarn_LevelSelection::OnStart() {
     engine::Time::timeScale = 1.0f;
     engine::AudioListener::SetPause(false);
     Tarn_SaveLoad::LoadWhenProcessBegins(GameManager::Instance().Initialized);
-    if (CollectButtons()) MarkLevels();
+    if (CollectButtons()) {
+        MarkLevels();
+        if (OpenAtNewest) {
+            int newest = 0;
+            for (size_t i = 0; i < LevelButtons.size(); ++i)
+                if (LevelButtons[i] && LevelButtons[i]->interactable) newest = static_cast<int>(i);
+            PageTo(newest);
+        }
+    }
     Tarn_AdsManager::ShowInterstitial(SequenceID, "Level Selection");
     Tarn_AdsManager::ShowBanner(0, "MainMenu");
 }
@@ -125,6 +133,24 @@ void Tarn_LevelSelection::Highlight(int at, float scale) {
     if (at < 0 || at >= static_cast<int>(LevelButtons.size())) return;
     if (engine::Button* b = LevelButtons[static_cast<size_t>(at)].Get())
         engine::Tweens::Scale(b->transform(), engine::Vector3(scale), kPageSeconds);
+}
+
+void Tarn_LevelSelection::PageTo(int at) {
+    const int n = static_cast<int>(LevelButtons.size());
+    if (n == 0) return;
+    at = std::clamp(at, 0, n - 1);
+    Highlight(index, 1.0f);
+    if (current >= 0 && current < static_cast<int>(LevelsPanel.size()))
+        if (engine::GameObject* panel = LevelsPanel[static_cast<size_t>(current)].Get()) {
+            engine::Transform* t = panel->transform();
+            engine::Vector3 p = t->localPosition();
+            p.x -= kPageStep * static_cast<float>(at - index);
+            t->SetLocalPosition(p);
+        }
+    index = at;
+    Highlight(index, 1.2f);
+    if (engine::Button* left = Left.Get()) left->interactable = index > 0;
+    if (engine::Button* right = Right.Get()) right->interactable = index < n - 1;
 }
 
 void Tarn_LevelSelection::ShowNext() {

@@ -40,6 +40,9 @@ public:
     std::vector<engine::Ref<engine::Button>> levelButtonsCache;
     std::shared_ptr<engine::Sprite> LockedSprite, UnlockedSprite;
     int index = 0;  // the highlighted button
+    // When set, the screen opens on the newest open level instead of the first, so a player
+    // deep into the game does not page through every level won.
+    bool OpenAtNewest = false;
 
     static constexpr float kPageSeconds = 0.1f;
     static constexpr float kPageStep = 288.0f;  // canvas units a page moves the panel
@@ -48,6 +51,9 @@ public:
     void BackBtn();
     void ShowNext();
     void ShowPrevious();
+    // Highlights button `at` and moves the paged panel there at once (no tween), with Left and
+    // Right as paging would leave them.
+    void PageTo(int at);
     // Open/locked marks from the saved progress (also after the progress changes).
     void MarkLevels();
     bool IsOpen(int position) const;

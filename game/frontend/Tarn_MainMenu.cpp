@@ -9,6 +9,7 @@
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
+#include "game/frontend/SavedGraphics.h"
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/ProgressionEvents.h"
 #include "game/services/Tarn_AdsManager.h"
@@ -53,12 +54,25 @@ void Tarn_MainMenu::OnUpdate() {
     load_.Tick();
 }
 
+bool Tarn_MainMenu::AskForSide() {
+    if (!SaveData::Instance || SaveData::Instance->TeamSelected || !TeamChoice) return false;
+    Show(TeamChoice, true);
+    return true;
+}
+
+void Tarn_MainMenu::Tell(const std::string& message) {
+    if (engine::Text* text = NoticeText.Get()) text->text = message;
+    Show(Notice, true);
+}
+
 void Tarn_MainMenu::PlayBtn() {
+    if (AskForSide()) return;
     GameManager::Instance().Sandbox = false;
     engine::SceneManager::LoadScene(SceneName(NextScene));
 }
 
 void Tarn_MainMenu::SandboxMode() {
+    if (AskForSide()) return;
     Show(LoadingScreen, true);
     StartRoutine(LoadScene(Scenes::GamePlay));
     GameManager::Instance().Sandbox = true;
@@ -66,6 +80,7 @@ void Tarn_MainMenu::SandboxMode() {
 }
 
 void Tarn_MainMenu::EpicSelection() {
+    if (AskForSide()) return;
     Show(LoadingScreen, true);
     StartRoutine(LoadScene(Scenes::PlayerSelection));
 }
@@ -83,7 +98,21 @@ void Tarn_MainMenu::Exit() {
 }
 
 void Tarn_MainMenu::ResetSaveData() {
+    // The settings are the player's, not the game's progress: the new game keeps them.
+    const SaveData* old = SaveData::Instance.get();
+    const bool sound = old ? old->Sound : true;
+    const int quality = old ? old->qualitysetting : SaveData().qualitysetting;
+    const bool post = old ? old->Postprocessing : SaveData().Postprocessing;
     Tarn_SaveLoad::ResetProgress();
+    if (SaveData* fresh = SaveData::Instance.get()) {
+        fresh->Sound = sound;
+        fresh->qualitysetting = quality;
+        fresh->Postprocessing = post;
+        Tarn_SaveLoad::SaveProgress();
+        ApplySavedGraphics();
+    }
+    // A new game has no side yet: the question comes now, not at the next launch.
+    Show(TeamChoice, true);
     // A new game starts with empty character lists; fill them now, as the splash does, so the
     // next battle's roster is not empty until the game is started again.
     GameMeta::InitializeMetaList();
@@ -94,9 +123,11 @@ void Tarn_MainMenu::MoreFunBtn() {
         engine::Debug::LogWarning(
             "The main menu has no address for more games; set MoreGamesAddress in "
             "assets/services.json.");
+        Tell("More games are not available in this version.");
         return;
     }
-    engine::Application::OpenURL(MoreGamesAddress);
+    if (!engine::Application::OpenURL(MoreGamesAddress))
+        Tell("No web browser could be opened. Our other games are at\n" + MoreGamesAddress);
 }
 
 void Tarn_MainMenu::ShowBanner() {

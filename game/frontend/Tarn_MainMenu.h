@@ -5,6 +5,11 @@
 //
 // The back key (Escape on the desktop, Android's back button) opens the exit dialog; only the
 // dialog's own button leaves the game.
+//
+// A reset is a new game: the faction is asked again at once (TeamChoice), and PLAY, SANDBOX and
+// EPIC UNITS ask it first while no side is chosen. The graphics and sound settings are the
+// player's, not progress: they survive the reset. Where the browser cannot be opened for MORE
+// GAMES, the Notice says so and gives the address.
 #pragma once
 
 #include <string>
@@ -29,6 +34,9 @@ public:
     int LoadingSequenceID = 0;
     // The maker's page of other games, opened in the system's browser (configuration).
     std::string MoreGamesAddress;
+    engine::Ref<engine::GameObject> TeamChoice;  // the faction panel
+    engine::Ref<engine::GameObject> Notice;      // a message box with NoticeText
+    engine::Ref<engine::Text> NoticeText;
 
     static constexpr float kLoadingSequenceSeconds = 3.0f;
 
@@ -51,6 +59,9 @@ public:
 
 private:
     engine::Routine LoadScene(Scenes scene);
+    // Shows the faction panel when no side is chosen yet; true when it did.
+    bool AskForSide();
+    void Tell(const std::string& message);
     SceneLoadBar load_;
 };
 

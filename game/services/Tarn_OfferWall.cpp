@@ -10,19 +10,30 @@ namespace game {
 
 void Tarn_OfferWall::OnStart() {
     if (OfferWall) OfferWall->SetActive(false);
-    if (OfferWall && !GameManager::Instance().SessionAd) StartRoutine(ShowLater());
+    if (NoVideo) NoVideo->SetActive(false);
+    const GameManager& game = GameManager::Instance();
+    if (OfferWall && !game.SessionAd && !game.OfferWallShown) StartRoutine(ShowLater());
 }
 
 engine::Routine Tarn_OfferWall::ShowLater() {
     co_await engine::WaitForSeconds(kShowDelay);
-    // The reward may have been paid during the wait (another offer wall of the same scene).
-    if (!OfferWall || GameManager::Instance().SessionAd) co_return;
+    co_await engine::WaitUntil([this] {
+        for (const auto& panel : WaitFor)
+            if (panel && panel->activeInHierarchy()) return false;
+        return true;
+    });
+    // The reward may have been paid, or the offer made, during the wait (another offer wall).
+    GameManager& game = GameManager::Instance();
+    if (!OfferWall || game.SessionAd || game.OfferWallShown) co_return;
+    game.OfferWallShown = true;
     OfferWall->SetActive(true);
     engine::Debug::Log("Rewarded Video Not Available !");
 }
 
 void Tarn_OfferWall::ShowRewardedVideo() {
     Tarn_AdsManager::ShowRewardedVideo(SequenceID, "Rewarded Video");
+    // No provider plays a video, so none will complete: say so instead of waiting in silence.
+    if (NoVideo) NoVideo->SetActive(true);
 }
 
 void Tarn_OfferWall::RewardedVideoCompleted() {

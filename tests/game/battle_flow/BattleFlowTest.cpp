@@ -127,7 +127,7 @@ TEST_F(BattleFlowTest, SandboxFiveAgainstFiveFillsThePanelAndPaysItsGemsOnce) {
     EXPECT_EQ(Text(m_->CurrentTeamA), "2");
     EXPECT_EQ(Text(m_->CurrentTeamB), "0");
     EXPECT_EQ(Panel(true), (std::vector<std::string>{"5", "5", "3", "5", "3", "5"}));
-    EXPECT_EQ(Text(m_->SandBoxWinText), "USPolice Wins");
+    EXPECT_EQ(Text(m_->SandBoxWinText), "US Police Wins");
     // The chart follows the living units from the start to the last death.
     ASSERT_TRUE(m_->CompleteGameChart);
     const auto& series = m_->CompleteGameChart->series;
@@ -152,7 +152,7 @@ TEST_F(BattleFlowTest, SandboxLastTwoFallingTogetherIsADraw) {
     Armies(1, 1);
     m_->StartBattle();
     Kill(teamB_[0]);
-    EXPECT_EQ(Text(m_->SandBoxWinText), "MOB Wins");  // team A plays the Mob
+    EXPECT_EQ(Text(m_->SandBoxWinText), "Mob Wins");  // team A plays the Mob
     Kill(teamA_[0]);
     EXPECT_EQ(Text(m_->SandBoxWinText), "DRAW");
     EXPECT_TRUE(log_.Contains("DRAW", engine::LogLevel::Info));

@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -33,6 +34,7 @@
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/frontend/TeamSelection.h"
 #include "game/placement/LevelManager.h"
+#include "game/services/Tarn_OfferWall.h"
 #include "tests/support/GameSceneTest.h"
 
 using namespace game;
@@ -90,6 +92,7 @@ TEST_F(FrontEndScreens, TheSplashLoadsSynchronisesAndOpensTheMenu) {
 TEST_F(FrontEndScreens, SandboxOpensTheGamePlaySceneBehindTheLoadingBar) {
     for (const bool sequence : {false, true}) {
         Open(Scenes::MainMenu);
+        SaveData::Instance->TeamSelected = true;  // a side is needed before the sandbox opens
         auto* menu = Find<Tarn_MainMenu>("MainMenu");
         ASSERT_NE(menu, nullptr);
         menu->LoadingSequence = sequence;
@@ -175,20 +178,91 @@ TEST_F(FrontEndScreens, StartingOverRewritesTheSaveAndRefillsTheLists) {
     EXPECT_EQ(Find<Tarn_MainMenu>("MainMenu")->Gems->text, "0");
 }
 
-// The offer wall's reward: the menu's gem label shows it once the notice is closed.
+// The offer wall: it waits for the faction choice, a watch press without a video pays nothing,
+// a completed video pays, and the menu's gem label shows it once the notice is closed.
 TEST_F(FrontEndScreens, TheMenuShowsTheOfferWallRewardWhenTheNoticeCloses) {
     Open(Scenes::MainMenu);
     SaveData::Instance->Gems = 5;
     auto* menu = Find<Tarn_MainMenu>("MainMenu");
     menu->UpdateGemsMainMenu();
-    Seconds(2.2f);  // the offer comes up
-    Click("RewardedVideoCompleted");
+    Seconds(2.5f);
+    auto* wall = Find<Tarn_OfferWall>("Tarn_OfferWall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_FALSE(wall->OfferWall->activeSelf()) << "the offer stood behind the faction choice";
+    Click("SetTeamUSPolice");
+    Frames(2);
+    ASSERT_TRUE(wall->OfferWall->activeSelf());
+    Click("ShowRewardedVideo");
+    EXPECT_TRUE(wall->NoVideo->activeSelf());
+    EXPECT_EQ(SaveData::Instance->Gems, 5);
+    EXPECT_EQ(engine::GameObject::Find("RewardedVideoCompleted"), nullptr)
+        << "the reward must wait for a watched video, not be a button";
+    wall->RewardedVideoCompleted();  // what a provider calls when its video has been watched
     EXPECT_EQ(SaveData::Instance->Gems, 15);
     engine::Transform* ok =
         engine::GameObject::Find("Canvas")->transform()->Find("RewardCollected/Close");
     ASSERT_NE(ok, nullptr);
     ok->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_EQ(menu->Gems->text, "15");
+}
+
+// Starting over is a new game: the side is asked again at once, and until it is chosen PLAY,
+// SANDBOX and EPIC UNITS ask it first. The graphics and sound settings are kept.
+TEST_F(FrontEndScreens, StartingOverAsksForTheSideAgainAndKeepsTheSettings) {
+    Open(Scenes::MainMenu);
+    Click("SetTeamMob");
+    SaveData::Instance->Postprocessing = true;
+    SaveData::Instance->qualitysetting = 0;
+    SaveData::Instance->Sound = false;
+    Tarn_SaveLoad::SaveProgress();
+    engine::GameObject* panel = engine::GameObject::Find("TeamSelection");
+    ASSERT_EQ(panel, nullptr);  // hidden once chosen
+    Find<Tarn_MainMenu>("MainMenu")->ResetSaveData();
+    panel = engine::GameObject::Find("TeamSelection");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(SaveData::Instance->TeamSelected);
+    EXPECT_TRUE(SaveData::Instance->Postprocessing);
+    EXPECT_EQ(SaveData::Instance->qualitysetting, 0);
+    EXPECT_FALSE(SaveData::Instance->Sound);
+    EXPECT_NE(SavedText().find("\"Postprocessing\": true"), std::string::npos);
+    for (const char* button : {"PlayBtn", "SandboxMode", "EpicSelection"}) {
+        panel->SetActive(false);
+        Click(button);
+        Frames(2);
+        EXPECT_EQ(Scene(), "MainMenu") << button;
+        EXPECT_TRUE(panel->activeSelf()) << button;
+    }
+    Click("SetTeamUSPolice");
+    Click("PlayBtn");
+    Frames(2);
+    EXPECT_EQ(Scene(), "LevelSelection");
+}
+
+// The epic-unit hint decides on creation: with the menu as the first scene of a process it must
+// already see the saved gems.
+TEST_F(FrontEndScreens, TheEpicHintShowsWhenTheMenuIsTheFirstScene) {
+    Open(Scenes::MainMenu);
+    SaveData::Instance->Gems = 500;
+    Tarn_SaveLoad::SaveProgress();
+    SaveData::Instance.reset();
+    GameManager::ResetForTests();
+    Open(Scenes::MainMenu);
+    engine::GameObject* hint = engine::GameObject::Find("UnlockEpicFirst");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
+}
+
+// MORE GAMES where no browser can be opened says so on the screen, with the address.
+TEST_F(FrontEndScreens, MoreGamesWithoutABrowserSaysSo) {
+    Open(Scenes::MainMenu);
+    auto* menu = Find<Tarn_MainMenu>("MainMenu");
+    ASSERT_FALSE(menu->MoreGamesAddress.empty());
+    engine::Application::SetUrlOpenerForTests([](const std::string&) { return false; });
+    Click("MoreFunBtn");
+    engine::Application::SetUrlOpenerForTests(nullptr);
+    ASSERT_TRUE(menu->Notice && menu->Notice->activeSelf());
+    EXPECT_NE(menu->NoticeText->text.find(menu->MoreGamesAddress), std::string::npos);
+    EXPECT_NE(menu->NoticeText->text.find("browser"), std::string::npos);
 }
 
 // The faction is asked once: the choice is saved, and the panel stays away afterwards.

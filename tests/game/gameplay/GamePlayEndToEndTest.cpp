@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/Resources.h"
+#include "engine/input/Input.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -164,6 +165,7 @@ TEST_F(GamePlayEndToEnd, AMissingLevelsFileIsNamedOnceAndTheSceneStillOpens) {
 // The pause menu's settings cover the whole screen: a press on a camera joystick's place lands on
 // the settings shade, not on the joystick drawn below it.
 TEST_F(GamePlayEndToEnd, TheSettingsOverThePauseMenuCoverTheCameraJoysticks) {
+    engine::Input::SetTouchInput(true);  // the sticks show for touch input only
     GameManager::Instance().CurrentLevel = 1;
     ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
     Frames(2);

@@ -264,9 +264,16 @@ TEST_F(ServiceComponents, ServiceWidgetsPayAndReportThroughTheirButtons) {
         ASSERT_TRUE(t) << path;
         t->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
     };
-    press("OfferWall/RewardedVideoCompleted");
-    EXPECT_EQ(SaveData::Instance->Gems, Tarn_OfferWall::kRewardGems);
+    // No provider plays a video: the watch button says so and pays nothing; "not now" closes.
+    press("OfferWall/ShowRewardedVideo");
+    EXPECT_TRUE(wall->NoVideo->activeSelf());
+    EXPECT_EQ(SaveData::Instance->Gems, 0);
+    EXPECT_EQ(canvas->transform()->Find("OfferWall/RewardedVideoCompleted"), nullptr);
+    press("OfferWall/Close");
     EXPECT_FALSE(wall->OfferWall->activeSelf());
+    // A watched video's completion pays, and the notice's OK closes it.
+    wall->RewardedVideoCompleted();
+    EXPECT_EQ(SaveData::Instance->Gems, Tarn_OfferWall::kRewardGems);
     EXPECT_TRUE(wall->RewardCollected->activeSelf());
     press("RewardCollected/Close");
     EXPECT_FALSE(wall->RewardCollected->activeSelf());
