@@ -19,6 +19,7 @@
 #include "game/frontend/SaveData.h"
 #include "game/frontend/StatsTeamNameUpdate.h"
 #include "game/frontend/Tarn_GameController.h"
+#include "game/placement/NPCSpawner.h"
 
 namespace game {
 
@@ -128,8 +129,10 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     scene.PlacementPanel = placing;
     engine::GameObject* hud = engine::GameObject::Create("HudSystem", placing->transform());
     m->HudSystem = hud;
+    // The army as placed is what RETRY brings back.
     OpButton(placing->transform(), "StartBattle", "FIGHT", {{-30, 30}, {220, 70}, {1, 0}},
              [manager] {
+                 if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
                  if (manager) manager->StartBattle();
              });
 
@@ -199,7 +202,9 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     scene.Controller = controller;
     engine::Ref<Tarn_GameController> c = controller;
     Game_Dialogues& d = controller->Game_Elements;
+    // RETRY plays the same fight again: the army the player placed stands on its cells again.
     auto retry = [c] {
+        GameManager::Instance().PlaceLastArmy = true;
         if (c) c->RetryLevel();
     };
     auto menu = [c] {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Template.h"
 
@@ -19,6 +20,15 @@ namespace game {
 
 class CharacterMeta;
 class LevelController;
+
+// One unit the player placed: which grid (0 = team A, 1 = team B in the sandbox), which cell (its
+// child index), which character at which upgrade.
+struct PlacedUnit {
+    int Team = 0;
+    int Cell = 0;
+    int CharacterId = 0;
+    int UpgradeId = 0;
+};
 
 class GameManager {
 public:
@@ -34,6 +44,12 @@ public:
     int SessionStatus = 0;        // 1 once a level or character was chosen; nothing reads it
     bool SessionAd = false;       // offer-wall reward paid in this process
     bool OfferWallShown = false;  // the offer wall has been offered once in this process
+    // The army of the last fight as placed, and whether the next gameplay scene places it again
+    // (RETRY); the level or mode it was placed for guards against a stale army.
+    std::vector<PlacedUnit> LastArmy;
+    int LastArmyLevel = 0;
+    bool LastArmySandbox = false;
+    bool PlaceLastArmy = false;
     engine::Template Template_to_Instantiate;           // unit type chosen for placement
     std::shared_ptr<const CharacterMeta> MetaOfPlayer;  // that character at its owned level
     int PriceOfObjectToInstantiate = 0;

@@ -18,6 +18,7 @@
 #include "game/frontend/GameTutorial.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/CellInfo.h"
+#include "game/placement/ShowSpecificationOfArmyMan.h"
 #include "game/units/NPCBehaviour.h"
 
 namespace game {
@@ -127,6 +128,7 @@ void NPCSpawner::OnCreate() {
 }
 
 void NPCSpawner::OnStart() {
+    StartRoutine(PlaceRememberedArmyLater());
     if (GameManager::Instance().Sandbox) {
         if (SandboxModeTeamsTrack) SandboxModeTeamsTrack->SetActive(true);
         if (FullPanel && SandboxModeTeamA) {
@@ -413,6 +415,55 @@ void NPCSpawner::RemoveAll() {
         ClearCells(manager->GridB.Get(), NPCTeams::TeamB, removed);
         countB = 0;
     }
+}
+
+void NPCSpawner::RememberArmy() {
+    GameManager& gm = GameManager::Instance();
+    NPCManager* manager = NPCManager::Instance();
+    if (!manager) return;
+    gm.LastArmy.clear();
+    gm.LastArmyLevel = gm.CurrentLevel;
+    gm.LastArmySandbox = gm.Sandbox;
+    engine::GameObject* grids[] = {manager->GridA.Get(),
+                                   gm.Sandbox ? manager->GridB.Get() : nullptr};
+    for (int team = 0; team < 2; ++team) {
+        if (!grids[team]) continue;
+        int index = 0;
+        for (engine::Transform* child : grids[team]->transform()->children()) {
+            const CellInfo* cell = child->gameObject()->GetComponent<CellInfo>();
+            engine::GameObject* unit = cell ? cell->SpawnObj.Get() : nullptr;
+            if (const auto* setter = unit ? unit->GetComponent<AttributesSetter>() : nullptr)
+                gm.LastArmy.push_back({team, index, setter->characterID, setter->upgradeID});
+            ++index;
+        }
+    }
+}
+
+engine::Routine NPCSpawner::PlaceRememberedArmyLater() {
+    co_await engine::NextFrame();  // the battle manager makes the grids on its first activation
+    PlaceRememberedArmy();
+}
+
+void NPCSpawner::PlaceRememberedArmy() {
+    GameManager& gm = GameManager::Instance();
+    if (!gm.PlaceLastArmy) return;
+    gm.PlaceLastArmy = false;
+    NPCManager* manager = NPCManager::Instance();
+    if (!manager || gm.LastArmyLevel != gm.CurrentLevel || gm.LastArmySandbox != gm.Sandbox) return;
+    const std::vector<PlacedUnit> army = gm.LastArmy;
+    engine::GameObject* grids[] = {manager->GridA.Get(), manager->GridB.Get()};
+    for (const PlacedUnit& u : army) {
+        engine::GameObject* grid = u.Team == 0 || u.Team == 1 ? grids[u.Team] : nullptr;
+        if (!grid || u.Cell < 0 || u.Cell >= grid->transform()->childCount()) continue;
+        engine::GameObject* cellObj = grid->transform()->GetChild(u.Cell)->gameObject();
+        const CellInfo* cell = cellObj->GetComponent<CellInfo>();
+        if (!cell || cell->IsOccupied) continue;
+        if (!ShowSpecificationOfArmyMan::Choose(u.CharacterId, u.UpgradeId)) continue;
+        PlaceOn(cellObj, u.Team == 0 ? NPCTeams::TeamA : NPCTeams::TeamB);
+    }
+    // Nothing stays chosen: the roster's next touch decides.
+    gm.Template_to_Instantiate = {};
+    gm.MetaOfPlayer.reset();
 }
 
 void NPCSpawner::ClearCells(engine::GameObject* grid, NPCTeams team,

@@ -30,6 +30,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -103,6 +104,14 @@ public:
     void CheckCount();
     void ToggleUI();
 
+    // RETRY's memory. RememberArmy writes the army standing on the grids (both in sandbox mode)
+    // into GameManager::LastArmy, for this level and mode; the fight button calls it before the
+    // fight. When GameManager::PlaceLastArmy is set and the army was placed for this level and
+    // mode, the controller's start places it again, cell by cell and through the same gates as a
+    // player's touches (cash, limits), a frame after the grids are made; the flag is then spent.
+    void RememberArmy();
+    void PlaceRememberedArmy();
+
     // --- the label protocol ---
     struct Members {
         int Placed = 0;
@@ -129,6 +138,7 @@ private:
     void ClearCells(engine::GameObject* grid, NPCTeams team,
                     const std::unordered_set<const engine::GameObject*>& removed);
     void LogOnce(const std::string& message);
+    engine::Routine PlaceRememberedArmyLater();
 
     static inline engine::Ref<NPCSpawner> instance_;
     std::set<std::string> logged_;

@@ -18,6 +18,21 @@ std::string ShowSpecificationOfArmyMan::FormatNumber(float value) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
+std::shared_ptr<CharacterMeta> ShowSpecificationOfArmyMan::Choose(int characterid, int upgradeid) {
+    std::shared_ptr<CharacterMeta> meta = GameMeta::GetCharacterMeta(characterid, upgradeid);
+    if (!meta) return nullptr;
+    engine::Template recipe;
+    if (const SaveData* save = SaveData::Instance.get())
+        recipe = save->Type == TeamType::USPolice ? meta->TemplateTeamA : meta->TemplateTeamB;
+    GameManager& gm = GameManager::Instance();
+    gm.Template_to_Instantiate = recipe;
+    gm.MetaOfPlayer = meta;
+    gm.characterId = characterid;
+    gm.PriceOfObjectToInstantiate = meta->CharacterAttributes->CoinsPrice;
+    gm.UpgradeId = upgradeid;
+    return meta;
+}
+
 void ShowSpecificationOfArmyMan::ShowSpecification(int characterid, int upgradeid) {
     std::shared_ptr<CharacterMeta> meta = GameMeta::GetCharacterMeta(characterid, upgradeid);
     if (!meta) {
@@ -32,18 +47,8 @@ void ShowSpecificationOfArmyMan::ShowSpecification(int characterid, int upgradei
     if (damageRate) damageRate->text = FormatNumber(a.AttackDelay);
     if (health) health->text = FormatNumber(a.Health);
 
-    if (SaveData* save = SaveData::Instance.get()) {
-        if (save->Type == TeamType::USPolice)
-            template_to_Instantiate = meta->TemplateTeamA;
-        else if (save->Type == TeamType::Mob)
-            template_to_Instantiate = meta->TemplateTeamB;
-    }
-    GameManager& gm = GameManager::Instance();
-    gm.Template_to_Instantiate = template_to_Instantiate;
-    gm.MetaOfPlayer = meta;
-    gm.characterId = characterid;
-    gm.PriceOfObjectToInstantiate = a.CoinsPrice;
-    gm.UpgradeId = upgradeid;
+    Choose(characterid, upgradeid);
+    template_to_Instantiate = GameManager::Instance().Template_to_Instantiate;
 }
 
 void ShowSpecificationOfArmyMan::ShowSpecification() {

@@ -3,6 +3,7 @@
 // state learns which template, catalogue entry, id, upgrade and price the next placement uses.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/Text.h"
 
 namespace game {
+
+class CharacterMeta;
 
 class ShowSpecificationOfArmyMan : public engine::Behaviour {
 public:
@@ -21,6 +24,10 @@ public:
     // Fills the panel from the catalogue entry and makes it the character to place. A lookup
     // outside the catalogue is logged and changes nothing.
     void ShowSpecification(int characterid, int upgradeid);
+    // Makes character `characterid` at `upgradeid` the one the next placement uses (template of
+    // the player's faction, catalogue entry, ids, price) without touching any panel; nullptr and
+    // nothing changed when the catalogue does not hold it.
+    static std::shared_ptr<CharacterMeta> Choose(int characterid, int upgradeid);
     // A locked epic character was touched: the choice stays as it was.
     void ShowSpecification();
 
