@@ -14,7 +14,8 @@ void BuildGamePlayTutorial(GamePlayScene& scene) {
         scene.Data ? scene.Data->Level(GameTutorial::kTutorialLevel) : nullptr;
     if (!first || first->Tutorial.empty() || !scene.Canvas) return;
     engine::Transform* root = scene.Canvas->transform();
-    engine::GameObject* panel = ui::Box(root, "MsgPanel", {0, 230}, {860, 84}, ui::kDialog);
+    // Between the player's grid and the roster: the enemy army at the top stays in view.
+    engine::GameObject* panel = ui::Box(root, "MsgPanel", {0, -112}, {740, 76}, ui::kDialog);
     // Under the dialogs built before it (the loading screen stays on top of everything).
     if (scene.Controller)
         if (engine::GameObject* loading = scene.Controller->Game_Elements.LoadingScreen.Get())
@@ -25,7 +26,7 @@ void BuildGamePlayTutorial(GamePlayScene& scene) {
     for (const TutorialStep& s : first->Tutorial) {
         const std::string name = "TutorialStep" + std::to_string(step++);
         engine::GameObject* message = ui::Label(panel->transform(), name.c_str(), s.Message, 24,
-                                                {{0, 0}, {820, 76}}, ui::kGold)
+                                                {{0, 0}, {720, 70}}, ui::kGold)
                                           ->gameObject();
         message->SetActive(false);
         tutorial->Instruction.emplace_back(message);

@@ -92,12 +92,17 @@ void BuildRosterButton(GameObject& root) {
     card->color = mob ? kMobCard : kPoliceCard;
     root.AddComponent<engine::Button>();
     auto* face = root.AddComponent<ShowImageOnButtons>();
-    face->img = card;
     // The price first: it is the label a script reads from the button ("expect Roster_X 30").
-    face->PriceTextBox = Label(root.transform(), "Price", "", 20,
-                               {{0, 4}, {kCardSize - 6, 28}, {0.5f, 0.0f}}, kGold);
+    face->PriceTextBox = Label(root.transform(), "Price", "", 18,
+                               {{0, 1}, {kCardSize - 6, 22}, {0.5f, 0.0f}}, kGold);
+    // Name on top, price below, the portrait between them: no text over a face.
     face->NameTextBox =
-        Label(root.transform(), "Name", "", 14, {{0, -6}, {kCardSize - 6, 40}, {0.5f, 1.0f}});
+        Label(root.transform(), "Name", "", 12, {{0, -2}, {kCardSize - 4, 18}, {0.5f, 1.0f}});
+    engine::Image* portrait = UiFactory::CreateImage(root.transform(), "Portrait", {1, 1, 1, 1},
+                                                     {{0, 2}, {kCardSize - 40, kCardSize - 42}});
+    portrait->raycastTarget = false;
+    portrait->preserveAspect = true;
+    face->img = portrait;
     engine::Ref<ShowImageOnButtons> self = face;
     root.GetComponent<engine::Button>()->onClick.AddListener([self] {
         if (self) self->Onclick();
@@ -108,20 +113,23 @@ void BuildRosterButton(GameObject& root) {
 ShowSpecificationOfArmyMan* BuildSpecification(Transform* root, PopUpInfo& slide,
                                                std::function<PopUpInfo*()> slideOf) {
     engine::CanvasGroup* panelGroup = UiFactory::CreatePanel(
-        root, "SpecificationPanel", {{-300, 40}, {260, 210}, {0.0f, 0.5f}}, kPanelColour);
+        root, "SpecificationPanel", {{-300, 40}, {260, 300}, {0.0f, 0.5f}}, kPanelColour);
     GameObject* panel = panelGroup->gameObject();
     auto* spec = panel->AddComponent<ShowSpecificationOfArmyMan>();
-    Label(panel->transform(), "SpecificationTitle", "SPECIFICATION", 20,
-          {{0, -8}, {240, 30}, {0.5f, 1.0f}}, kGold);
-    const char* captions[] = {"Damage", "Speed", "Attack delay", "Health"};
-    engine::Ref<engine::Text>* fields[] = {&spec->damage, &spec->speed, &spec->damageRate,
-                                           &spec->health};
-    const char* names[] = {"damage", "speed", "damageRate", "health"};
-    for (int i = 0; i < 4; ++i) {
-        const float y = 50.0f - static_cast<float>(i) * 38.0f;
-        Label(panel->transform(), (std::string(names[i]) + "Caption").c_str(), captions[i], 18,
-              {{-55, y}, {130, 32}});
-        *fields[i] = Label(panel->transform(), names[i], "-", 20, {{75, y}, {100, 32}});
+    // The character's name is the panel's title; its class and price under it.
+    spec->characterName = Label(panel->transform(), "SpecificationTitle", "SPECIFICATION", 22,
+                                {{0, -6}, {250, 30}, {0.5f, 1.0f}}, kGold);
+    spec->role = Label(panel->transform(), "role", "", 16, {{0, -34}, {250, 24}, {0.5f, 1.0f}},
+                       Color{0.75f, 0.8f, 0.9f, 1.0f});
+    const char* captions[] = {"Price", "Health", "Damage", "Range", "Attack delay", "Speed"};
+    engine::Ref<engine::Text>* fields[] = {&spec->price, &spec->health,     &spec->damage,
+                                           &spec->range, &spec->damageRate, &spec->speed};
+    const char* names[] = {"price", "health", "damage", "range", "damageRate", "speed"};
+    for (int i = 0; i < 6; ++i) {
+        const float y = 72.0f - static_cast<float>(i) * 34.0f;
+        Label(panel->transform(), (std::string(names[i]) + "Caption").c_str(), captions[i], 17,
+              {{-55, y}, {130, 30}});
+        *fields[i] = Label(panel->transform(), names[i], "-", 19, {{75, y}, {110, 30}});
     }
     slide.MovingPanel = panel;
     slide.Out = Marker(root, "SpecificationOut", {{-300, 40}, {10, 10}, {0.0f, 0.5f}});

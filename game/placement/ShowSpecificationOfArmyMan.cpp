@@ -1,6 +1,9 @@
 #include "game/placement/ShowSpecificationOfArmyMan.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/Debug.h"
 #include "game/catalogue/GameMeta.h"
@@ -33,6 +36,19 @@ std::shared_ptr<CharacterMeta> ShowSpecificationOfArmyMan::Choose(int characteri
     return meta;
 }
 
+std::string ShowSpecificationOfArmyMan::FormatDelay(float attackDelay) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", std::max(0.0f, attackDelay) / 30.0f);
+    return buf;
+}
+
+std::string ShowSpecificationOfArmyMan::FormatReach(float attackRange) {
+    char buf[32];
+    const float reach = std::sqrt(std::max(0.0f, attackRange) * 0.5f);
+    std::snprintf(buf, sizeof buf, reach < 10.0f ? "%.1f m" : "%.0f m", reach);
+    return buf;
+}
+
 void ShowSpecificationOfArmyMan::ShowSpecification(int characterid, int upgradeid) {
     std::shared_ptr<CharacterMeta> meta = GameMeta::GetCharacterMeta(characterid, upgradeid);
     if (!meta) {
@@ -44,8 +60,12 @@ void ShowSpecificationOfArmyMan::ShowSpecification(int characterid, int upgradei
     const CharacterAttribute& a = *meta->CharacterAttributes;
     if (damage) damage->text = FormatNumber(a.Damage);
     if (speed) speed->text = FormatNumber(a.Speed);
-    if (damageRate) damageRate->text = FormatNumber(a.AttackDelay);
+    if (damageRate) damageRate->text = FormatDelay(a.AttackDelay);
     if (health) health->text = FormatNumber(a.Health);
+    if (characterName) characterName->text = meta->CharacterName;
+    if (role) role->text = CharacterTypeName(meta->CharacterType);
+    if (price) price->text = std::to_string(a.CoinsPrice);
+    if (range) range->text = FormatReach(a.AttackRange);
 
     Choose(characterid, upgradeid);
     template_to_Instantiate = GameManager::Instance().Template_to_Instantiate;

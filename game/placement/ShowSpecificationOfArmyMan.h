@@ -17,6 +17,8 @@ class CharacterMeta;
 class ShowSpecificationOfArmyMan : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> damage, speed, health, damageRate;
+    // Optional labels: the character's name, its class, its coin price and its reach.
+    engine::Ref<engine::Text> characterName, role, price, range;
     engine::Template template_to_Instantiate;  // chosen by the last selection
 
     static constexpr const char* kUnlockFirst = "Unlock First";
@@ -33,6 +35,12 @@ public:
 
     // A float as the panel shows it: the shortest text that reads back as the same number.
     static std::string FormatNumber(float value);
+    // An attack delay in seconds, as a player reads it ("0.20 s"): unit timers advance 0.1 per
+    // tick at 300 ticks a second, so a delay of 30 is one second.
+    static std::string FormatDelay(float attackDelay);
+    // How far a unit strikes or shoots ("20 m"): the range is halved and compared with the
+    // squared distance, so the reach is the square root of half of it.
+    static std::string FormatReach(float attackRange);
 };
 
 }  // namespace game

@@ -54,8 +54,9 @@ TEST(Roster, OwnedUpgradeLevelSetsPriceAndChoice) {
     Field f({.RifleLevel = 2});
     ASSERT_EQ(f.Play("expect Roster_RifleMan 60\nclick Roster_RifleMan\n"
                      "expect-active SpecificationPanel\n"
-                     "expect damage 14.5\nexpect speed 3.25\nexpect damageRate 1.5\n"
-                     "expect health 120\n"),
+                     "expect damage 14.5\nexpect speed 3.25\nexpect damageRate 0.05 s\n"
+                     "expect health 120\nexpect SpecificationTitle Rifle Man\n"
+                     "expect role Ranged\nexpect price 60\nexpect range 1.4 m\n"),
               0)
         << f.Errors();
     game::GameManager& gm = game::GameManager::Instance();
