@@ -30,6 +30,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Scenes.h"
@@ -206,6 +207,7 @@ void BuildMenuBattle() {
 void PrepareFrontEnd() {
     GameManager& gm = GameManager::Instance();
     if (Tarn_SaveLoad::LoadWhenProcessBegins(gm.Initialized)) GameMeta::InitializeMetaList();
+    AudioSettings::ApplySaved();
     RegisterGamePlayContent();
     engine::Synth::RegisterGameSounds();
 }
@@ -385,6 +387,7 @@ Tarn_MainMenu* BuildMainMenuScene() {
     if (engine::AudioClip::Exists("MusicCalm")) source->clip = engine::AudioClip::Find("MusicCalm");
     source->loop = true;
     source->volume = 0.45f;
+    AudioSettings::RouteAsMusic(*source);
     return menu;
 }
 

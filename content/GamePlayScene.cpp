@@ -29,6 +29,7 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/PlacementCamera.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/Scenes.h"
 #include "game/frontend/Tarn_GameController.h"
@@ -123,6 +124,7 @@ void PrepareGamePlayState(GamePlayScene& scene) {
         Tarn_SaveLoad::LoadWhenProcessBegins(gm.Initialized);
         GameMeta::InitializeMetaList();
     }
+    AudioSettings::ApplySaved();
     scene.Data = LevelDataLoader::Current();
     scene.Sandbox = gm.Sandbox;
     gm.CurrentLevel = ResolvePlayableLevel(scene.Data.get(), gm.CurrentLevel);
@@ -205,6 +207,7 @@ void BuildGamePlayMusic(GamePlayScene& scene) {
         source->loop = true;
         source->volume = 0.5f;
         source->playOnAwake = playNow;
+        AudioSettings::RouteAsMusic(*source);
         return source;
     };
     engine::AudioSource* calm = music("NormalGameplay", "MusicCalm", true);

@@ -1,8 +1,10 @@
 // The settings panel: the graphics quality slider (LOW / MEDIUM / HIGH: the engine's quality
-// levels 0, 2 and 4) with a line saying what the chosen level draws, the post-processing toggle,
-// and CLOSE. It is built hidden; showing it reads the saved settings into the slider and the
-// toggle, and every change is applied and saved at once (GraphicsSettings).
-// Names: "SettingsPanel", "QualitySlider", "QualityName", "PostProcessing", "CloseSettings".
+// levels 0, 2 and 4) with a line saying what the chosen position draws, the post-processing
+// toggle, SOUND on/off and the music and effects volumes, and CLOSE. It is built hidden; showing
+// it reads the saved settings into its widgets, and every change is applied and saved at once
+// (GraphicsSettings, AudioSettings).
+// Names: "SettingsPanel", "QualitySlider", "QualityName", "PostProcessing", "SoundToggle",
+// "MusicVolume", "EffectsVolume", "CloseSettings".
 #pragma once
 
 namespace engine {

@@ -13,6 +13,7 @@ namespace {
 struct Groups {
     std::map<std::string, std::shared_ptr<AudioMixerGroup>, std::less<>> byName;
     std::set<std::string, std::less<>> warned;
+    std::shared_ptr<AudioMixerGroup> fallback;
 };
 
 Groups& Registry() {
@@ -47,6 +48,14 @@ std::shared_ptr<AudioMixerGroup> AudioMixerGroup::Find(std::string_view name) {
                           "\"; create it with AudioMixerGroup::Create first.");
     }
     return nullptr;
+}
+
+void AudioMixerGroup::SetFallback(std::shared_ptr<AudioMixerGroup> group) {
+    Registry().fallback = std::move(group);
+}
+
+const std::shared_ptr<AudioMixerGroup>& AudioMixerGroup::Fallback() {
+    return Registry().fallback;
 }
 
 void AudioMixerGroup::SetVolume(float v) {

@@ -17,6 +17,9 @@ public:
         std::string name, std::shared_ptr<AudioMixerGroup> parent = nullptr);
     // The group of that name, or nullptr (with one warning per unknown name).
     static std::shared_ptr<AudioMixerGroup> Find(std::string_view name);
+    // The group of every source that names none (the game's sound effects), or nullptr.
+    static void SetFallback(std::shared_ptr<AudioMixerGroup> group);
+    static const std::shared_ptr<AudioMixerGroup>& Fallback();
 
     const std::string& name() const { return name_; }
     float volume() const { return volume_; }

@@ -149,7 +149,9 @@ float AudioSystem::GainOf(const Voice& v) const {
     const AudioSource* s = v.Owner.Get();
     if (!s || s->mute) return 0.0f;
     float g = Mathf::Clamp01(s->volume) * Mathf::Clamp01(v.VolumeScale) * listenerVolume_;
-    if (s->outputAudioMixerGroup) g *= s->outputAudioMixerGroup->EffectiveVolume();
+    const std::shared_ptr<AudioMixerGroup>& group =
+        s->outputAudioMixerGroup ? s->outputAudioMixerGroup : AudioMixerGroup::Fallback();
+    if (group) g *= group->EffectiveVolume();
     return g * PlacementOf(*s).Gain;
 }
 

@@ -11,6 +11,8 @@
 
 #include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,9 +26,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_LevelSelection.h"
@@ -263,6 +268,40 @@ TEST_F(FrontEndScreens, MoreGamesWithoutABrowserSaysSo) {
     ASSERT_TRUE(menu->Notice && menu->Notice->activeSelf());
     EXPECT_NE(menu->NoticeText->text.find(menu->MoreGamesAddress), std::string::npos);
     EXPECT_NE(menu->NoticeText->text.find("browser"), std::string::npos);
+}
+
+// Settings: the text under the quality slider names the position the slider shows, and SOUND
+// and the two volumes take effect at once, are saved, and come back on the next visit.
+TEST_F(FrontEndScreens, SettingsNameTheQualityAndSaveTheSound) {
+    Open(Scenes::MainMenu);
+    Click("Settings");
+    Frames(1);
+    auto* quality = Find<engine::Slider>("QualitySlider");
+    auto* sound = Find<engine::Toggle>("SoundToggle");
+    auto* music = Find<engine::Slider>("MusicVolume");
+    ASSERT_TRUE(quality && sound && music);
+    const char* names[] = {"LOW", "MEDIUM", "HIGH"};
+    for (int i = 0; i < 3; ++i) {
+        quality->SetValue(static_cast<float>(i));
+        EXPECT_EQ(Find<engine::Text>("QualityName")->text.rfind(names[i], 0), 0u)
+            << Find<engine::Text>("QualityName")->text;
+    }
+    EXPECT_TRUE(sound->isOn());
+    sound->SetIsOn(false);
+    EXPECT_FALSE(SaveData::Instance->Sound);
+    EXPECT_NE(SavedText().find("\"Sound\": false"), std::string::npos);
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    music->SetValue(30.0f);
+    EXPECT_NEAR(AudioSettings::MusicGroup()->volume(), 0.3f, 1e-4f);
+    EXPECT_EQ(AudioSettings::Load().Music, 30);
+    sound->SetIsOn(true);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    // A new visit shows what was saved.
+    Open(Scenes::MainMenu);
+    Click("Settings");
+    Frames(1);
+    EXPECT_EQ(Find<engine::Slider>("MusicVolume")->value(), 30.0f);
+    EXPECT_TRUE(Find<engine::Toggle>("SoundToggle")->isOn());
 }
 
 // The faction is asked once: the choice is saved, and the panel stays away afterwards.
