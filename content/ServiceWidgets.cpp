@@ -105,6 +105,24 @@ LeaderBoardScript* BuildLeaderboardButtons(engine::Transform* canvas,
             });
         x += 200;
     }
+    // What the buttons answer: the best score with its date, or why there is none.
+    auto* panel = UiFactory::CreatePanel(canvas, "LeaderboardPanel", {{0, 0}, {1280, 720}},
+                                         engine::Color{0.02f, 0.03f, 0.05f, 0.6f});
+    auto* box = UiFactory::CreatePanel(panel->transform(), "LeaderboardBox", {{0, 0}, {640, 300}},
+                                       engine::Color{0.10f, 0.13f, 0.22f, 0.95f});
+    UiFactory::CreateText(box->transform(), "LeaderboardTitle", "LEADERBOARD", 34,
+                          {{0, -30}, {600, 50}, {0.5f, 1.0f}}, engine::TextAnchor::MiddleCenter,
+                          engine::Color{1.0f, 0.85f, 0.35f, 1.0f});
+    board->BoardText =
+        UiFactory::CreateText(box->transform(), "LeaderboardText", "", 24, {{0, 10}, {600, 120}});
+    Ref<engine::GameObject> panelObj = panel->gameObject();
+    UiFactory::CreateButton(box->transform(), "CloseLeaderboard", "OK",
+                            {{0, 25}, {180, 50}, {0.5f, 0}})
+        ->onClick.AddListener([panelObj] {
+            if (panelObj) panelObj->SetActive(false);
+        });
+    panel->gameObject()->SetActive(false);
+    board->Board = panel->gameObject();
     return board;
 }
 

@@ -22,6 +22,11 @@
 
 namespace engine {
 
+struct LeaderboardEntry {
+    int64_t Best = 0;
+    std::string Time;  // UTC, when Best was reached
+};
+
 class GameServices {
 public:
     using Answer = std::function<void(bool success)>;
@@ -32,11 +37,12 @@ public:
     virtual bool IsAuthenticated() const = 0;
     // Reports `score` to the leaderboard named `leaderboardId`. Fails while not authenticated.
     virtual void ReportScore(int64_t score, std::string_view leaderboardId, Answer answer) = 0;
-};
-
-struct LeaderboardEntry {
-    int64_t Best = 0;
-    std::string Time;  // UTC, when Best was reached
+    // The best score this player holds on a leaderboard with its time, where the backend can
+    // tell (none before the first score, or from a backend that only shows its own screen).
+    virtual std::optional<LeaderboardEntry> Best(std::string_view leaderboardId) const {
+        (void)leaderboardId;
+        return std::nullopt;
+    }
 };
 
 class LocalGameServices final : public GameServices {
@@ -52,7 +58,7 @@ public:
     void ReportScore(int64_t score, std::string_view leaderboardId, Answer answer) override;
 
     // The best score kept for a leaderboard (none before the log-in or before its first score).
-    std::optional<LeaderboardEntry> Best(std::string_view leaderboardId) const;
+    std::optional<LeaderboardEntry> Best(std::string_view leaderboardId) const override;
 
 private:
     bool Load();

@@ -125,10 +125,11 @@ TEST_F(ServiceComponents, LeaderboardTriesNothingWithoutTheInternetOrALogIn) {
         std::vector<std::string> calls;  // after the log-in wait and one score button press
     };
     const Case cases[] = {
-        {false, false, {"authenticate", "score 100 CgkIboard"}},
+        {false, false, {"authenticate", "score 1000 CgkIboard"}},
         {true, false, {}},  // offline: no log-in, and the button sends nothing while signed out
         {true, true, {}},   // offline: signed in earlier, still nothing is sent
     };
+    SaveData::Instance->Level = 2;  // one level won: the score is 1000
     for (const Case& c : cases) {
         engine::Engine::Reset();
         std::vector<std::string> calls;
@@ -163,6 +164,7 @@ TEST_F(ServiceComponents, LocalLeaderboardLogsInAndKeepsTheScore) {
     board->leaderboard = "CgkIboard";
     Run(2.1f);
     EXPECT_TRUE(log.Contains("Login Sucess", engine::LogLevel::Info));
+    SaveData::Instance->Level = 2;
     board->OnAddScoreToLeaderBorad();
     EXPECT_TRUE(log.Contains("Update Score Success", engine::LogLevel::Info));
     board->leaderboard = "";  // not configured
@@ -170,7 +172,20 @@ TEST_F(ServiceComponents, LocalLeaderboardLogsInAndKeepsTheScore) {
     EXPECT_TRUE(log.Contains("Update Score Fail", engine::LogLevel::Info));
     const auto file = engine::ParseJson(
         *engine::Files::ReadAllText(dir_ / engine::LocalGameServices::kFileName), "board");
-    EXPECT_EQ((*file)["leaderboards"]["CgkIboard"]["best"], 100);
+    EXPECT_EQ((*file)["leaderboards"]["CgkIboard"]["best"], 1000);
+}
+
+// The score is what the saved progress has achieved: levels won, upgrade levels bought, epic
+// units unlocked; spending gems on an upgrade raises it.
+TEST_F(ServiceComponents, TheScoreCountsLevelsUpgradesAndEpicUnits) {
+    SaveData& save = *SaveData::Instance;
+    EXPECT_EQ(LeaderBoardScript::PlayerScore(), 0);  // a new game
+    save.Level = 4;
+    save.CharacterIDs = {{0, 2}, {1, 0}, {2, 1}};
+    save.EpicCharacters = {{16, true}, {17, false}};
+    EXPECT_EQ(LeaderBoardScript::PlayerScore(), 3 * 1000 + 3 * 100 + 500);
+    SaveData::Instance.reset();
+    EXPECT_EQ(LeaderBoardScript::PlayerScore(), 0);
 }
 
 // Builds a scene holding an offer wall with its panel and notice.
@@ -278,12 +293,28 @@ TEST_F(ServiceComponents, ServiceWidgetsPayAndReportThroughTheirButtons) {
     press("RewardCollected/Close");
     EXPECT_FALSE(wall->RewardCollected->activeSelf());
 
+    SaveData::Instance->Level = 3;
     press("Leaderboard/OnAddScoreToLeaderBorad");
+    ASSERT_TRUE(canvas->transform()->Find("LeaderboardPanel")->gameObject()->activeSelf());
+    EXPECT_EQ(canvas->transform()
+                  ->Find("LeaderboardPanel/LeaderboardBox/LeaderboardText")
+                  ->gameObject()
+                  ->GetComponent<engine::Text>()
+                  ->text,
+              "Score 2000 sent.");
+    // The board shows the best score kept, with the time it was set.
+    press("Leaderboard/OnShowLeaderBoard");
+    const std::string shown = canvas->transform()
+                                  ->Find("LeaderboardPanel/LeaderboardBox/LeaderboardText")
+                                  ->gameObject()
+                                  ->GetComponent<engine::Text>()
+                                  ->text;
+    EXPECT_EQ(shown.rfind("Your best score: 2000\nset 20", 0), 0u) << shown;
     const auto file = engine::ParseJson(
         engine::Files::ReadAllText(dir_ / engine::LocalGameServices::kFileName).value_or(""),
         "board");
     ASSERT_TRUE(file);
-    EXPECT_EQ((*file)["leaderboards"][settings.Leaderboard]["best"], LeaderBoardScript::kScore);
+    EXPECT_EQ((*file)["leaderboards"][settings.Leaderboard]["best"], 2000);
 }
 
 }  // namespace
