@@ -3,12 +3,14 @@
 // controller's dialogs (complete, final, failed with its reason, pause menu), timer, instruction
 // line and loading screen. Canvas units on a 1280 x 720 reference.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "content/BattleBackKey.h"
 #include "content/BattleSpeedBar.h"
 #include "content/ControlVisibility.h"
 #include "content/GamePlayScene.h"
+#include "content/ResultSummary.h"
 #include "content/SettingsPanel.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LineChart.h"
@@ -72,6 +74,18 @@ engine::GameObject* Box(engine::Transform* parent, const char* name, Vector2 pos
     return g->gameObject();
 }
 
+// The fight's length and reward under a result panel's table.
+ResultSummary* Summary(engine::Transform* panel, const char* prefix, NPCManager* manager,
+                       const std::shared_ptr<int>& gemsAtFight) {
+    auto* summary = panel->gameObject()->AddComponent<ResultSummary>();
+    summary->Manager = manager;
+    summary->GemsAtFight = gemsAtFight;
+    const std::string p = prefix;
+    summary->Time = Label(panel, (p + "BattleTime").c_str(), "", 20, {{-190, -125}, {240, 30}});
+    summary->Reward = Label(panel, (p + "Reward").c_str(), "", 20, {{50, -125}, {240, 30}}, kGold);
+    return summary;
+}
+
 // One result panel: the two team names over three rows of numbers (total, killed, dead).
 struct ResultLabels {
     engine::Text *nameA, *nameB, *totalA, *killedA, *deadA, *totalB, *killedB, *deadB;
@@ -101,11 +115,26 @@ ResultLabels ResultTable(engine::Transform* panel, const char* prefix, const cha
 // Living units per team over the battle, at the right of a result panel, with a legend of the
 // two factions under it: the chart draws each side in its faction's colour, so the legend's names
 // are fixed (StatsTeamNameUpdate writes them when the panel shows).
-engine::LineChart* Chart(engine::Transform* panel, const char* name) {
-    engine::RectTransform* rect = UiFactory::CreateRect(panel, name, {{245, 5}, {190, 120}});
+// The chart's axes: living units up the left side (0 to the most a side had), time along the
+// bottom (0:00 to the fight's length); ResultSummary writes the ends when the panel shows.
+engine::LineChart* Chart(engine::Transform* panel, const char* name, ResultSummary& summary) {
+    engine::RectTransform* rect = UiFactory::CreateRect(panel, name, {{250, 10}, {180, 110}});
+    const std::string n = name;
+    const Color axis{0.75f, 0.8f, 0.9f, 1.0f};
+    UiFactory::CreateImage(panel, n + "AxisY", axis, {{160, 10}, {2, 110}})->raycastTarget = false;
+    UiFactory::CreateImage(panel, n + "AxisX", axis, {{250, -45}, {180, 2}})->raycastTarget = false;
+    Label(panel, (n + "UnitsCaption").c_str(), "units", 14, {{175, 75}, {60, 20}}, axis);
+    summary.UnitsAxisTop = Label(panel, (n + "UnitsTop").c_str(), "", 14, {{140, 60}, {36, 20}},
+                                 axis, TextAnchor::MiddleRight);
+    Label(panel, (n + "UnitsZero").c_str(), "0", 14, {{140, -42}, {36, 20}}, axis,
+          TextAnchor::MiddleRight);
+    Label(panel, (n + "TimeZero").c_str(), "0:00", 14, {{165, -58}, {50, 20}}, axis);
+    Label(panel, (n + "TimeCaption").c_str(), "time", 14, {{250, -58}, {60, 20}}, axis);
+    summary.TimeAxisEnd =
+        Label(panel, (n + "TimeEnd").c_str(), "", 14, {{330, -58}, {50, 20}}, axis);
     const std::string legendName = std::string(name) + "Legend";
     engine::RectTransform* legend =
-        UiFactory::CreateRect(panel, legendName, {{245, -75}, {200, 30}});
+        UiFactory::CreateRect(panel, legendName, {{250, -82}, {200, 26}});
     auto* names = legend->gameObject()->AddComponent<StatsTeamNameUpdate>();
     names->TeamA = Label(legend->transform(), (legendName + "TeamA").c_str(), "", 18,
                          {{-50, 0}, {100, 28}}, kMob);
@@ -129,10 +158,13 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     scene.PlacementPanel = placing;
     engine::GameObject* hud = engine::GameObject::Create("HudSystem", placing->transform());
     m->HudSystem = hud;
-    // The army as placed is what RETRY brings back.
+    // The army as placed is what RETRY brings back; the gems then are what the reward is
+    // counted from.
+    auto gemsAtFight = std::make_shared<int>(-1);
     OpButton(placing->transform(), "StartBattle", "FIGHT", {{-30, 30}, {220, 70}, {1, 0}},
-             [manager] {
+             [manager, gemsAtFight] {
                  if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
+                 *gemsAtFight = SaveData::Instance ? SaveData::Instance->Gems : -1;
                  if (manager) manager->StartBattle();
              });
 
@@ -167,7 +199,8 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->CompleteGameDeadTeamB = c.deadB;
     m->SandBoxWinText =
         Label(complete->transform(), "SandBoxWinText", "", 28, {{0, -90}, {600, 40}}, kGold);
-    m->CompleteGameChart = Chart(complete->transform(), "CompleteGameChart");
+    m->CompleteGameChart = Chart(complete->transform(), "CompleteGameChart",
+                                 *Summary(complete->transform(), "CompleteGame", m, gemsAtFight));
     m->BattleCompleted = complete;
 
     engine::GameObject* loose = Box(root, "BattleLoose", {0, 90}, {720, 300}, kPanel);
@@ -181,7 +214,8 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->FailGameTotalTeamB = f.totalB;
     m->FailGameKilledTeamB = f.killedB;
     m->FailGameDeadTeamB = f.deadB;
-    m->FailGameChart = Chart(loose->transform(), "FailGameChart");
+    m->FailGameChart = Chart(loose->transform(), "FailGameChart",
+                             *Summary(loose->transform(), "FailGame", m, gemsAtFight));
     m->BattleLoose = loose;
 
     // The empty-army pop-up: grows in, shrinks after two seconds.

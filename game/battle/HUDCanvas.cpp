@@ -17,8 +17,10 @@ void HUDCanvas::SetNumberColour(const engine::Color& colour) {
 }
 
 void HUDCanvas::UpdateInfo() {
+    // Levels are counted 1-4 wherever a player reads them (the upgrade screen says "LEVEL 2/4"),
+    // so upgrade id 1 shows as 2.
     if (engine::Text* number = UpgradeNumber.Get())
-        number->text = std::to_string(UpgradeNumberFromBehaviour);
+        number->text = std::to_string(UpgradeNumberFromBehaviour + 1);
     if (engine::Image* bg = BG.Get()) bg->sprite = BGfromSprite;
 }
 

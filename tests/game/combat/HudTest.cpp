@@ -59,7 +59,7 @@ TEST_F(HudTest, ABadgeShowsTheUpgradeNumberInTheUnitsColoursFacingTheCamera) {
     game::HUDCanvas* badge = BadgeOf(unit);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(unit->HUD.Get(), badge);
-    EXPECT_EQ(badge->UpgradeNumber->text, "3");
+    EXPECT_EQ(badge->UpgradeNumber->text, "4");  // upgrade id 3 is the fourth level
     EXPECT_EQ(badge->UpgradeNumber->color, (engine::Color{1.0f, 0.9f, 0.0f, 1.0f}));
     EXPECT_EQ(badge->BG->color, (engine::Color{0.1f, 0.2f, 0.9f, 1.0f}));
     // Drawn turned to the camera, whichever way the unit faces.
