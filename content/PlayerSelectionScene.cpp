@@ -1,7 +1,10 @@
 #include "content/PlayerSelectionScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "content/Battlefield.h"
 #include "content/CharacterTemplates.h"
@@ -51,19 +54,40 @@ public:
     }
 };
 
-// Designer data of the entries, one per epic character in catalogue order.
-struct EntryData {
-    int Speed, Handling, Acceleration;  // bar fills, 0..100
-    int LevelRequired;
-};
-EntryData EntryFor(int epicIndex) {
-    static const EntryData table[] = {
-        {85, 75, 70, 3},  // the gunship: fast, nimble in the air
-        {35, 40, 30, 5},  // the command truck: slow and heavy
-        {40, 60, 55, 7},  // the boss
-    };
+// The level each epic character asks for, in catalogue order (designer data).
+int LevelRequiredFor(int epicIndex) {
+    static const int table[] = {3, 5, 7};  // the gunship, the command truck, the boss
     constexpr int n = static_cast<int>(std::size(table));
-    return epicIndex >= 0 && epicIndex < n ? table[epicIndex] : EntryData{50, 50, 50, 1};
+    return epicIndex >= 0 && epicIndex < n ? table[epicIndex] : 1;
+}
+
+// The three bars rate what a fighter is judged by, from its catalogue stats at its first level
+// against the best of the whole catalogue: speed, firepower (damage per second) and toughness
+// (health). The screen's three bar fields carry them in that order.
+struct Ratings {
+    int Speed = 0, Firepower = 0, Toughness = 0;  // 0..100
+};
+float DamagePerSecond(const CharacterAttribute& a) {
+    // Timers advance 0.1 per tick at 300 ticks a second: a delay of 30 is one second.
+    return a.AttackDelay > 0.0f ? a.Damage * 30.0f / a.AttackDelay : a.Damage;
+}
+Ratings RatingsFor(const std::vector<GameMetaData>& list, size_t id) {
+    float speed = 0.0f, firepower = 0.0f, health = 0.0f;
+    for (const GameMetaData& c : list)
+        if (!c.CharacterAttributes.empty()) {
+            const CharacterAttribute& a = c.CharacterAttributes.front();
+            speed = std::max(speed, a.Speed);
+            firepower = std::max(firepower, DamagePerSecond(a));
+            health = std::max(health, a.Health);
+        }
+    if (id >= list.size() || list[id].CharacterAttributes.empty()) return {};
+    const CharacterAttribute& a = list[id].CharacterAttributes.front();
+    auto percent = [](float v, float best) {
+        return best > 0.0f ? std::clamp(static_cast<int>(std::lround(100.0f * v / best)), 0, 100)
+                           : 0;
+    };
+    return {percent(a.Speed, speed), percent(DamagePerSecond(a), firepower),
+            percent(a.Health, health)};
 }
 
 // The model of one character in one faction on the turntable, hidden until the screen shows it.
@@ -131,16 +155,17 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
     for (size_t id = 0; id < list.size(); ++id) {
         if (list[id].CharacterType != CharacterTypes::Epic) continue;
         const int charID = static_cast<int>(id);
-        const EntryData data = EntryFor(static_cast<int>(screen->Players.size()));
+        const int required = LevelRequiredFor(static_cast<int>(screen->Players.size()));
+        const Ratings r = RatingsFor(list, id);
         PlayerAttributes& p = screen->Players.emplace_back();
         p.Name = list[id].CharacterName;
         p.characterId = charID;
-        p.Speed = data.Speed;
-        p.Handling = data.Handling;
-        p.Acceleration = data.Acceleration;
-        p.LevelRequired = data.LevelRequired;
-        p.Info = "Reach level " + std::to_string(data.LevelRequired) + " to play with " +
-                 list[id].CharacterName;
+        p.Speed = r.Speed;
+        p.Handling = r.Firepower;
+        p.Acceleration = r.Toughness;
+        p.LevelRequired = required;
+        p.Info =
+            "Reach level " + std::to_string(required) + " to play with " + list[id].CharacterName;
         p.PlayerObjectA = Model(charID, TeamType::USPolice, table->transform());
         p.PlayerObjectB = Model(charID, TeamType::Mob, table->transform());
     }
@@ -168,8 +193,8 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
     screen->CharacterName = Label(d, "CharacterName", "", 40, {{0, 200}, {480, 56}}, ui::kGold);
     Selection_Elements& e = screen->Selection_UI;
     e.Speed_Bar = StatBar(d, "Speed_Bar", "SPEED", 130);
-    e.Handling_Bar = StatBar(d, "Handling_Bar", "HANDLING", 90);
-    e.Acceleration_Bar = StatBar(d, "Acceleration_Bar", "ACCELERATION", 50);
+    e.Handling_Bar = StatBar(d, "Handling_Bar", "FIREPOWER", 90);
+    e.Acceleration_Bar = StatBar(d, "Acceleration_Bar", "TOUGHNESS", 50);
     e.InfoText = Label(d, "InfoText", "", 20, {{0, 0}, {480, 34}}, ui::kMob);
 
     // The purchase question holds the screen until it is answered (built on top further down).

@@ -34,8 +34,9 @@ int Percent(const engine::Json& json, const char* key, int fallback) {
 
 AudioVolumes AudioSettings::Load() {
     AudioVolumes v;
-    const std::optional<std::string> text =
-        engine::Files::ReadAllText(engine::DataFolder::Path() / kFileName);
+    const auto path = engine::DataFolder::Path() / kFileName;
+    if (!engine::Files::Exists(path)) return v;  // never changed: the defaults
+    const std::optional<std::string> text = engine::Files::ReadAllText(path);
     if (!text) return v;
     const std::optional<engine::Json> json = engine::ParseJson(*text, kFileName);
     if (!json || !json->is_object()) return v;
