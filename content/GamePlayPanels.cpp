@@ -12,6 +12,7 @@
 #include "content/GamePlayScene.h"
 #include "content/ResultSummary.h"
 #include "content/SettingsPanel.h"
+#include "content/UnitInspector.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LineChart.h"
 #include "engine/ui/UiFactory.h"
@@ -225,6 +226,22 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->info.PopUp = popUp;
     m->info.Text = scene.Sandbox ? "Place units in both armies before the fight!"
                                  : "Place your units on the grid before the fight!";
+
+    // What a tapped unit is: the enemy's before the fight, anyone's during it.
+    engine::GameObject* unitInfo =
+        UiFactory::CreatePanel(root, "UnitInfo", {{-20, 40}, {260, 200}, {1, 0.5f}}, kPanel)
+            ->gameObject();
+    auto* inspector = unitInfo->transform()->parent()->gameObject()->AddComponent<UnitInspector>();
+    inspector->Panel = unitInfo;
+    inspector->Title =
+        Label(unitInfo->transform(), "UnitInfoName", "", 22, {{0, 75}, {240, 32}}, kGold);
+    inspector->Details =
+        Label(unitInfo->transform(), "UnitInfoText", "", 18, {{0, -15}, {240, 140}});
+    OpButton(unitInfo->transform(), "CloseUnitInfo", "x", {{-4, -4}, {30, 30}, {1, 1}},
+             [i = engine::Ref<UnitInspector>(inspector)] {
+                 if (i) i->Inspect(nullptr);
+             });
+    unitInfo->SetActive(false);
 }
 
 void BuildGamePlayDialogs(GamePlayScene& scene) {
