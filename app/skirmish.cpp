@@ -14,6 +14,7 @@
 
 #include "content/AppServices.h"
 #include "content/BalanceCommand.h"
+#include "content/BattleBackKey.h"
 #include "content/BattleCommand.h"
 #include "content/BattleSpeedBar.h"
 #include "content/DemoScene.h"
@@ -299,6 +300,7 @@ int RunPlay(const PlayOptions& o) {
     game::CreateDemoServices();
     game::CreateAppServices();
     engine::Engine::Get().Service<game::BattleSpeedKeys>();
+    engine::Engine::Get().Service<game::BackKeys>();
     engine::SceneManager::LoadScene(o.scene);
 
     engine::RunOptions run;

@@ -1,5 +1,6 @@
 #include "content/BattleBackKey.h"
 
+#include "content/ControlVisibility.h"
 #include "engine/input/Input.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/Tarn_GameController.h"
@@ -14,8 +15,10 @@ bool Shown(const engine::Ref<engine::GameObject>& object) {
 
 }  // namespace
 
-void BattleBackKey::OnUpdate() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+void BackKeys::BeginFrame() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        if (BattleBackKey* key = BattleBackKey::Current()) key->Back();
+    ControlVisibility::RefreshAll();
 }
 
 void BattleBackKey::Back() {

@@ -12,7 +12,14 @@ bool ControlVisibility::ShouldHide() const {
                        [](const auto& cover) { return cover && cover->activeInHierarchy(); });
 }
 
-void ControlVisibility::OnLateUpdate() {
+void ControlVisibility::RefreshAll() {
+    // Gone ones read empty and are dropped here.
+    std::erase_if(live_, [](const engine::Ref<ControlVisibility>& c) { return !c; });
+    for (const auto& c : live_)
+        if (c && c->isActiveAndEnabled()) c->Refresh();
+}
+
+void ControlVisibility::Refresh() {
     const bool hide = ShouldHide();
     if (hide) {
         for (const auto& control : Controls) {

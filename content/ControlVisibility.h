@@ -25,10 +25,15 @@ public:
 
     // Whether the controls should be out of the way this frame.
     bool ShouldHide() const;
-    void OnLateUpdate() override;
+    void OnLateUpdate() override { Refresh(); }
+    void Refresh();
+    // Every live one, for frames in which behaviours do not run (a paused game's held frames).
+    static void RefreshAll();
+    void OnCreate() override { live_.emplace_back(this); }
 
 private:
     std::vector<engine::Ref<engine::GameObject>> hidden_;  // hidden by this component
+    static inline std::vector<engine::Ref<ControlVisibility>> live_;
 };
 
 }  // namespace game
