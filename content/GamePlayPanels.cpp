@@ -368,6 +368,26 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     back->PauseMenu = pause;
     back->Panels.emplace_back(settingsPanel);
     for (engine::GameObject* r : results) back->Results.emplace_back(r);
+    // The sandbox's choice of battlefield: the scene is built again on the one chosen, with the
+    // armies placed so far standing where they stood.
+    if (scene.Sandbox && scene.PlacementPanel) {
+        const BattlefieldKind kinds[] = {BattlefieldKind::Street, BattlefieldKind::Park,
+                                         BattlefieldKind::Docks};
+        // A row over CLEAR and +/-, clear of the grids and of the touch controls.
+        float x = -328.0f;  // right of the roster's hide button
+        for (BattlefieldKind kind : kinds) {
+            const std::string name = std::string("Battlefield_") + BattlefieldName(kind);
+            OpButton(scene.PlacementPanel->transform(), name.c_str(), BattlefieldName(kind),
+                     {{x, 112}, {90, 40}, {1, 0}}, [c, kind] {
+                         GameManager& gm = GameManager::Instance();
+                         gm.SandboxBattlefield = static_cast<int>(kind);
+                         if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
+                         gm.PlaceLastArmy = true;
+                         if (c) c->RetryLevel();
+                     });
+            x += 94.0f;
+        }
+    }
     // The way back while placing, next to the cash: the same as the back key.
     if (scene.PlacementPanel)
         OpButton(scene.PlacementPanel->transform(), "LeaveLevel", "< BACK",

@@ -149,7 +149,11 @@ void BuildGamePlayEnvironment(GamePlayScene& scene) {
     lens->clearFlags = engine::CameraClearFlags::Skybox;
     engine::AudioListener::Follow(lens->transform());
     scene.MainCamera = lens->gameObject();
-    scene.Environment = BuildBattlefield(GamePlayBattlefield(scene.Level, scene.LevelNumber));
+    const int chosen = GameManager::Instance().SandboxBattlefield;
+    const BattlefieldKind field = scene.Sandbox && chosen >= 0 && chosen <= 2
+                                      ? static_cast<BattlefieldKind>(chosen)
+                                      : GamePlayBattlefield(scene.Level, scene.LevelNumber);
+    scene.Environment = BuildBattlefield(field);
     engine::NavMesh::Current().Bake();
     engine::GameObject::Create("SFXController");
 }

@@ -50,6 +50,9 @@ public:
     int LastArmyLevel = 0;
     bool LastArmySandbox = false;
     bool PlaceLastArmy = false;
+    // The sandbox's battlefield as the player chose it (an index of the battlefields; -1: the
+    // level's own). Kept for the process, like the sandbox flag.
+    int SandboxBattlefield = -1;
     engine::Template Template_to_Instantiate;           // unit type chosen for placement
     std::shared_ptr<const CharacterMeta> MetaOfPlayer;  // that character at its owned level
     int PriceOfObjectToInstantiate = 0;
