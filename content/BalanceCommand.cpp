@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <tbb/info.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +18,7 @@
 
 #include "content/BattleCommand.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Parallel.h"
 #include "engine/data/Files.h"
 #include "engine/data/Strings.h"
 #include "engine/render/Texture.h"
@@ -215,7 +215,7 @@ std::vector<BattleOutcome> RunBattles(std::vector<BattleOptions> battles, int wo
     std::vector<Outcome> outcomes(battles.size());
     const bool console = engine::Debug::IsConsoleEnabled();
     engine::Debug::SetConsoleEnabled(false);
-    if (workers <= 0) workers = tbb::info::default_concurrency();
+    if (workers <= 0) workers = engine::Parallel::Cores();
     if (workers <= 1) {
         for (size_t i = 0; i < battles.size(); ++i) outcomes[i] = RunOne(battles[i]);
     } else {
@@ -592,7 +592,7 @@ Subcommand AddBalanceCommand(CLI::App& app) {
 int RunBalanceCommand(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
     const BalanceReport report = RunBalance(options);
     PrintBalance(report, out);
-    const int workers = options.Workers > 0 ? options.Workers : tbb::info::default_concurrency();
+    const int workers = options.Workers > 0 ? options.Workers : engine::Parallel::Cores();
     char line[160];
     std::snprintf(line, sizeof line, "%d battles on %d worker%s in %.1f s\n", report.Battles,
                   workers, workers == 1 ? "" : "s", report.WallSeconds);

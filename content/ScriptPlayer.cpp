@@ -178,53 +178,62 @@ void ScriptPlayer::RunSteps() {
     if (!finished_ && next_ >= script_.steps.size()) Finish(kExitPassed);
 }
 
-bool ScriptPlayer::PointerAt(const ScriptStep& s, const std::string& what, engine::Vector2& out) {
-    engine::GameObject* go = FindAny(what);
-    if (!go) {
-        Fail(s, "there is no object named " + Quoted(what));
-        return false;
-    }
-    if (!go->activeInHierarchy()) {
-        Fail(s, Quoted(what) + " is not active");
-        return false;
-    }
+std::optional<engine::Vector2> WidgetScreenPoint(std::string_view name, std::string* why) {
+    auto fail = [why](std::string reason) -> std::optional<engine::Vector2> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    engine::GameObject* go = FindAny(name);
+    if (!go) return fail("there is no object named " + Quoted(name));
+    if (!go->activeInHierarchy()) return fail(Quoted(name) + " is not active");
     std::optional<engine::Vector2> centre = engine::UiSystem::Get().ScreenCenterOf(go);
-    if (!centre) {
-        Fail(s, Quoted(what) + " is not a widget on an active screen-space canvas");
-        return false;
-    }
-    out = *centre;
-    return true;
+    if (!centre) return fail(Quoted(name) + " is not a widget on an active screen-space canvas");
+    return centre;
 }
 
-bool ScriptPlayer::CellPoint(const ScriptStep& s, int index, engine::Vector2& out) {
-    const std::string gridName = s.team == 'A' ? "GridA" : "GridB";
+std::optional<engine::Vector2> CellScreenPoint(char team, int index, std::string* why) {
+    auto fail = [why](std::string reason) -> std::optional<engine::Vector2> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    const std::string gridName = team == 'A' ? "GridA" : "GridB";
     engine::GameObject* grid = FindAny(gridName);
-    if (!grid) {
-        Fail(s, "there is no grid named " + Quoted(gridName) + " in this scene");
-        return false;
-    }
-    engine::Transform* cell = grid->transform()->GetChild(index);
-    if (!cell) {
-        Fail(s, gridName + " has " + std::to_string(grid->transform()->childCount()) +
+    if (!grid) return fail("there is no grid named " + Quoted(gridName) + " in this scene");
+    engine::Transform* cell = index >= 0 ? grid->transform()->GetChild(index) : nullptr;
+    if (!cell)
+        return fail(gridName + " has " + std::to_string(grid->transform()->childCount()) +
                     " cells; there is no cell " + std::to_string(index));
-        return false;
-    }
     engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-        Fail(s, "there is no main camera to aim at cell " + std::to_string(index));
-        return false;
-    }
+    if (!camera) return fail("there is no main camera to aim at cell " + std::to_string(index));
     engine::Vector3 p = camera->WorldToScreenPoint(cell->position());
     const bool onScreen = p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f &&
                           p.x <= static_cast<float>(engine::Screen::width()) &&
                           p.y <= static_cast<float>(engine::Screen::height());
-    if (!onScreen) {
-        Fail(s, "cell " + std::to_string(index) + " of " + gridName +
+    if (!onScreen)
+        return fail("cell " + std::to_string(index) + " of " + gridName +
                     " is not in the main camera's view");
+    return engine::Vector2{p.x, p.y};
+}
+
+bool ScriptPlayer::PointerAt(const ScriptStep& s, const std::string& what, engine::Vector2& out) {
+    std::string why;
+    const std::optional<engine::Vector2> at = WidgetScreenPoint(what, &why);
+    if (!at) {
+        Fail(s, why);
         return false;
     }
-    out = {p.x, p.y};
+    out = *at;
+    return true;
+}
+
+bool ScriptPlayer::CellPoint(const ScriptStep& s, int index, engine::Vector2& out) {
+    std::string why;
+    const std::optional<engine::Vector2> at = CellScreenPoint(s.team, index, &why);
+    if (!at) {
+        Fail(s, why);
+        return false;
+    }
+    out = *at;
     return true;
 }
 

@@ -142,5 +142,11 @@ private:
 std::optional<std::string> LabelTextOf(std::string_view name, std::string* why = nullptr);
 // Names of the active widgets and labels of the loaded scenes, in hierarchy order.
 std::vector<std::string> ActiveWidgetNames();
+// Where a press on the widget NAME lands, in screen pixels (origin bottom left), or nothing with
+// `why` when there is no such active widget. Shared with the browser build's page probe.
+std::optional<engine::Vector2> WidgetScreenPoint(std::string_view name, std::string* why = nullptr);
+// Where cell INDEX of team 'A' or 'B''s grid is on screen through the main camera, or nothing
+// with `why` (no grid, no such cell, no camera, off screen).
+std::optional<engine::Vector2> CellScreenPoint(char team, int index, std::string* why = nullptr);
 
 }  // namespace game

@@ -23,9 +23,12 @@ void AddMemoryReleaser(void (*release)()) {
 void ReleaseFreeMemory() {
     detail::SortFreeHandleSlots();
     for (auto* release : Releasers()) release();
-    // Merges the heap's free chunks (small ones wait unmerged in fast bins until something asks)
-    // and gives whole free pages back, so the next world is carved from few, large free runs.
+        // Merges the heap's free chunks (small ones wait unmerged in fast bins until something
+        // asks) and gives whole free pages back, so the next world is carved from few, large free
+        // runs.
+#ifdef __GLIBC__  // the browser's allocator has no trim
     malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -18,8 +18,10 @@ namespace engine::Parallel {
 
 // Sets the number of workers for the loops that follow [0 = all cores, 1 = none, else >= 2].
 void SetWorkers(int workers);
-// The number of workers a loop uses now (the core count when set to 0).
+// The number of workers a loop uses now (the core count when set to 0; always 1 in the browser).
 int Workers();
+// The cores this process may use (its affinity mask; 1 in the browser).
+int Cores();
 
 // Calls body(begin, end) over [0, count) in chunks of about `grain` items. Returns when all are
 // done.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/data/BrowserStorage.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -334,6 +335,7 @@ bool Files::WriteAllText(const fs::path& asked, std::string_view text) {
         ::close(dir);
     }
     RemoveOrphanedTemporaries(folder, path, temp.c_str());
+    BrowserStorage::Persist();
     return true;
 }
 
@@ -344,6 +346,7 @@ bool Files::Delete(const fs::path& path) {
         Debug::LogError("Could not delete " + Quote(path) + ": " + ec.message());
         return false;
     }
+    BrowserStorage::Persist();
     return true;
 }
 
@@ -353,6 +356,7 @@ bool Files::Move(const fs::path& from, const fs::path& to) {
                         Reason(errno));
         return false;
     }
+    BrowserStorage::Persist();
     return true;
 }
 

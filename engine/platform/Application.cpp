@@ -1,11 +1,15 @@
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/ApplicationWeb.h"
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +34,9 @@
 #define SKIRMISH_HAS_INPUT 1
 #endif
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -58,6 +64,7 @@ AppState& App() {
 }
 
 void ReapChildren() {
+#ifndef __EMSCRIPTEN__
     auto& kids = App().children;
     kids.erase(std::remove_if(kids.begin(), kids.end(),
                               [](pid_t pid) {
@@ -65,6 +72,7 @@ void ReapChildren() {
                                   return waitpid(pid, &status, WNOHANG) != 0;
                               }),
                kids.end());
+#endif
 }
 
 // The game counts as paused while it is in the background, minimised or without focus; behaviours
@@ -176,6 +184,10 @@ RunState& CurrentRun() {
 // Caps the presented frame rate where vsync does not (windowed only: headless runs as fast as it
 // can, its time is simulated).
 void Pace(Clock::time_point frameStart) {
+#ifdef __EMSCRIPTEN__
+    (void)frameStart;
+    return;  // the page's animation frames pace the loop; a sleep there would only spin
+#endif
     AppState& app = App();
     if (!app.window || (Time::vSyncCount > 0 && app.window->swapInterval() > 0)) return;
     int cap = Time::targetFrameRate;
@@ -306,12 +318,14 @@ int Application::EndRun() {
     return 0;
 }
 
+#ifndef __EMSCRIPTEN__  // the browser's page runs the loop: ApplicationWeb.cpp
 int Application::Run(const RunOptions& options) {
     BeginRun(options);
     while (PresentFrame()) {
     }
     return EndRun();
 }
+#endif
 
 const PresentStats& Application::presentStats() {
     return CurrentRun().stats;
@@ -363,6 +377,9 @@ bool Application::OpenURL(const std::string& url) {
         Debug::Log("OpenURL (headless, no browser started): " + url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return OpenInPage(url);
+#else
     // posix_spawnp with an argument vector: the address reaches xdg-open as one argument and no
     // shell ever parses it.
     std::string prog = "xdg-open", arg = url;
@@ -376,6 +393,7 @@ bool Application::OpenURL(const std::string& url) {
     }
     app.children.push_back(pid);
     return true;
+#endif
 }
 
 void Application::NotifyWindowChange(WindowChange change) {
@@ -416,6 +434,9 @@ bool Application::isOffline() {
 NetworkReachability Application::internetReachability() {
     if (App().offline) return NetworkReachability::NotReachable;
     if (App().reachability) return *App().reachability;
+#ifdef __EMSCRIPTEN__
+    return PageReachability();
+#else
     // A running, non-loopback interface with an address: the local network is there. Whether the
     // internet lies behind it is not tested (that would need traffic); callers only tell "none"
     // from "some".
@@ -434,10 +455,13 @@ NetworkReachability Application::internetReachability() {
     }
     freeifaddrs(list);
     return result;
+#endif
 }
 
 RuntimePlatform Application::platform() {
-#if defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    return RuntimePlatform::WebGLPlayer;
+#elif defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)
     return RuntimePlatform::OSXPlayer;
@@ -460,6 +484,8 @@ std::string Application::platformName() {
             return "Android";
         case RuntimePlatform::IPhonePlayer:
             return "iOS";
+        case RuntimePlatform::WebGLPlayer:
+            return "WebGL";
     }
     return "Unknown";
 }
@@ -469,9 +495,13 @@ bool Application::isMobilePlatform() {
 }
 
 std::string Application::operatingSystem() {
+#ifdef __EMSCRIPTEN__
+    return PageOperatingSystem();
+#else
     utsname u{};
     if (uname(&u) != 0) return platformName();
     return std::string(u.sysname) + " " + u.release + " " + u.machine;
+#endif
 }
 
 void Application::SetUrlOpenerForTests(std::function<bool(const std::string&)> opener) {

@@ -10,7 +10,9 @@
 // game asks: which platform, is the internet reachable, open an address in the browser.
 //
 // Refuses: opening anything but http(s) addresses (or mailto:), and ever going through a shell:
-// the browser is started as `xdg-open <address>` with the address as one argument.
+// the browser is started as `xdg-open <address>` with the address as one argument. In the browser
+// build (ApplicationWeb.h) the address opens in a new tab and the page's online flag is the
+// reachability.
 #pragma once
 
 #include <functional>
@@ -21,7 +23,14 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+enum class RuntimePlatform {
+    LinuxPlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    Android,
+    IPhonePlayer,
+    WebGLPlayer,  // the browser build
+};
 enum class NetworkReachability {
     NotReachable,
     ReachableViaCarrierDataNetwork,
@@ -77,7 +86,9 @@ public:
     static bool Start(const StartOptions& options);
     // Runs presented frames until Quit(), the window closes, `frames` have been presented or
     // afterFrame says stop. Sends OnApplicationQuit to behaviours at the end. Returns the process
-    // exit code.
+    // exit code. In the browser the page runs the loop (one PresentFrame per animation frame):
+    // there Run hands it over and does not return to its caller, so whatever the options'
+    // callbacks capture must outlive the caller's frame.
     static int Run(const RunOptions& options);
     // One presented frame of a run begun with BeginRun: events, the game frames due (or a held
     // frame while the game is stopped), the draw and the swap. False once the run is over (then

@@ -1,6 +1,10 @@
 #include "engine/render/GlBackend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <imgui.h>
 
 #include <algorithm>
@@ -19,8 +23,7 @@ namespace engine {
 
 namespace {
 
-const char* kSceneVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kSceneVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aM0;
@@ -50,8 +53,7 @@ void main() {
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
-in vec3 vNormal;
+const char* kSceneFs = R"(in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPos;
@@ -101,8 +103,7 @@ void main() {
 
 // The sky: one full-screen triangle at the far plane; each pixel's view direction picks its
 // colour by elevation.
-const char* kSkyVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kSkyVs = R"(layout(location = 0) in vec3 aPos;
 out vec2 vNdc;
 void main() {
     vNdc = aPos.xy;
@@ -110,8 +111,7 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
+const char* kSkyFs = R"(in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
@@ -130,8 +130,7 @@ void main() {
 
 // Post-processing: the 3-D image (half float, may exceed 1) through exposure, the filmic curve,
 // saturation and the vignette, into the window. Drawn with the sky's full-screen triangle.
-const char* kPostVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kPostVs = R"(layout(location = 0) in vec3 aPos;
 out vec2 vUv;
 void main() {
     vUv = aPos.xy * 0.5 + 0.5;
@@ -139,8 +138,7 @@ void main() {
 }
 )";
 
-const char* kPostFs = R"(#version 330 core
-in vec2 vUv;
+const char* kPostFs = R"(in vec2 vUv;
 uniform sampler2D uScene;
 uniform float uExposure;
 uniform float uSaturation;
@@ -164,12 +162,10 @@ void main() {
 }
 )";
 
-const char* kDepthFs = R"(#version 330 core
-void main() {}
+const char* kDepthFs = R"(void main() {}
 )";
 
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* kUiVs = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProj;
@@ -183,17 +179,27 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv;
+const char* kUiFs = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Every shader is written once, in the common ground of GLSL 3.30 core and GLSL ES 3.00 (explicit
+// float literals, no implicit int-to-float conversions); only this header differs. OpenGL ES 3.0 /
+// WebGL 2 fragment shaders have no default float precision, so it is given here.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
 GLuint Compile(GLenum type, const char* src, std::string& log) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {kShaderHeader, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -503,11 +509,18 @@ public:
                 glScissor(static_cast<GLint>(x0), static_cast<GLint>(height_ - y1),
                           static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
                 BindTexture(static_cast<const Texture*>(cmd.TextureId));
-                glDrawElementsBaseVertex(
-                    GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                    (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx)),
-                    static_cast<GLint>(cmd.VtxOffset));
+                const GLenum indexType =
+                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+                const auto* indices = (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx));
+#ifdef __EMSCRIPTEN__
+                // WebGL 2 has no base vertex: there ImGui's indices are 32-bit and every
+                // VtxOffset is 0.
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                               indices);
+#else
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                         indexType, indices, static_cast<GLint>(cmd.VtxOffset));
+#endif
                 ++stats_.drawCalls;
                 stats_.triangles += static_cast<int>(cmd.ElemCount / 3);
             }
@@ -598,7 +611,9 @@ private:
 
     // Where the cameras draw: the multisampled target, else the post-processing target, else
     // the window.
-    GLuint SceneFbo() const { return samples_ > 0 ? msFbo_ : postFbo_; }
+    GLuint SceneFbo() const {
+        return samples_ > 0 ? msFbo_ : postFbo_;
+    }
 
     void DrawPostProcess() {
         glViewport(0, 0, width_, height_);
@@ -851,7 +866,7 @@ private:
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -861,7 +876,8 @@ private:
         glGenFramebuffers(1, &shadowFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -901,7 +917,11 @@ private:
 }  // namespace
 
 std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
+#ifdef __EMSCRIPTEN__
+    const int version = 33;  // the window asked for WebGL 2, which has everything used here
+#else
     const int version = epoxy_gl_version();
+#endif
     if (version < 33) {
         if (error)
             *error = "OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +

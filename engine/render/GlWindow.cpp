@@ -15,7 +15,7 @@ namespace {
 GlWindow* gCurrent = nullptr;
 constexpr int kVideoInitAttempts = 5;
 constexpr uint32_t kVideoInitRetryMs = 200;  // up to 0.8 s in all before giving up
-}
+}  // namespace
 
 GlWindow* GlWindow::Current() {
     return gCurrent;
@@ -35,6 +35,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowDesc& desc, std::string* wh
     // Choose the video driver up front: probing drivers that cannot work prints noise, and SDL's
     // offscreen driver would "succeed" without a display. A visible window needs a real display;
     // hidden ones (tests, benchmarks) may draw offscreen.
+#ifndef __EMSCRIPTEN__  // the page's canvas is the browser's only video driver
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
     const bool x11 = std::getenv("DISPLAY") != nullptr && std::getenv("DISPLAY")[0] != '\0';
@@ -46,6 +47,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowDesc& desc, std::string* wh
         else
             return fail("No display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
+#endif
     // A display server that is still starting, or busy, can refuse a connection for a moment;
     // a few short retries tell that from no display at all.
     int attempts = 0;
@@ -59,9 +61,19 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowDesc& desc, std::string* wh
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("No display (SDL only found its " + driver + " video driver)");
     }
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0, which the browser gives as WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // An RGBA canvas: WebGL resolves multisampled frames into the canvas only when both are RGBA8
+    // (its default canvas has no alpha). The frame is opaque, so nothing of the page shows through.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -115,6 +127,12 @@ void GlWindow::Swap() {
 void GlWindow::SetSwapInterval(int interval) {
     if (interval == requestedInterval_) return;
     requestedInterval_ = interval;
+#ifdef __EMSCRIPTEN__
+    // The page presents on the display's animation frames whatever is asked; SDL's swap interval
+    // would move the page's loop off them (to timers).
+    swapInterval_ = 1;
+    return;
+#endif
     swapInterval_ = interval > 0 ? 1 : 0;
     if (SDL_GL_SetSwapInterval(swapInterval_) != 0 && interval > 0) {
         swapInterval_ = 0;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/core/Debug.h"
+#include "engine/data/BrowserStorage.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 
@@ -112,6 +113,7 @@ bool LocalAnalytics::Append(const std::string& line) {
         left -= static_cast<size_t>(n);
         size_ += n;
     }
+    BrowserStorage::Persist();
     return true;
 }
 

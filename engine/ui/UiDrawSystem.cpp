@@ -72,7 +72,11 @@ ImGuiContext* Context() {
         io.BackendRendererName = "skirmish";
         // The renderer honours per-command vertex offsets, so a list may pass 65,536 vertices
         // (thousands of unit badges) with 16-bit indices.
+        // WebGL 2 cannot draw from a base vertex: the browser build has 32-bit ImGui indices
+        // instead.
+#ifndef __EMSCRIPTEN__
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
         if (previous) ImGui::SetCurrentContext(previous);
         return c;
     }();
