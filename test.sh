@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest; then builds the suites
 # again with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs them a second
-# time. Any failure or sanitizer finding fails the run.
+# time; then builds the browser version (build-web/) and plays it in headless Chromium. Any
+# failure or sanitizer finding fails the run.
 cd "$(dirname "$0")"
 source scripts/common.sh
+source scripts/web.sh
 skirmish_install_packages
 skirmish_build
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 skirmish_build_sanitized
 skirmish_test_sanitized
+skirmish_web_install_packages
+skirmish_web_build
+skirmish_web_test

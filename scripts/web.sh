@@ -194,3 +194,13 @@ skirmish_web_build() {
   mkdir -p "$root/build-web/bin/licences"
   cp "$root/build-web/third/prefix/licences/"* "$root/build-web/bin/licences/"
 }
+
+# The browser build's tests: the battle command for node against the native one, then the game
+# played by touch in headless Chromium (tests/web/*.test.js, node's test runner).
+skirmish_web_test() {
+  local root start
+  root="$(skirmish_web_root)"
+  start=$(date +%s)
+  node --test "$root/tests/web/"
+  echo "Web stage tests: $(($(date +%s) - start)) s"
+}

@@ -15,8 +15,10 @@ target_link_options(skirmish PRIVATE
   "SHELL:--preload-file ${SKIRMISH_WEB_FONT}@${SKIRMISH_WEB_FONT}")
 set_property(TARGET skirmish APPEND PROPERTY LINK_DEPENDS ${_web}/pre.js
   ${CMAKE_SOURCE_DIR}/assets/GameMeta.json ${CMAKE_SOURCE_DIR}/assets/levels.json)
-add_custom_command(TARGET skirmish POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_web}/index.html ${SKIRMISH_WEB_SITE}/index.html)
+add_custom_command(OUTPUT ${SKIRMISH_WEB_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${_web}/index.html ${SKIRMISH_WEB_SITE}/index.html
+  DEPENDS ${_web}/index.html)
+add_custom_target(skirmish_page ALL DEPENDS ${SKIRMISH_WEB_SITE}/index.html)
 
 set_target_properties(skirmish-battle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/..)
 target_link_options(skirmish-battle PRIVATE

@@ -306,7 +306,9 @@ bool Files::WriteAllText(const fs::path& asked, std::string_view text) {
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        // Whatever the umask, the game must be able to read its own file back (the browser's
+        // file system reports 0777, which would leave a save nobody may open).
+        mode = (0666 & ~mask) | S_IRUSR | S_IWUSR;
     }
     ::fchmod(fd, mode);
 

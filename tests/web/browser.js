@@ -12,7 +12,8 @@ const kNodeModules = path.join(kRoot, 'build-web', 'node', 'node_modules');
 const puppeteer = require(path.join(kNodeModules, 'puppeteer-core'));
 
 const kChromium = process.env.SKIRMISH_CHROMIUM || '/usr/bin/chromium';
-const kViewport = {width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true, isMobile: false};
+// A small phone-sized landscape page: SwiftShader draws every pixel on the processor.
+const kViewport = {width: 800, height: 450, deviceScaleFactor: 1, hasTouch: true, isMobile: false};
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));

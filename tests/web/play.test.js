@@ -36,6 +36,8 @@ test('level 1 by touch in the browser, and the progress survives a reload', {tim
     await game.drag('A', [2, 3, 4, 5]);
     assert.equal(await game.label('TeamA_Members'), '4/5');
     await game.tap('StartBattle');
+    await game.waitActive('Speed4');
+    await game.tap('Speed4');  // as an impatient player would: software drawing is slow
 
     // Mid-battle: both armies on the field, drawn.
     await sleep(3000);

@@ -397,6 +397,20 @@ TEST(Files, WriteKeepsTheModeOfTheReplacedFile) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
 }
 
+// A new file is readable and writable by the game whatever the umask says (the browser's file
+// system reports a umask of 0777: saves written with it could not be read on the next start).
+TEST(Files, ANewFileStaysReadableUnderAnyUmask) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "SavedGame.json";
+    const mode_t previous = ::umask(0777);
+    const bool written = Files::WriteAllText(file, "progress");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Files::ReadAllText(file), "progress");
+}
+
 // Whatever sits at the path, a read answers at once, without hanging or swallowing the disk, and
 // says why it gave nothing.
 TEST(Files, ReadTakesOnlySmallRegularFilesAndSaysWhy) {
