@@ -11,6 +11,8 @@ skirmish_build
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 skirmish_build_sanitized
 skirmish_test_sanitized
+web_start=$(date +%s)
 skirmish_web_install_packages
 skirmish_web_build
 skirmish_web_test
+echo "Web stage (browser build and its tests): $(($(date +%s) - web_start)) s"

@@ -21,16 +21,16 @@ function sleep(ms) {
 
 class Game {
   // site: the folder with index.html and the bundle.
-  static async open(site, {query = ''} = {}) {
+  static async open(site, {query = '', viewport = kViewport} = {}) {
     const server = await start(site, 0);
     const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      `--window-size=${kViewport.width},${kViewport.height}`, '--autoplay-policy=no-user-gesture-required'];
+      `--window-size=${viewport.width},${viewport.height}`, '--autoplay-policy=no-user-gesture-required'];
     // Chromium refuses to start as root inside its sandbox; only then it goes without.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'skirmish-chromium-'));
     const browser = await puppeteer.launch({
       executablePath: kChromium, headless: true, args, userDataDir: profile,
-      defaultViewport: kViewport, protocolTimeout: 600000,
+      defaultViewport: viewport, protocolTimeout: 600000,
     });
     const game = new Game(server, browser, profile);
     game.page = await browser.newPage();
@@ -174,4 +174,4 @@ class Game {
   }
 }
 
-module.exports = {Game, sleep, kRoot};
+module.exports = {Game, sleep, kRoot, kViewport};
