@@ -8,7 +8,8 @@
 #   SDL 2.26.5 (zlib licence), Bullet 3.24 (zlib), Recast/Detour 1.5.1+git20210215 (zlib),
 #   OpenSSL 3.0 libcrypto (Apache 2.0), Dear ImGui 1.86 (MIT), stb (public domain / MIT, header
 #   implementations from libstb-dev). Header-only: glm, nlohmann/json, spdlog + fmt, CLI11, tweeny.
-# Their licence files are copied next to the bundle (build-web/bin/licences/).
+# Their licence files, and those of emscripten's C and C++ libraries, go with the page
+# (build-web/site/licences/).
 set -euo pipefail
 
 SKIRMISH_WEB_PACKAGES=(emscripten node-acorn chromium dpkg-dev fonts-dejavu-core libfmt-dev)
@@ -164,7 +165,11 @@ skirmish_web_stage_headers() {
   for d in glm nlohmann spdlog fmt CLI tweeny stb; do
     if [ ! -e "$inc/$d" ]; then cp -r "/usr/include/$d" "$inc/$d"; fi
   done
-  cp /usr/share/doc/libstb-dev/copyright "$(skirmish_web_root)/build-web/third/prefix/licences/stb.txt"
+  local p
+  for p in libstb-dev libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev \
+    libtweeny-dev emscripten; do
+    cp "/usr/share/doc/$p/copyright" "$(skirmish_web_root)/build-web/third/prefix/licences/$p.txt"
+  done
 }
 
 skirmish_web_third_party() {
@@ -188,11 +193,10 @@ skirmish_web_build() {
   skirmish_web_third_party
   emcmake cmake -S "$root" -B "$root/build-web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSKIRMISH_WEB_PREFIX="$root/build-web/third/prefix" -DSKIRMISH_BUILD_TESTS=OFF \
-    -DSKIRMISH_BUILD_BENCH=OFF -DSKIRMISH_BUILD_FUZZ=OFF \
-    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$root/build-web/bin" >/dev/null
+    -DSKIRMISH_BUILD_BENCH=OFF -DSKIRMISH_BUILD_FUZZ=OFF >/dev/null
   cmake --build "$root/build-web/game" -j"$(nproc)"
-  mkdir -p "$root/build-web/bin/licences"
-  cp "$root/build-web/third/prefix/licences/"* "$root/build-web/bin/licences/"
+  mkdir -p "$root/build-web/site/licences"
+  cp "$root/build-web/third/prefix/licences/"* "$root/build-web/site/licences/"
 }
 
 # The browser build's tests: the battle command for node against the native one, then the game

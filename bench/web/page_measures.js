@@ -18,6 +18,7 @@ async function main() {
   const seconds = Number(process.argv[2] || 15);
   let raw = 0, gzip = 0;
   for (const f of fs.readdirSync(kSite)) {
+    if (!fs.statSync(path.join(kSite, f)).isFile()) continue;  // licences/ is not downloaded
     const bytes = fs.readFileSync(path.join(kSite, f));
     raw += bytes.length;
     gzip += zlib.gzipSync(bytes, {level: 9}).length;
