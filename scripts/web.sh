@@ -32,8 +32,8 @@ skirmish_web_install_packages() {
   # puppeteer-core carries no browser and never fetches one; it drives /usr/bin/chromium.
   if [ ! -d "$root/build-web/node/node_modules/puppeteer-core" ]; then
     mkdir -p "$root/build-web/node"
-    cp "$root/tests/web/package.json" "$root/build-web/node/package.json"
-    (cd "$root/build-web/node" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+    cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$root/build-web/node/"
+    (cd "$root/build-web/node" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
   fi
 }
 
@@ -55,7 +55,11 @@ skirmish_web_fetch_sources() {
   apt="$root/build-web/apt"
   if [ -f "$apt/fetched" ]; then return 0; fi
   mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/src"
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/parts/debian-src.sources"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/parts/debian-src.sources"
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/parts/debian-src.list"
+  fi
   opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
   apt-get "${opts[@]}" update -qq
