@@ -590,6 +590,14 @@ Subcommand AddBalanceCommand(CLI::App& app) {
 }
 
 int RunBalanceCommand(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
+#ifdef __EMSCRIPTEN__
+    // Every fight runs in a worker process, and a page cannot start one.
+    (void)options;
+    (void)out;
+    err << "skirmish balance: the report needs worker processes, which the browser build cannot "
+           "start; run it with the desktop build\n";
+    return 1;
+#endif
     const BalanceReport report = RunBalance(options);
     PrintBalance(report, out);
     const int workers = options.Workers > 0 ? options.Workers : engine::Parallel::Cores();
