@@ -9,10 +9,11 @@
 //
 // Counters: presented_fps; game_per_presented (game frames per presented frame); game_to_wall
 // (game seconds per wall second: 1.00 while the machine keeps up); and per presented frame, all
-// on the main thread, game_ms (the game frames), draw_ms (our render phase: culling, posing,
-// batching, the interface, issuing GL calls) and swap_ms (waiting for the driver to finish the
-// picture), and driver_cpu_ms, the CPU the driver's own threads spent (the frame's parallel work
-// is kept on the main thread, so every other thread is the driver's).
+// on the main thread, game_ms (the game frames), draw_ms (the whole render phase: our culling,
+// posing and batching -- lists_ms --, the interface's draw lists -- ui_ms --, and the GL calls,
+// which the software driver partly runs in place) and swap_ms (waiting for the driver to finish
+// the picture), and driver_cpu_ms, the CPU the driver's own threads spent (the frame's parallel
+// work is kept on the main thread, so every other thread is the driver's).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,7 +32,9 @@
 #include "engine/core/Random.h"
 #include "engine/data/Files.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiDrawSystem.h"
 #include "game/battle/NPCManager.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
@@ -53,7 +56,18 @@ void Present(benchmark::State& state, KeepOn keepOn) {
     const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     engine::RunOptions run;
-    run.afterFrame = keepOn;
+    // Our own share of each draw, read after the frame that drew it: the lists (culling, posing,
+    // batching) and the interface's draw lists.
+    double listsMs = 0.0, uiMs = 0.0;
+    int drawnSeen = engine::RenderSystem::LastRenderedFrame();
+    run.afterFrame = [&] {
+        if (engine::RenderSystem::LastRenderedFrame() != drawnSeen) {
+            drawnSeen = engine::RenderSystem::LastRenderedFrame();
+            listsMs += engine::RenderSystem::Get().Stats().listsMilliseconds;
+            uiMs += engine::UiDrawSystem::Get().LastStats().CpuMilliseconds;
+        }
+        return keepOn();
+    };
     engine::Application::Run(run);
     const engine::PresentStats& p = engine::Application::presentStats();
     const double others = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) -
@@ -66,6 +80,8 @@ void Present(benchmark::State& state, KeepOn keepOn) {
     state.counters["game_ms"] = 1e3 * p.gameSeconds / n;
     state.counters["draw_ms"] = 1e3 * p.drawSeconds / n;
     state.counters["swap_ms"] = 1e3 * p.swapSeconds / n;
+    state.counters["lists_ms"] = listsMs / n;
+    state.counters["ui_ms"] = uiMs / n;
     state.counters["driver_cpu_ms"] = 1e3 * others / n;
     state.counters["wall_s"] = p.wallSeconds;
 }
