@@ -3,9 +3,9 @@
 set -euo pipefail
 
 SKIRMISH_PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang patch
   libglm-dev libspdlog-dev nlohmann-json3-dev libssl-dev
-  libbullet-dev librecast-dev libtweeny-dev
+  libbullet-dev libtweeny-dev
   libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev libstb-dev fonts-dejavu-core
   libcli11-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

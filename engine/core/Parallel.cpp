@@ -78,6 +78,12 @@ void For(size_t count, size_t grain, const std::function<void(size_t, size_t)>& 
 #endif
 }
 
+int WorkerIndex() {
+    // Outside any arena (a loop run inline on the main thread) there is only the caller.
+    const int i = tbb::this_task_arena::current_thread_index();
+    return i >= 0 ? i : 0;  // inside our arena: below its concurrency, Workers()
+}
+
 void StartStepJob(std::function<void()> work, std::function<void()> finish) {
     if (!work) {
         // Only a finish: it waits for the join like any other.

@@ -7,8 +7,8 @@
 // Workers: 0 (the default) uses every core; 1 runs every loop on the calling thread with no
 // scheduling at all. Loops shorter than their grain also run inline.
 //
-// Refuses: nesting (a body must not start another parallel loop), and any engine call from a
-// body other than the reads and writes its phase documents as safe.
+// Refuses: nesting (a body must not start another parallel loop; a step job's work may), and any
+// engine call from a body other than the reads and writes its phase documents as safe.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,10 @@ int Cores();
 // Calls body(begin, end) over [0, count) in chunks of about `grain` items. Returns when all are
 // done.
 void For(size_t count, size_t grain, const std::function<void(size_t, size_t)>& body);
+// Inside a For body (or a step job's work): the calling thread's number, in [0, Workers()). Bodies
+// running at the same time have different numbers, so a body may use a scratch object of its own
+// from an array of Workers() (a library query object that is not safe to share).
+int WorkerIndex();
 
 // Step jobs: a part of a fixed step that touches only its own service's data (the crowd's update
 // touches only the crowd) may run on a worker beside the services that follow it in the step.

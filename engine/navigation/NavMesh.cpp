@@ -50,6 +50,22 @@ uint64_t NextMeshId() {
 }
 }  // namespace
 
+namespace detail {
+int CrowdJobs::getWorkerCount() {
+    return Parallel::Workers();
+}
+
+void CrowdJobs::run(const int count, void (*job)(void* data, int begin, int end, int worker),
+                    void* data) {
+    // A chunk's agents cost from a few hundred nanoseconds (integration) to tens of microseconds
+    // (avoidance sampling); this many keep the hand-out cost small beside the cheap phases.
+    constexpr size_t kAgentsPerChunk = 64;
+    Parallel::For(static_cast<size_t>(count), kAgentsPerChunk, [&](size_t begin, size_t end) {
+        job(data, static_cast<int>(begin), static_cast<int>(end), Parallel::WorkerIndex());
+    });
+}
+}  // namespace detail
+
 NavMesh::Impl::Impl() : id(NextMeshId()) {
     filter.setIncludeFlags(0xffff);
     filter.setExcludeFlags(0);

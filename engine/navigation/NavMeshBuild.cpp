@@ -158,6 +158,7 @@ bool NavMesh::Impl::Build(const std::vector<Vector3>& triangles,
     query->init(nav, 8192);
     crowd = dtAllocCrowd();
     crowd->init(std::max(1, s.MaxAgents), detail::kNeighbourGridRadius, nav);
+    crowd->setJobRunner(&crowdJobs);
     // Avoidance quality levels, cheapest first (sample counts grow with divisions, rings and
     // depth).
     const unsigned char levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};

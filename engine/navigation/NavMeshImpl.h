@@ -53,6 +53,14 @@ struct WalkableFlags final : dtTileCacheMeshProcess {
                  unsigned short* polyFlags) override;
 };
 
+// Spreads the crowd's per-agent phases over the frame's workers. Each agent's result lands in its
+// own crowd record, so the update is the same for any number of workers.
+struct CrowdJobs final : dtCrowdJobRunner {
+    int getWorkerCount() override;
+    void run(const int count, void (*job)(void* data, int begin, int end, int worker),
+             void* data) override;
+};
+
 inline const float* F(const Vector3& v) {
     return &v.x;
 }
@@ -75,7 +83,8 @@ struct NavMesh::Impl {
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
-    uint64_t epoch = 1;       // polygons changed (bake, carving): cached paths are stale
+    detail::CrowdJobs crowdJobs;  // outlives the crowd, which is freed in the destructor's body
+    uint64_t epoch = 1;           // polygons changed (bake, carving): cached paths are stale
     uint64_t crowdEpoch = 1;  // crowd and tile cache recreated: slots and obstacle refs are stale
     // Nearest-polygon memos (detail::NearestMemo) hold for this mesh while `epoch` and
     // `settingsVersion` stay as they were: every change of the polygons moves `epoch`, every
