@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -62,8 +63,10 @@ void BM_Bake(benchmark::State& state) {
 }
 BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Crowd update only: every agent walks to a far random destination.
+// Crowd update only: every agent walks to a far random destination. Second argument: workers for
+// the crowd's per-agent phases (1: all on this thread).
 void BM_CrowdStep(benchmark::State& state) {
+    const Parallel::ScopedWorkers workers(static_cast<int>(state.range(1)));
     BuildField();
     NavMesh& nav = NavMesh::Current();
     nav.Bake();
@@ -73,7 +76,12 @@ void BM_CrowdStep(benchmark::State& state) {
     for (auto _ : state) nav.FixedStep(kStep);
     state.counters["agents"] = nav.AgentCount();
 }
-BENCHMARK(BM_CrowdStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdStep)
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Args({4000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The unit mover every physics step: a complete path re-planned with CalculatePath + SetPath,
 // otherwise SetDestination; the target is another moving agent (as in a battle), then the crowd.
