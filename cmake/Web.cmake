@@ -44,10 +44,8 @@ skirmish_web_target(PkgConfig::IMGUI INCLUDES ${_inc}/imgui LIBS imgui DEFINES "
 skirmish_web_target(PkgConfig::OPENAL LINK -lopenal)
 skirmish_web_target(PkgConfig::BULLET INCLUDES ${_inc}/bullet
   LIBS BulletDynamics BulletCollision LinearMath)
-foreach(l Recast Detour DetourCrowd DetourTileCache)
-  skirmish_web_target(${l} LIBS ${l})
-endforeach()
-set(RECAST_INCLUDE_DIR ${_inc}/recastnavigation CACHE PATH "" FORCE)
+# Recast and Detour: built from third_party/recastnavigation by the game's own build, as on the
+# desktop (the crowd's parallel phases are a patch of ours there; one worker in the browser).
 
 # Every object: exceptions are caught (the engine ends only the call that threw), and the same
 # optimisation as the desktop's release build.
