@@ -79,9 +79,13 @@ void For(size_t count, size_t grain, const std::function<void(size_t, size_t)>& 
 }
 
 int WorkerIndex() {
+#ifdef SKIRMISH_PARALLEL_THREADS
     // Outside any arena (a loop run inline on the main thread) there is only the caller.
     const int i = tbb::this_task_arena::current_thread_index();
     return i >= 0 ? i : 0;  // inside our arena: below its concurrency, Workers()
+#else
+    return 0;  // one thread: the caller
+#endif
 }
 
 void StartStepJob(std::function<void()> work, std::function<void()> finish) {
