@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/BenchLevel.h"
 #include "content/CharacterTemplates.h"
 #include "content/GamePlayScene.h"
 #include "engine/core/Debug.h"
@@ -48,16 +49,7 @@ int LargestLevel() {
 // A fresh process state with the gameplay scene of `level` loaded and started.
 void OpenLevel(int level, const std::filesystem::path& folder) {
     engine::Engine::Reset();
-    engine::Random::InitState(1);
-    engine::DataFolder::SetPath(folder);
-    game::GameManager::ResetForTests();
-    game::NPCManager::ResetInstanceForTests();
-    game::LevelManager::ResetInstanceForTests();
-    game::SaveData::Instance.reset();
-    engine::NavMesh::Current();
-    game::GameManager::Instance().CurrentLevel = level;
-    engine::SceneManager::LoadScene(game::kGamePlaySceneName);
-    engine::Engine::Get().RunFrames(2, kFrame);  // built at the end of frame 0, started in 1
+    bench::OpenGamePlayLevel(level, folder.string());
 }
 
 std::filesystem::path TempFolder() {

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/BenchLevel.h"
 #include "content/BattleCommand.h"
 #include "content/BattleWatch.h"
 #include "content/CharacterTemplates.h"
@@ -102,15 +103,7 @@ void BM_PresentedLevel(benchmark::State& state) {
     for (auto _ : state) {
         if (!OpenWindow(state)) break;
         game::RegisterGamePlayScene();
-        engine::Random::InitState(1);
-        engine::DataFolder::SetPath(folder);
-        game::GameManager::ResetForTests();
-        game::NPCManager::ResetInstanceForTests();
-        game::LevelManager::ResetInstanceForTests();
-        game::SaveData::Instance.reset();
-        game::GameManager::Instance().CurrentLevel = level;
-        engine::SceneManager::LoadScene(game::kGamePlaySceneName);
-        engine::Engine::Get().RunFrames(2, engine::FrameClock::kFrameSeconds);
+        bench::OpenGamePlayLevel(level, folder.string());
         game::NPCManager* manager = game::NPCManager::Instance();
         const auto data = game::LevelDataLoader::Current();
         const game::LevelRecord* record = data ? data->Level(level) : nullptr;

@@ -331,7 +331,7 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     countDown->SetActive(false);
     controller->SFX_Elements.CountDown = countDown;
     d.InstructionText =
-        Label(root, "InstructionText", "", 24, {{0, -20}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
+        Label(root, "InstructionText", "", 24, {{0, -112}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
 
     // Over every panel but the loading screen.
     engine::GameObject* settingsPanel = BuildSettingsPanel(root);
