@@ -8,9 +8,13 @@ source scripts/common.sh
 source scripts/web.sh
 skirmish_install_packages
 skirmish_build
-(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+(cd build && ctest --output-on-failure -j"$(skirmish_jobs)" --timeout 600)
 skirmish_build_sanitized
 skirmish_test_sanitized
+if [ "${SKIRMISH_SKIP_WEB:-0}" = 1 ]; then
+  echo "Web stage skipped (SKIRMISH_SKIP_WEB=1)"
+  exit 0
+fi
 web_start=$(date +%s)
 skirmish_web_install_packages
 skirmish_web_build

@@ -25,13 +25,17 @@ skirmish_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs for builds and test runs: every core unless SKIRMISH_JOBS says otherwise (a shared
+# machine with several checkouts building at once).
+skirmish_jobs() { echo "${SKIRMISH_JOBS:-$(nproc)}"; }
+
 skirmish_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   local fuzz=OFF
   if command -v clang++ >/dev/null 2>&1; then fuzz=ON; fi
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKIRMISH_BUILD_FUZZ=$fuzz >/dev/null
-  cmake --build "$root/build" -j"$(nproc)"
+  cmake --build "$root/build" -j"$(skirmish_jobs)"
 }
 
 # The second build: the same sources with AddressSanitizer and UndefinedBehaviorSanitizer, in its
@@ -44,7 +48,7 @@ skirmish_build_sanitized() {
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DSKIRMISH_SANITIZE=ON -DSKIRMISH_BUILD_BENCH=OFF -DSKIRMISH_BUILD_FUZZ=OFF >/dev/null
-  cmake --build "$root/build-asan" -j"$(nproc)"
+  cmake --build "$root/build-asan" -j"$(skirmish_jobs)"
 }
 
 # Runs the suites of build-asan/: any sanitizer report fails its test (UBSan does not recover,
@@ -64,6 +68,6 @@ skirmish_test_sanitized() {
     LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     LD_PRELOAD="${preload# }" \
-      ctest --output-on-failure -j"$(nproc)" --timeout 900
+      ctest --output-on-failure -j"$(skirmish_jobs)" --timeout 900
   )
 }

@@ -88,7 +88,7 @@ skirmish_web_emcmake() {
   emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$(skirmish_web_root)/build-web/third/prefix" "$@" >"$build.log" 2>&1 ||
     { tail -30 "$build.log"; return 1; }
-  cmake --build "$build" -j"$(nproc)" >>"$build.log" 2>&1 || { tail -30 "$build.log"; return 1; }
+  cmake --build "$build" -j"$(skirmish_jobs)" >>"$build.log" 2>&1 || { tail -30 "$build.log"; return 1; }
   cmake --install "$build" >>"$build.log" 2>&1
 }
 
@@ -121,7 +121,7 @@ skirmish_web_build_openssl() {
     CC=emcc AR=emar RANLIB=emranlib "$src/Configure" linux-generic32 no-asm no-threads no-shared \
       no-dso no-engine no-async no-sock no-ui-console no-afalgeng no-secure-memory no-tests \
       --prefix="$third/prefix" --libdir=lib >"$build.log" 2>&1
-    make -j"$(nproc)" build_libs >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
+    make -j"$(skirmish_jobs)" build_libs >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
     make install_dev >>"$build.log" 2>&1
   )
   cp "$src/LICENSE.txt" "$third/prefix/licences/OpenSSL.txt"
@@ -198,7 +198,7 @@ skirmish_web_build() {
   emcmake cmake -S "$root" -B "$root/build-web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSKIRMISH_WEB_PREFIX="$root/build-web/third/prefix" -DSKIRMISH_BUILD_TESTS=OFF \
     -DSKIRMISH_BUILD_BENCH=OFF -DSKIRMISH_BUILD_FUZZ=OFF >/dev/null
-  cmake --build "$root/build-web/game" -j"$(nproc)"
+  cmake --build "$root/build-web/game" -j"$(skirmish_jobs)"
   mkdir -p "$root/build-web/site/licences"
   cp "$root/build-web/third/prefix/licences/"* "$root/build-web/site/licences/"
 }
