@@ -229,18 +229,25 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
 
     // What a tapped unit is: the enemy's before the fight, anyone's during it.
     engine::GameObject* unitInfo =
-        UiFactory::CreatePanel(root, "UnitInfo", {{-20, 40}, {260, 200}, {1, 0.5f}}, kPanel)
+        UiFactory::CreatePanel(root, "UnitInfo", {{-20, 40}, {260, 250}, {1, 0.5f}}, kPanel)
             ->gameObject();
     auto* inspector = unitInfo->transform()->parent()->gameObject()->AddComponent<UnitInspector>();
+    const engine::Ref<UnitInspector> ref = inspector;
     inspector->Panel = unitInfo;
     inspector->Title =
-        Label(unitInfo->transform(), "UnitInfoName", "", 22, {{0, 75}, {240, 32}}, kGold);
+        Label(unitInfo->transform(), "UnitInfoName", "", 22, {{0, 100}, {240, 32}}, kGold);
     inspector->Details =
-        Label(unitInfo->transform(), "UnitInfoText", "", 18, {{0, -15}, {240, 140}});
-    OpButton(unitInfo->transform(), "CloseUnitInfo", "x", {{-4, -4}, {30, 30}, {1, 1}},
-             [i = engine::Ref<UnitInspector>(inspector)] {
-                 if (i) i->Inspect(nullptr);
-             });
+        Label(unitInfo->transform(), "UnitInfoText", "", 18, {{0, 10}, {240, 140}});
+    OpButton(unitInfo->transform(), "CloseUnitInfo", "x", {{-4, -4}, {30, 30}, {1, 1}}, [ref] {
+        if (ref) ref->Inspect(nullptr);
+    });
+    engine::Button* follow =
+        OpButton(unitInfo->transform(), "FollowUnit", "FOLLOW", {{0, -95}, {200, 40}}, [ref] {
+            if (ref) ref->ToggleFollow();
+        });
+    inspector->FollowButton = follow->gameObject();
+    inspector->FollowLabel = follow->gameObject()->GetComponentInChildren<engine::Text>();
+    follow->gameObject()->SetActive(false);
     unitInfo->SetActive(false);
 }
 

@@ -67,7 +67,12 @@ void BattleWidgets(engine::Transform* panel) {
               {engine::UiFactory::CreateJoystick(panel, "MoveJoystick", "Horizontal 1",
                                                  "Vertical 1", {{130, 130}, {180, 180}, {0, 0}}),
                engine::UiFactory::CreateJoystick(panel, "LookJoystick", "Mouse X", "Mouse Y",
-                                                 {{-130, 130}, {180, 180}, {1, 0}})});
+                                                 {{-130, 130}, {180, 180}, {1, 0}}),
+               // Above the look stick: zoom along the view, or closer to a followed unit.
+               engine::UiFactory::CreateAxisButton(panel, "ZoomIn", "+", "Zoom", 1.0f,
+                                                   {{-85, 265}, {70, 70}, {1, 0}}),
+               engine::UiFactory::CreateAxisButton(panel, "ZoomOut", "-", "Zoom", -1.0f,
+                                                   {{-175, 265}, {70, 70}, {1, 0}})});
 }
 
 }  // namespace

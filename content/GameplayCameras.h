@@ -8,13 +8,14 @@
 //                        buttons ("Vertical 3"), and the two view buttons named after what they
 //                        call ("ChangeCameraToSpecial", "ChangeCameraToSStart"); hidden until the
 //                        placement camera shows it;
-//   "BattleControls"     panel: move joystick ("Horizontal 1" / "Vertical 1") and look joystick
-//                        ("Mouse X" / "Mouse Y"); the battle camera shows it;
+//   "BattleControls"     panel: move joystick ("Horizontal 1" / "Vertical 1"), look joystick
+//                        ("Mouse X" / "Mouse Y") and zoom buttons ("Zoom"); the battle camera
+//                        shows it;
 //   "HUDManager"         the scene's badge list.
 //
 // On a desk the same axes come from the keyboard and mouse (WASD / arrows, Q / E, right-button
-// drag, wheel), so the joysticks and +/- buttons show for touch input only (ControlVisibility). The
-// fight button hands over with SwitchToBattleCamera.
+// drag, wheel, + / -), so the joysticks and +/- buttons show for touch input only
+// (ControlVisibility). The fight button hands over with SwitchToBattleCamera.
 #pragma once
 
 #include <vector>

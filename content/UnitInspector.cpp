@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "game/cameras/CameraMovement.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
@@ -35,6 +36,8 @@ std::string UnitInspector::Describe(const NPCBehaviour& unit) {
 }
 
 void UnitInspector::Inspect(NPCBehaviour* unit) {
+    if (unit != unit_.Get() && Following())
+        if (CameraMovement* camera = CameraMovement::Instance()) camera->StopFollowing();
     unit_ = unit;
     if (unit) {
         // The catalogue's name; a unit placed from a layout is named after its template.
@@ -43,6 +46,22 @@ void UnitInspector::Inspect(NPCBehaviour* unit) {
         name_ = meta ? meta->CharacterName : unit->gameObject()->name;
     }
     if (engine::GameObject* panel = Panel.Get()) panel->SetActive(unit != nullptr);
+}
+
+bool UnitInspector::Following() const {
+    const CameraMovement* camera = CameraMovement::Instance();
+    const NPCBehaviour* unit = unit_.Get();
+    return camera && unit && camera->Followed() == unit->transform();
+}
+
+void UnitInspector::ToggleFollow() {
+    CameraMovement* camera = CameraMovement::Instance();
+    NPCBehaviour* unit = unit_.Get();
+    if (!camera || !unit) return;
+    if (Following())
+        camera->StopFollowing();
+    else if (unit->Health > 0.0f && camera->enabled())
+        camera->Follow(unit->transform());
 }
 
 void UnitInspector::OnUpdate() {
@@ -86,6 +105,17 @@ void UnitInspector::OnUpdate() {
     // Live while it fights; once its record is gone, the panel says so.
     engine::Text* title = Title.Get();
     engine::Text* details = Details.Get();
+    const NPCBehaviour* alive = unit_.Get();
+    if (alive && alive->Health <= 0.0f) alive = nullptr;
+    if (!alive && Following())
+        if (CameraMovement* camera = CameraMovement::Instance()) camera->StopFollowing();
+    const CameraMovement* camera = CameraMovement::Instance();
+    const bool canFollow =
+        alive && GameManager::Instance().BattleStarted && camera && camera->enabled();
+    if (engine::GameObject* button = FollowButton.Get())
+        if (button->activeSelf() != canFollow) button->SetActive(canFollow);
+    if (engine::Text* label = FollowLabel.Get())
+        label->text = Following() ? "STOP FOLLOWING" : "FOLLOW";
     if (const NPCBehaviour* unit = unit_.Get()) {
         if (title) title->text = name_;
         if (details) details->text = unit->Health > 0.0f ? Describe(*unit) : name_ + " has fallen.";

@@ -5,6 +5,11 @@
 // fallen. A tap is a press and release close together that no widget took; a drag (the camera)
 // is not a tap. A tap on nothing closes the panel.
 //
+// During the fight the panel's FOLLOW button has the battle camera follow the unit (the wheel,
+// a pinch and +/- zoom on it); following ends when the unit falls, another unit is inspected or
+// the panel closes, and the button then says FOLLOW again. The camera only looks: the battle is
+// the same whether or not it follows anyone.
+//
 // Cost: one ray cast per tap; the text is rewritten once a frame while the panel shows.
 #pragma once
 
@@ -21,6 +26,8 @@ class UnitInspector : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> Panel;
     engine::Ref<engine::Text> Title, Details;
+    engine::Ref<engine::GameObject> FollowButton;  // shown while the inspected unit fights
+    engine::Ref<engine::Text> FollowLabel;
     float TapSlop = 12.0f;                      // pixels a press may move and still be a tap
     static constexpr float kPickRadius = 1.5f;  // world units around the tapped point
 
@@ -29,6 +36,10 @@ public:
     // Shows `unit` on the panel (nullptr closes it).
     void Inspect(NPCBehaviour* unit);
     NPCBehaviour* Inspected() const { return unit_.Get(); }
+    // The FOLLOW button: the battle camera follows the inspected unit, or stops following it.
+    void ToggleFollow();
+    // Whether the battle camera is following the inspected unit.
+    bool Following() const;
 
     void OnUpdate() override;
 

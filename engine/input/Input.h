@@ -13,9 +13,9 @@
 // - Keys, including the back key (KeyCode::Escape; Android's back button maps to it).
 // - Virtual axes by name, each in -1..1: on-screen joysticks publish them (SetVirtualAxis); on a
 //   desktop WASD / arrow keys drive "Vertical", "Horizontal", "Vertical 1", "Horizontal 1", Q / E
-//   drive "Vertical 3" and also turn ("Mouse X"), a right-button drag drives "Mouse X" /
-//   "Mouse Y", and the mouse wheel becomes a two-finger pinch around the pointer (only while no
-//   real finger is down).
+//   drive "Vertical 3" and also turn ("Mouse X"), + / - (main keys or keypad) drive "Zoom", a
+//   right-button drag drives "Mouse X" / "Mouse Y", and the mouse wheel becomes a two-finger pinch
+//   around the pointer (only while no real finger is down).
 //
 // Cost: a few hundred bytes of state; one pass over the queued events per frame. Refuses: axis
 // names nobody set up (logged once, read as 0); touch indices out of range (logged, empty touch).
@@ -102,6 +102,10 @@ enum class KeyCode {
     RightControl,
     LeftAlt,
     RightAlt,
+    Equals,  // the key with + on it
+    Minus,
+    KeypadPlus,
+    KeypadMinus,
     Count
 };
 

@@ -62,6 +62,15 @@ KeyCode MapKey(const SDL_Keysym& k) {
             return KeyCode::LeftAlt;
         case SDLK_RALT:
             return KeyCode::RightAlt;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+            return KeyCode::Equals;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDLK_KP_MINUS:
+            return KeyCode::KeypadMinus;
         default:
             return KeyCode::None;
     }

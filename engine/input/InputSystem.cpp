@@ -209,6 +209,8 @@ float InputSystem::Axis(std::string_view name) {
         device = KeyPair(*this, KC::D, KC::RightArrow, KC::A, KC::LeftArrow);
     } else if (name == "Vertical 3") {
         device = KeyPair(*this, KC::E, KC::PageUp, KC::Q, KC::PageDown);
+    } else if (name == "Zoom") {
+        device = KeyPair(*this, KC::Equals, KC::KeypadPlus, KC::Minus, KC::KeypadMinus);
     } else if (name == "Mouse X" || name == "Mouse Y") {
         if (mouseHeld_[1] || mouseUp_[1]) {
             float px = name == "Mouse X" ? mouseDelta_.x : mouseDelta_.y;
@@ -231,8 +233,8 @@ float InputSystem::Axis(std::string_view name) {
             warnedAxes_.emplace(name);
             Debug::LogError("Input axis \"" + std::string(name) +
                             "\" is not set up; publish it from an on-screen control or use one of "
-                            "Vertical, Horizontal, Vertical 1, Horizontal 1, Vertical 3, Mouse X, "
-                            "Mouse Y.");
+                            "Vertical, Horizontal, Vertical 1, Horizontal 1, Vertical 3, Zoom, "
+                            "Mouse X, Mouse Y.");
         }
         return 0.0f;
     }

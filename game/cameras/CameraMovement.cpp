@@ -1,5 +1,8 @@
 #include "game/cameras/CameraMovement.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -8,6 +11,14 @@
 #include "game/cameras/CameraMath.h"
 
 namespace game {
+
+namespace {
+
+camera_math::Box BoxOf(const CameraMovement& c) {
+    return {c.xMinLimit, c.xMaxLimit, c.yMinLimit, c.yMaxLimit, c.zMinLimit, c.zMaxLimit};
+}
+
+}  // namespace
 
 void CameraMovement::OnCreate() {
     if (!instance_) instance_ = this;
@@ -57,14 +68,29 @@ void CameraMovement::OnUpdate() {
     tempLookX = engine::Input::GetAxis("Mouse X") * RotateSpeed;
     tempLookY = engine::Input::GetAxis("Mouse Y") * RotateSpeed;
 
+    // A real push on the move inputs takes the camera back from the unit it follows.
+    constexpr float kTakeOver = 0.2f;
+    if (followed_ && (std::fabs(tempMoveX) > kTakeOver * MoveSpeed ||
+                      std::fabs(tempMoveY) > kTakeOver * MoveSpeed))
+        StopFollowing();
+
     if (Initialized) {
         const float k = DampTime * dt;
         MoveX = engine::Mathf::Lerp(MoveX, tempMoveX, k);
         MoveY = engine::Mathf::Lerp(MoveY, tempMoveY, k);
         LookX = engine::Mathf::Lerp(LookX, tempLookX, k);
         LookY = engine::Mathf::Lerp(LookY, tempLookY, k);
-        MoveCamera(MoveX, MoveY);
-        RotateCamera(LookX, LookY);
+        const float zoom = ZoomInput();
+        if (const engine::Transform* target = followed_.Get()) {
+            FollowFrame(*target, zoom);
+        } else {
+            MoveCamera(MoveX, MoveY);
+            RotateCamera(LookX, LookY);
+            if (zoom != 0.0f) {
+                self->Translate(engine::Vec3::forward * zoom, engine::Space::Self);
+                self->SetPosition(camera_math::ClampToBox(self->position(), BoxOf(*this)));
+            }
+        }
     }
 
     // The resting position follows the flight; with no flight it stays exactly as it was.
@@ -74,6 +100,38 @@ void CameraMovement::OnUpdate() {
     } else {
         originalPos = self->localPosition();
     }
+}
+
+void CameraMovement::Follow(engine::Transform* target) {
+    followed_ = target;
+    if (target) {
+        Initialized = true;
+        MoveX = MoveY = 0.0f;
+    }
+}
+
+float CameraMovement::ZoomInput() const {
+    float zoom = engine::Input::GetAxis("Zoom") * ZoomSpeed * engine::Time::deltaTime;
+    if (engine::Input::touchCount() == 2) {
+        const engine::Touch a = engine::Input::GetTouch(0);
+        const engine::Touch b = engine::Input::GetTouch(1);
+        const float before =
+            glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
+        zoom += (glm::length(a.position - b.position) - before) * PinchUnitsPerPixel;
+    }
+    return zoom;
+}
+
+void CameraMovement::FollowFrame(const engine::Transform& target, float zoom) {
+    engine::Transform* self = transform();
+    RotateCamera(LookX, LookY);
+    FollowDistance =
+        engine::Mathf::Clamp(FollowDistance - zoom, MinFollowDistance, MaxFollowDistance);
+    const engine::Vector3 aim = target.position() + engine::Vector3(0.0f, FollowHeight, 0.0f);
+    const engine::Vector3 wanted = aim - self->forward() * FollowDistance;
+    const float k = std::min(1.0f, FollowRate * engine::Time::deltaTime);
+    self->SetPosition(
+        camera_math::ClampToBox(engine::V3::Lerp(self->position(), wanted, k), BoxOf(*this)));
 }
 
 void CameraMovement::Shake(bool& on, float& duration, float amount, float decrease) {
@@ -95,8 +153,7 @@ void CameraMovement::MoveCamera(float x, float y) {
     engine::Transform* self = transform();
     const float dt = engine::Time::deltaTime;
     self->Translate(engine::Vector3(dt * y, 0.0f, dt * x), engine::Space::Self);
-    const camera_math::Box box{xMinLimit, xMaxLimit, yMinLimit, yMaxLimit, zMinLimit, zMaxLimit};
-    self->SetPosition(camera_math::ClampToBox(self->position(), box));
+    self->SetPosition(camera_math::ClampToBox(self->position(), BoxOf(*this)));
 }
 
 void CameraMovement::RotateCamera(float x, float y) {

@@ -159,6 +159,86 @@ TEST_F(BattleCameraTest, LookInputsTurnRightAndPitchUp) {
     EXPECT_NEAR(cam->transform()->right().y, 0.0f, 1e-4f);  // no roll
 }
 
+TEST_F(BattleCameraTest, ZoomMovesAlongTheViewFromKeysButtonsAndPinch) {
+    game::CameraMovement* cam = MakeCamera({0, 10, 0});
+    cam->Initialized = true;
+    cam->ZoomSpeed = 12.0f;
+    cam->transform()->SetEulerAngles({30, 0, 0});  // looking down toward +z
+    const Vector3 ahead = cam->transform()->forward();
+    engine::Input::SetVirtualAxis("Zoom", 1.0f);
+    Frames(30);  // half a second at 12 units/s
+    EXPECT_NEAR(
+        engine::V3::Distance(cam->transform()->position(), Vector3(0, 10, 0) + ahead * 6.0f), 0.0f,
+        1e-3f);
+    engine::Input::SetVirtualAxis("Zoom", 0.0f);
+    const Vector3 before = cam->transform()->position();
+    Pinch(-20.0f);  // fingers closing by 40 pixels: 2 units back
+    Frames(1);
+    EXPECT_NEAR(engine::V3::Distance(cam->transform()->position(), before - ahead * 2.0f), 0.0f,
+                1e-3f);
+    EXPECT_EQ(cam->Followed(), nullptr);
+}
+
+TEST_F(BattleCameraTest, AFollowedUnitStaysInTheMiddleOfTheViewAndZoomChangesTheDistance) {
+    game::CameraMovement* cam = MakeCamera({0, 22, -42});
+    cam->transform()->SetEulerAngles({32, 0, 0});
+    engine::Transform* unit = Point("Unit", {5, 0, 10});
+    cam->FollowDistance = 14.0f;
+    cam->Follow(unit);
+    EXPECT_TRUE(cam->Initialized);  // no opening glide left to wait for
+    const auto offCentre = [&] {
+        const Vector3 aim = unit->position() + Vector3(0, cam->FollowHeight, 0);
+        const Vector3 toAim = aim - cam->transform()->position();
+        return glm::length(glm::cross(toAim, cam->transform()->forward()));
+    };
+    const auto distance = [&] {
+        return engine::V3::Distance(cam->transform()->position(),
+                                    unit->position() + Vector3(0, cam->FollowHeight, 0));
+    };
+    Frames(120);
+    EXPECT_LT(offCentre(), 0.05f);
+    EXPECT_NEAR(distance(), 14.0f, 0.05f);
+    for (int i = 0; i < 120; ++i) {  // the unit walks off; the camera keeps up
+        unit->Translate(Vector3(0.05f, 0, 0.05f), engine::Space::World);
+        Frames(1);
+    }
+    Frames(60);
+    EXPECT_LT(offCentre(), 0.05f);
+    engine::Input::SetVirtualAxis("Zoom", 1.0f);
+    Frames(600);  // zooms in as far as it may, not past the nearest distance
+    engine::Input::SetVirtualAxis("Zoom", 0.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(cam->FollowDistance, cam->MinFollowDistance);
+    EXPECT_NEAR(distance(), cam->MinFollowDistance, 0.05f);
+    EXPECT_LT(offCentre(), 0.05f);
+
+    // The unit gone, the camera stays where it was.
+    engine::Destroy(unit->gameObject());
+    Frames(1);
+    const Vector3 left = cam->transform()->position();
+    Frames(30);
+    EXPECT_EQ(cam->Followed(), nullptr);
+    EXPECT_EQ(cam->transform()->position(), left);
+}
+
+TEST_F(BattleCameraTest, APushOnTheMoveInputsTakesTheCameraBackFromTheUnit) {
+    game::CameraMovement* cam = MakeCamera({0, 22, -42});
+    cam->MoveSpeed = 16.0f;
+    engine::Transform* unit = Point("Unit", {0, 0, 0});
+    cam->Follow(unit);
+    Frames(30);
+    engine::Input::SetVirtualAxis("Mouse X", 1.0f);  // turning orbits and keeps the unit
+    Frames(30);
+    EXPECT_EQ(cam->Followed(), unit);
+    engine::Input::SetVirtualAxis("Mouse X", 0.0f);
+    engine::Input::SetVirtualAxis("Vertical 1", 1.0f);
+    Frames(1);
+    EXPECT_EQ(cam->Followed(), nullptr);
+    const Vector3 at = cam->transform()->position();
+    Frames(30);
+    EXPECT_GT(engine::V3::Distance(cam->transform()->position(), at), 1.0f);  // flies on its own
+}
+
 TEST_F(BattleCameraTest, ShakeRequestsMoveNothing) {
     game::CameraMovement* cam = MakeCamera({3, 10, -2});
     Frames(1);

@@ -178,3 +178,24 @@ TEST(LevelData, TheGameRefusesWhatTheCheckerRefuses) {
     engine::Resources::ResetFolder();
     std::filesystem::remove_all(folder);
 }
+
+// The same words serve a mouse and a finger: the shipped level texts (objectives, tutorial
+// messages) never say "click" or "touch", which would be wrong on one of them.
+TEST(LevelData, ShippedTextsNameNoInputDevice) {
+    const std::string shipped = engine::Resources::Find(LevelDataLoader::kResourceName).string();
+    ASSERT_FALSE(shipped.empty());
+    const LevelsLoad load = LevelDataLoader::LoadFile(shipped);
+    ASSERT_TRUE(load.Data);
+    std::vector<std::string> texts;
+    for (const LevelRecord& level : load.Data->Levels) {
+        texts.insert(texts.end(), level.Objectives.begin(), level.Objectives.end());
+        for (const TutorialStep& step : level.Tutorial) texts.push_back(step.Message);
+    }
+    ASSERT_FALSE(texts.empty());
+    for (std::string text : texts) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* word : {"click", "touch", "mouse", "finger"})
+            EXPECT_EQ(text.find(word), std::string::npos) << "\"" << text << "\" says " << word;
+    }
+}
