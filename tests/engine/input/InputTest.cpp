@@ -88,6 +88,19 @@ TEST_F(InputTest, KeysAndVirtualAxes) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 3"), -1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), -1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Zoom"), 0.0f);
+
+    // + / - zoom the battle camera, from the main keys or the keypad.
+    Input::Play(ScriptedInput().KeyUp(0.0f, KeyCode::Q).KeyDown(0.0f, KeyCode::KeypadPlus));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Zoom"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical 3"), 0.0f);
+    Input::Play(ScriptedInput().KeyUp(0.0f, KeyCode::KeypadPlus).KeyDown(0.0f, KeyCode::Minus));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Zoom"), -1.0f);
+    EXPECT_EQ(KeyCodeFromName("Equals"), KeyCode::Equals);
+    Input::Play(ScriptedInput().KeyUp(0.0f, KeyCode::Minus));
+    Frame();
 
     // What an on-screen control publishes adds to the keys, limited to -1..1.
     Input::SetVirtualAxis("Vertical", -0.25f);
