@@ -146,7 +146,7 @@ GameObject* UiObject(const char* name, Transform* parent) {
 void DemoDirector::OnClick() {
     ++Clicks;
     if (Label)
-        Label->text = "Skirmish demo - button clicked " + std::to_string(Clicks) +
+        Label->text = "Skirmish demo - button pressed " + std::to_string(Clicks) +
                       (Clicks == 1 ? " time" : " times");
 }
 
@@ -157,7 +157,7 @@ std::string DemoDirector::Summary() const {
            (Walking ? "walking on the navigation mesh (" +
                           std::to_string(static_cast<int>(Walked)) + " units in all)"
                     : std::string("standing (no navigation mesh)")) +
-           "; " + std::to_string(Bursts) + " muzzle flashes; button clicked " +
+           "; " + std::to_string(Bursts) + " muzzle flashes; button pressed " +
            std::to_string(Clicks) + (Clicks == 1 ? " time." : " times.");
 }
 
@@ -276,7 +276,7 @@ DemoDirector* BuildDemoScene() {
     GameObject* buttonText = UiObject("Text", buttonObj->transform());
     buttonText->GetComponent<RectTransform>()->Stretch();
     auto* buttonLabel = buttonText->AddComponent<Text>();
-    buttonLabel->text = "Click me";
+    buttonLabel->text = "Press me";
     buttonLabel->fontSize = 30;
     buttonLabel->alignment = TextAnchor::MiddleCenter;
     buttonLabel->raycastTarget = false;

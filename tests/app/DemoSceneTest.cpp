@@ -41,7 +41,7 @@ TEST(DemoScene, OpensByNameAndCountsScriptedClicks) {
     Engine::Get().RunFrames(90, 1.0f / 60.0f);
     EXPECT_EQ(director->Clicks, 2);
     ASSERT_TRUE(director->Label);
-    EXPECT_EQ(director->Label->text, "Skirmish demo - button clicked 2 times");
+    EXPECT_EQ(director->Label->text, "Skirmish demo - button pressed 2 times");
     EXPECT_GT(director->Bursts, 0);
     Application::Shutdown();
 }

@@ -138,7 +138,7 @@ TEST(ScriptPlayer, ClicksDragsHoldsAndChecksThroughTheRealInputPath) {
     PlayResult r = PlayOnDemo(
         "print Label\n"
         "click Button\n"
-        "expect Label Skirmish demo - button clicked 1 time\n"
+        "expect Label Skirmish demo - button pressed 1 time\n"
         "drag A 0 1 2 3\n"
         "cell A 9\n"
         "hold W 0.5\n"
