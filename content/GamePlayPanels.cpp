@@ -229,7 +229,7 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
 
     // What a tapped unit is: the enemy's before the fight, anyone's during it.
     engine::GameObject* unitInfo =
-        UiFactory::CreatePanel(root, "UnitInfo", {{-20, 40}, {260, 250}, {1, 0.5f}}, kPanel)
+        UiFactory::CreatePanel(root, "UnitInfo", {{-20, 70}, {260, 250}, {1, 0.5f}}, kPanel)
             ->gameObject();
     auto* inspector = unitInfo->transform()->parent()->gameObject()->AddComponent<UnitInspector>();
     const engine::Ref<UnitInspector> ref = inspector;

@@ -68,11 +68,12 @@ void BattleWidgets(engine::Transform* panel) {
                                                  "Vertical 1", {{130, 130}, {180, 180}, {0, 0}}),
                engine::UiFactory::CreateJoystick(panel, "LookJoystick", "Mouse X", "Mouse Y",
                                                  {{-130, 130}, {180, 180}, {1, 0}}),
-               // Above the look stick: zoom along the view, or closer to a followed unit.
+               // Right of the look stick, where placement has its +/-: zoom along the view, or on a
+               // followed unit.
                engine::UiFactory::CreateAxisButton(panel, "ZoomIn", "+", "Zoom", 1.0f,
-                                                   {{-85, 265}, {70, 70}, {1, 0}}),
+                                                   {{-50, 215}, {70, 70}, {1, 0}}),
                engine::UiFactory::CreateAxisButton(panel, "ZoomOut", "-", "Zoom", -1.0f,
-                                                   {{-175, 265}, {70, 70}, {1, 0}})});
+                                                   {{-50, 130}, {70, 70}, {1, 0}})});
 }
 
 }  // namespace
