@@ -1,8 +1,6 @@
 // The fixed step of the physics world: sync, step, write back, joints, contacts (see the header).
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -26,6 +24,7 @@ namespace engine {
 using detail::BodyRec;
 using detail::ColliderRec;
 using detail::FromBt;
+using detail::PrefetchRange;
 using detail::ToBt;
 
 namespace {
@@ -127,11 +126,6 @@ detail::ColliderRec* PhysicsWorld::Impl::Resolve(const btCollisionObject* o,
 // --- step phases ---
 
 namespace {
-// Cache lines [p, p + bytes) are wanted soon. A hint only: never faults, changes no result.
-inline void PrefetchRange(const void* p, size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
-}
 // The sync runs in two passes. The first walks every collider's record and transform and lists
 // the ones that moved, with their new poses; the second moves their Bullet objects (object,
 // shape, broadphase proxy, tree leaf). Every collider of a crowd moves every step and each one's
@@ -284,247 +278,6 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
             b.body->setAngularVelocity(av);
         }
     }
-}
-
-void detail::DynamicsWorld::updateAabbs() {
-    const int n = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < n; ++i) {
-        // Every body is looked at and most are shots outside the trees: fetch ahead (hints only).
-        if (i + static_cast<int>(kObjectAhead) < n)
-            PrefetchRange(m_nonStaticRigidBodies[i + kObjectAhead], sizeof(btCollisionObject));
-        if (i + static_cast<int>(kProxyAhead) < n)
-            if (const btBroadphaseProxy* p =
-                    m_nonStaticRigidBodies[i + kProxyAhead]->getBroadphaseHandle())
-                __builtin_prefetch(p);
-        btRigidBody* b = m_nonStaticRigidBodies[i];
-        if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
-        if (SplitBroadphase::IsOutside(b->getBroadphaseHandle())) continue;  // touches nothing
-        updateSingleAabb(b);
-    }
-}
-
-namespace {
-// Bullet's body passes: the body `ahead` places on is fetched now (hints only).
-inline void PrefetchBody(btRigidBody* const* bodies, int i, int n) {
-    if (i + static_cast<int>(kObjectAhead) < n)
-        PrefetchRange(bodies[i + kObjectAhead], sizeof(btRigidBody));
-}
-}  // namespace
-
-void detail::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    // Bullet's loop: velocities are not integrated here, the solver does that.
-    const int n = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < n; ++i) {
-        PrefetchBody(&m_nonStaticRigidBodies[0], i, n);
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isStaticOrKinematicObject()) continue;
-        body->applyDamping(timeStep);
-        // The predicted pose only widens the bounds of a body in the trees (updateAabbs): a body
-        // outside them (a shot, which only carries its triggers) would compute it for nothing.
-        // Nothing else reads it before the integration overwrites it with the pose it reaches;
-        // the swept-contact and integration passes predict for themselves.
-        if (!SplitBroadphase::IsOutside(body->getBroadphaseHandle()))
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    }
-}
-
-void detail::DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-    releasePredictiveContacts();
-    const int n = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < n; ++i) {
-        PrefetchBody(&m_nonStaticRigidBodies[0], i, n);
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        // Without a sweep threshold Bullet's pass only resets the hit fraction: its predicted
-        // pose is compared with a zero threshold, which never asks for a sweep.
-        if (body->getCcdSquareMotionThreshold() != 0.0f)
-            createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-        else
-            body->setHitFraction(1.0f);
-    }
-}
-
-void detail::DynamicsWorld::addRigidBody(btRigidBody* body) {
-    const int before = m_nonStaticRigidBodies.size();
-    btDiscreteDynamicsWorld::addRigidBody(body);
-    if (m_nonStaticRigidBodies.size() != before) body->setUserIndex2(before);
-}
-
-void detail::DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    const int before = m_nonStaticRigidBodies.size();
-    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    if (m_nonStaticRigidBodies.size() != before) body->setUserIndex2(before);
-}
-
-void detail::DynamicsWorld::removeRigidBody(btRigidBody* body) {
-    const int i = body->getUserIndex2();
-    const int last = m_nonStaticRigidBodies.size() - 1;
-    if (i >= 0 && i <= last && m_nonStaticRigidBodies[i] == body) {
-        m_nonStaticRigidBodies.swap(i, last);
-        m_nonStaticRigidBodies.pop_back();
-        if (i < last) m_nonStaticRigidBodies[i]->setUserIndex2(i);
-    } else {
-        m_nonStaticRigidBodies.remove(body);  // added before the index was kept, or static
-    }
-    body->setUserIndex2(-1);
-    btCollisionWorld::removeCollisionObject(body);
-}
-
-void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
-    // Bullet's pass walks every collision object (thousands of unit colliders and triggers) to
-    // find the kinematic bodies. Our bodies are never static, so every one of them, kinematic or
-    // not, is in the non-static list; each saves its own state, so the order does not matter.
-    const int n = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < n; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-            body->saveKinematicState(timeStep);
-    }
-}
-
-void detail::DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    if (getApplySpeculativeContactRestitution()) {  // never switched on here; Bullet's pass as is
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-        return;
-    }
-    // Bullet's per-body integration, handed the bodies in runs so the next run can be fetched.
-    constexpr int kRun = 8;
-    const int n = m_nonStaticRigidBodies.size();
-    for (int first = 0; first < n; first += kRun) {
-        const int count = std::min(kRun, n - first);
-        for (int i = first + kRun; i < std::min(first + 2 * kRun, n); ++i)
-            PrefetchRange(m_nonStaticRigidBodies[i], sizeof(btRigidBody));
-        integrateTransformsInternal(&m_nonStaticRigidBodies[first], count, timeStep);
-    }
-}
-
-namespace {
-int IslandOf(const btTypedConstraint* c) {
-    const btCollisionObject& a = c->getRigidBodyA();
-    return a.getIslandTag() >= 0 ? a.getIslandTag() : c->getRigidBodyB().getIslandTag();
-}
-
-// What Bullet's solver does to a body of an island without contacts or joints (nearly always a
-// shot in flight): its velocities take the step's forces and the gyroscopic impulse, then the
-// solver writes them back with its transform unchanged. The same operations in the same order, so
-// the results are bit for bit the solver's, without its per-body copies and batch passes.
-void SolveFree(btCollisionObject* o, const btContactSolverInfo& info) {
-    btRigidBody* body = btRigidBody::upcast(o);
-    // The solver maps anything else to its fixed body, which it never writes back.
-    if (!body || (body->getInvMass() == 0.0f && !body->isKinematicObject())) return;
-    const btScalar dt = info.m_timeStep;
-    const btVector3 force = body->getTotalForce() * body->getInvMass() * dt;
-    btVector3 torque = body->getTotalTorque() * body->getInvInertiaTensorWorld() * dt;
-    if (body->getInvMass() != 0.0f) {
-        const int flags = body->getFlags();
-        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
-            torque -= body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) *
-                      body->getInvInertiaTensorWorld() * dt;
-        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
-            torque += body->computeGyroscopicImpulseImplicit_World(dt);
-        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-            torque += body->computeGyroscopicImpulseImplicit_Body(dt);
-    }
-    // The solver adds its (zero) velocity changes before it adds the forces: that turns a -0 into
-    // +0, so it is kept.
-    btVector3 linear = body->getLinearVelocity();
-    btVector3 angular = body->getAngularVelocity();
-    linear += btVector3(0, 0, 0);
-    angular += btVector3(0, 0, 0);
-    body->setLinearVelocity(linear + force);
-    body->setAngularVelocity(angular + torque);
-    if (info.m_splitImpulse) body->setWorldTransform(btTransform(body->getWorldTransform()));
-    body->setCompanionId(-1);
-}
-
-// Islands go to the solver in batches of at least the solver info's minimum size, each with its
-// bodies, contact manifolds and joints. Islands with neither contacts nor joints are only listed
-// and solved at the end, body by body (SolveFree), fetching ahead.
-struct IslandBatches final : btSimulationIslandManager::IslandCallback {
-    btContactSolverInfo* info = nullptr;
-    btConstraintSolver* solver = nullptr;
-    btTypedConstraint** sorted = nullptr;  // every joint, sorted by island
-    int count = 0;
-    btIDebugDraw* draw = nullptr;
-    btDispatcher* dispatcher = nullptr;
-    btAlignedObjectArray<btCollisionObject*> bodies;
-    btAlignedObjectArray<btPersistentManifold*> manifolds;
-    btAlignedObjectArray<btTypedConstraint*> joints;
-    btAlignedObjectArray<btCollisionObject*> free;
-
-    void processIsland(btCollisionObject** islandBodies, int numBodies,
-                       btPersistentManifold** islandManifolds, int numManifolds,
-                       int island) override {
-        if (island < 0) {  // islands not split: everything at once
-            solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted,
-                               count, *info, draw, dispatcher);
-            return;
-        }
-        btTypedConstraint** end = sorted + count;
-        btTypedConstraint** first =
-            std::lower_bound(sorted, end, island,
-                             [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; });
-        btTypedConstraint** last =
-            std::upper_bound(first, end, island,
-                             [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
-        const int numJoints = static_cast<int>(last - first);
-        if (numManifolds == 0 && numJoints == 0) {
-            for (int i = 0; i < numBodies; ++i) free.push_back(islandBodies[i]);
-            return;
-        }
-        if (info->m_minimumSolverBatchSize <= 1) {
-            solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds,
-                               numJoints ? first : nullptr, numJoints, *info, draw, dispatcher);
-            return;
-        }
-        for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
-        for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
-        for (int i = 0; i < numJoints; ++i) joints.push_back(first[i]);
-        if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
-    }
-    void SolveFreeBodies() {
-        const int n = free.size();
-        for (int i = 0; i < n; ++i) {
-            if (i + static_cast<int>(kObjectAhead) < n)
-                PrefetchRange(free[i + kObjectAhead], sizeof(btRigidBody));
-            SolveFree(free[i], *info);
-        }
-        free.resize(0);
-    }
-    void Flush() {
-        if (bodies.size() == 0 && manifolds.size() == 0 && joints.size() == 0) return;
-        solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
-                           manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
-                           joints.size() ? &joints[0] : nullptr, joints.size(), *info, draw,
-                           dispatcher);
-        bodies.resize(0);
-        manifolds.resize(0);
-        joints.resize(0);
-    }
-};
-}  // namespace
-
-void detail::DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
-    m_sortedConstraints.resize(m_constraints.size());
-    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
-    m_sortedConstraints.quickSort([](const btTypedConstraint* a, const btTypedConstraint* b) {
-        return IslandOf(a) < IslandOf(b);
-    });
-    static thread_local IslandBatches batches;  // keeps its arrays' room between steps
-    batches.info = &solverInfo;
-    batches.solver = m_constraintSolver;
-    batches.sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
-    batches.count = m_sortedConstraints.size();
-    batches.draw = getDebugDrawer();
-    batches.dispatcher = getDispatcher();
-    batches.bodies.resize(0);
-    batches.manifolds.resize(0);
-    batches.joints.resize(0);
-    batches.free.resize(0);
-    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
-    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batches);
-    batches.Flush();
-    batches.SolveFreeBodies();
-    m_constraintSolver->allSolved(solverInfo, getDebugDrawer());
 }
 
 void PhysicsWorld::Impl::ApplyForces() {

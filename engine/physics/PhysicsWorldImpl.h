@@ -15,6 +15,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/BulletStepOverrides.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -153,40 +154,6 @@ private:
 class BroadphaseFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
-
-// Bullet's world with one bounds update per moved object and step. Colliders (static solids and
-// triggers) and kinematic bodies move only when their transforms do, and the sync updates their
-// bounds then; the step itself updates only the dynamic bodies that are awake, whose poses come
-// from the integration. Bullet's own pass would walk every object and update every awake one
-// again (triggers never sleep), a second tree update for each projectile in flight.
-//
-// The solver pass hands each island its joints found by a binary search in the island-sorted joint
-// list; Bullet's own pass scans the list from the start for every island, and every shot in flight
-// is an island of its own, so a few hundred limp ragdolls' joints times a few thousand shots cost
-// milliseconds per step. The islands, the joints each gets and the solver calls are the same.
-//
-// The passes over every moving body (damping and predicted poses, swept contacts, integration) run
-// Bullet's own per-body code in Bullet's order, fetching bodies a few ahead: thousands of shots in
-// flight are each a body in its own allocation. The swept-contact pass skips the prediction of a
-// body without a sweep threshold, which only served to compare its motion with that threshold.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override;
-    void solveConstraints(btContactSolverInfo& solverInfo) override;
-    // Each listed body keeps its place in the non-static list (user index 2), so leaving the
-    // world is not a search of that list; the list changes exactly as Bullet's own removal
-    // changes it (the last body takes the leaver's place).
-    void addRigidBody(btRigidBody* body) override;
-    void addRigidBody(btRigidBody* body, int group, int mask) override;
-    void removeRigidBody(btRigidBody* body) override;
-
-protected:
-    void predictUnconstraintMotion(btScalar timeStep) override;
-    void createPredictiveContacts(btScalar timeStep) override;
-    void integrateTransforms(btScalar timeStep) override;
-    void saveKinematicState(btScalar timeStep) override;
 };
 
 }  // namespace detail

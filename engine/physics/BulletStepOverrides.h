@@ -1,0 +1,74 @@
+// Engine-internal: the passes of Bullet's step that the physics world runs its own way. Included
+// only by engine/physics .cpp files and the tests that hold these passes to Bullet's.
+//
+// Written against Bullet 3.24 (Debian bookworm's libbullet-dev 3.24+dfsg-2, single precision; the
+// browser build compiles the same release). btDiscreteDynamicsWorld::stepSimulation runs, per
+// substep: saveKinematicState, applyGravity, predictUnconstraintMotion, createPredictiveContacts,
+// performDiscreteCollisionDetection (updateAabbs, the broadphase, the narrow phase),
+// calculateSimulationIslands, solveConstraints, integrateTransforms, updateActions,
+// updateActivationState. Each pass replaced here gives every body exactly the pose, velocities,
+// activation and hit fraction Bullet's own gives, bit for bit, and calls Bullet's per-body code in
+// Bullet's order; it only leaves out work whose result nobody reads. DynamicsWorldTest steps
+// Bullet's world and this one side by side on the same scenes and compares every body after
+// every step. A new Bullet release means reading its versions of these passes again and running
+// that test; BulletStepOverrides.cpp refuses to compile against another release.
+//
+// What each pass saves, and why (bench_physics_step, a battle's physics: 3,000 shots in flight,
+// 1,500 walking units, 200 limp ragdolls with their joints, 2,000 scenery colliders):
+//
+// - saveKinematicState: Bullet walks every collision object (every unit collider and trigger, a
+//   few thousand) to find the kinematic bodies; here only the body list is walked.
+// - updateAabbs: Bullet updates the bounds of every awake object, and triggers and scenery never
+//   sleep. The engine's sync (PhysicsWorld::Impl::Sync) already updated the bounds of each
+//   collider and kinematic body that moved, so only awake dynamic bodies are left, and of those a
+//   body that meets nothing (a shot carrying only its triggers) is in no tree and is skipped.
+// - predictUnconstraintMotion: the predicted pose only widens the bounds of a body in the trees;
+//   a body outside them still gets its damping but not a prediction nobody reads.
+// - createPredictiveContacts: a body without a sweep threshold only has its hit fraction reset;
+//   Bullet predicts its pose first, to compare the motion with a zero threshold.
+// - solveConstraints: Bullet scans the island-sorted joint list from the start for each island;
+//   every shot in flight is an island of its own, so a few hundred ragdolls' joints times a few
+//   thousand shots is a quadratic scan. Here each island finds its joints by binary search, and an
+//   island with neither contacts nor joints (nearly always a shot) gets the solver's arithmetic
+//   directly (SolveFree) instead of the solver's per-body copies and batch passes.
+// - integrateTransforms: Bullet's own per-body integration, handed the bodies in short runs so
+//   the next run's bodies (each a separate allocation) are fetched while this run integrates.
+// - removeRigidBody: each body keeps its place in the body list (user index 2), so leaving the
+//   world is not a linear search of that list; the list changes exactly as Bullet's removal
+//   changes it (the last body takes the leaver's place). A pooled shot leaves on every hit.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstddef>
+
+namespace engine::detail {
+
+// Asks for the bytes [p, p + bytes) to be brought into the cache: a hint, never a fault, changes
+// no result. For walks over objects that live in separate allocations.
+inline void PrefetchRange(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
+
+// Bullet's world with the passes above replaced. Expects the engine's use of it: the bounds of
+// colliders and kinematic bodies are kept up to date by their owner as they move
+// (updateSingleAabb), setForceUpdateAllAabbs(false), and every rigid body is dynamic or kinematic
+// (none static), so each one is on the non-static body list.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+};
+
+}  // namespace engine::detail
