@@ -13,24 +13,27 @@
 // every step. A new Bullet release means reading its versions of these passes again and running
 // that test; BulletStepOverrides.cpp refuses to compile against another release.
 //
-// What each pass saves, and why (bench_physics_step, a battle's physics: 3,000 shots in flight,
-// 1,500 walking units, 200 limp ragdolls with their joints, 2,000 scenery colliders):
+// What each pass saves, and why. The sizes are a large battle's: a few thousand shots in flight
+// (each a body and an island of its own), thousands of unit colliders and triggers, a few hundred
+// limp ragdolls with their joints.
 //
 // - saveKinematicState: Bullet walks every collision object (every unit collider and trigger, a
 //   few thousand) to find the kinematic bodies; here only the body list is walked.
-// - updateAabbs: Bullet updates the bounds of every awake object, and triggers and scenery never
-//   sleep. The engine's sync (PhysicsWorld::Impl::Sync) already updated the bounds of each
-//   collider and kinematic body that moved, so only awake dynamic bodies are left, and of those a
-//   body that meets nothing (a shot carrying only its triggers) is in no tree and is skipped.
+// - updateAabbs: Bullet updates the bounds of every awake object, and triggers never sleep.
+//   The engine's sync (PhysicsWorld::Impl::Sync) already updated the bounds of each collider and
+//   kinematic body that moved, so only awake dynamic bodies are left, and of those a body that
+//   meets nothing (a shot carrying only its triggers) is in no tree and is skipped. One
+//   consequence: a trigger that never moves keeps the bounds it entered the world with, where
+//   Bullet's pass would widen them once by the contact breaking threshold (0.02).
 // - predictUnconstraintMotion: the predicted pose only widens the bounds of a body in the trees;
 //   a body outside them still gets its damping but not a prediction nobody reads.
 // - createPredictiveContacts: a body without a sweep threshold only has its hit fraction reset;
 //   Bullet predicts its pose first, to compare the motion with a zero threshold.
 // - solveConstraints: Bullet scans the island-sorted joint list from the start for each island;
 //   every shot in flight is an island of its own, so a few hundred ragdolls' joints times a few
-//   thousand shots is a quadratic scan. Here each island finds its joints by binary search, and an
-//   island with neither contacts nor joints (nearly always a shot) gets the solver's arithmetic
-//   directly (SolveFree) instead of the solver's per-body copies and batch passes.
+//   thousand shots cost milliseconds per step. Here each island finds its joints by binary
+//   search, and an island with neither contacts nor joints (nearly always a shot) gets the
+//   solver's arithmetic directly (SolveFree) instead of the solver's per-body copies and batches.
 // - integrateTransforms: Bullet's own per-body integration, handed the bodies in short runs so
 //   the next run's bodies (each a separate allocation) are fetched while this run integrates.
 // - removeRigidBody: each body keeps its place in the body list (user index 2), so leaving the
@@ -53,8 +56,9 @@ inline void PrefetchRange(const void* p, size_t bytes) {
 
 // Bullet's world with the passes above replaced. Expects the engine's use of it: the bounds of
 // colliders and kinematic bodies are kept up to date by their owner as they move
-// (updateSingleAabb), setForceUpdateAllAabbs(false), and every rigid body is dynamic or kinematic
-// (none static), so each one is on the non-static body list.
+// (updateSingleAabb), static solids sleep, setForceUpdateAllAabbs(false), and a body gets its
+// kinematic flag before it enters the world (a change takes it out and back in), so every rigid
+// body, kinematic or not, is on the non-static body list.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
