@@ -216,8 +216,8 @@ void AnimationService::Update() {
         [&pass](size_t begin, size_t end) {
             bool any = false;
             for (size_t i = begin; i < end; ++i) {
-                // Animators lie all over the heap: fetch the packed fields a few
-                // advances ahead (computing a member's address reads nothing).
+                // A hint at the packed fields of the animator a few advances ahead
+                // (computing a member's address reads nothing).
                 if (i + kAdvanceAhead < end) {
                     const char* hot =
                         reinterpret_cast<const char*>(&pass.animators[i + kAdvanceAhead]->speed);

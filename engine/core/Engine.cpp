@@ -402,10 +402,9 @@ void Engine::RunHook(ListId id, const char* what, bool Behaviour::*wants, Call&&
     // on later ones (their bits set: called in this walk, as they come after this one), so each
     // word is read again after every call and the vectors are indexed afresh.
     BehaviourList& list = lists_[id];
-    // The calls are virtual through objects spread over the heap, and most hooks are short: a
-    // second cursor runs kHookAhead set bits ahead of the walk and fetches the first two lines
-    // (vtable pointer, the hook flags, the first fields) of the behaviour it meets. Only a hint:
-    // the bits may change under it, so it reads the vectors afresh and may fetch a stale entry.
+    // A second cursor runs kHookAhead set bits ahead of the walk and hints at the behaviour it
+    // meets (vtable pointer, hook flags, first fields). It changes nothing: the bits may change
+    // under it, so it reads the vectors afresh, and a stale entry it meets costs only the hint.
     size_t aheadWord = 0;
     uint64_t aheadDue = list.running.empty() ? 0 : list.running[0];
     auto fetchAhead = [&list, &aheadWord, &aheadDue] {
@@ -551,8 +550,7 @@ void Engine::RunRoutines() {
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
     // Routines.
-    // The records are scattered on the heap: fetching one a few turns ahead keeps the walk over
-    // thousands of waiting routines from stalling at each.
+    // One pass over every routine in start order; the record a few turns ahead is hinted.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < routines_.size(); ++i) {
         if (i + kAhead < routines_.size()) __builtin_prefetch(routines_[i + kAhead].get());

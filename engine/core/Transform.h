@@ -138,7 +138,7 @@ private:
     static inline std::atomic<bool> partMovedWatched_{false};
 
     // The parent first, beside the local position and rotation: a root's pose read needs these
-    // few bytes only, and they mostly share one cache line.
+    // fields only.
     Transform* parent_ = nullptr;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};

@@ -23,7 +23,7 @@ using detail::V;
 namespace {
 constexpr int kMaxTileRebuildsPerStep = 8;  // carving: about 1 ms each
 constexpr float kHorizontalOnMesh = 0.5f;   // a destination this close to the mesh counts as on it
-// Write-back fetches: the agent this many turns ahead, its crowd record and transform this many.
+// How far ahead the write-back hints at an agent, and at its crowd record and transform.
 constexpr size_t kAgentAhead = 6;
 constexpr size_t kPartsAhead = 3;
 
@@ -586,9 +586,9 @@ void NavMesh::FinishFixedStep(float dt) {
         dtVset(ag->dvel, 0, 0, 0);
     }
 
-    // Write back. Agents, their crowd records and their transforms lie all over memory: the
-    // agent is fetched a few turns ahead, its crowd record and transform (whose addresses need the
-    // agent) a little later.
+    // Write back: one pass over the agents in registry order, each moved agent's pose set once.
+    // The hints (the agent a few turns ahead, its record and transform, whose addresses need the
+    // agent, a little later) change nothing.
     const std::vector<NavMeshAgent*>& agents = w.agents;
     for (size_t i = 0; i < agents.size(); ++i) {
         if (i + kAgentAhead < agents.size()) {

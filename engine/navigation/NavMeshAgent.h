@@ -93,8 +93,7 @@ private:
     void SettleStatus();
 
     // What the fixed step reads for every agent (sync, write-back) and the mover's calls test
-    // first come together right after updateRotation, so a step fetches two lines per agent
-    // rather than four.
+    // first, kept together right after updateRotation.
     int slot_ = -1;
     float baseOffset_ = 0.0f;
     float angularSpeed_ = 120.0f;

@@ -130,8 +130,10 @@ namespace {
 // the ones that moved, with their new poses; the second moves their Bullet objects (object,
 // shape, broadphase proxy, tree leaf). Every collider of a crowd moves every step and each one's
 // records sit in their own allocations: walking both chains at once left the sync waiting on
-// memory for most of its time. Each pass fetches a few turns ahead; the second finds the
-// addresses it fetches in its own list instead of behind a record.
+// memory for most of its time. Each pass asks for the entries a few turns ahead; the second finds
+// the addresses in its own list instead of behind a record. This is the engine's one pattern for
+// walks over objects scattered on the heap (behaviour hooks, routines, pools, agents, animators,
+// Bullet's bodies): hints a few entries ahead, which change no result.
 constexpr size_t kRecordAhead = 16;
 constexpr size_t kTransformAhead = 4;
 constexpr size_t kObjectAhead = 8;

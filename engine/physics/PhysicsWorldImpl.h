@@ -58,8 +58,8 @@ struct ColliderRec {
     // per-step sync walks them.
     static void* operator new(size_t bytes) { return btAlignedAlloc(bytes, 16); }
     static void operator delete(void* p) { btAlignedFree(p); }
-    // The per-step sync reads these for every collider: they share the record's first cache line.
-    const Transform* tf = nullptr;  // cached: the per-step scan touches every collider
+    // The per-step sync reads these for every collider: they come first.
+    const Transform* tf = nullptr;
     const GameObject* go = nullptr;
     const Transform* parentSeen = nullptr;  // parent when the attachment was last decided
     uint64_t poseVersion = 0;

@@ -19,7 +19,7 @@
 // Instances destroyed by other code are noticed and forgotten.
 //
 // Cost: no heap allocation per spawn or return once warm (enough instances built, lists grown);
-// one probe of a flat hash table per return (usually a single cache line); building walks the
+// one probe of a flat hash table per return; building walks the
 // instances now and then, linear overall; delayed returns are checked once per frame in game
 // time, and queuing or taking one is constant time for the few delays a game uses. Our own: no
 // library offers pooling of engine objects.

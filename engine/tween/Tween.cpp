@@ -42,8 +42,8 @@ public:
         std::function<void()> fn;
     };
 
-    // What a frame reads comes first, so that driving a tween touches as few cache lines as
-    // possible (thousands run at once in a big battle: one damage number per hit).
+    // What a frame reads comes first; driving a tween reads only that part (thousands run at
+    // once in a big battle: one damage number per hit).
     struct Record {
         uint32_t generation = 0;  // 0 = free slot
         Kind kind = Kind::Value;

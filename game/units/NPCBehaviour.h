@@ -52,8 +52,8 @@ class UnitBadge;
 
 class NPCBehaviour : public engine::Behaviour {
 public:
-    // Field order: a chasing unit's tick reads the first group only (60 bytes: mostly one or two
-    // cache lines of this large record, wherever the record starts), an attacking unit's tick the
+    // Field order: a chasing unit's tick reads the first group only (60 bytes of this large
+    // record), an attacking unit's tick the
     // second group and the turn memo too; the other stats and timers come next, and the scene
     // configuration, read at init, hits and death, after them.
 
