@@ -32,7 +32,7 @@ void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
 }
 
 namespace {
-// Bullet's body passes: the body `ahead` places on is fetched now (hints only).
+// The body passes ask for the body kBodyAhead places on (a hint only).
 inline void PrefetchBody(btRigidBody* const* bodies, int i, int n) {
     if (i + kBodyAhead < n) detail::PrefetchRange(bodies[i + kBodyAhead], sizeof(btRigidBody));
 }
@@ -86,22 +86,6 @@ void detail::DynamicsWorld::updateAabbs() {
         if (detail::SplitBroadphase::IsOutside(b->getBroadphaseHandle()))
             continue;  // touches nothing
         updateSingleAabb(b);
-    }
-}
-
-void detail::DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    if (getApplySpeculativeContactRestitution()) {  // never switched on here; Bullet's pass as is
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-        return;
-    }
-    // Bullet's per-body integration, handed the bodies in runs so the next run can be fetched.
-    constexpr int kRun = 8;
-    const int n = m_nonStaticRigidBodies.size();
-    for (int first = 0; first < n; first += kRun) {
-        const int count = std::min(kRun, n - first);
-        for (int i = first + kRun; i < std::min(first + 2 * kRun, n); ++i)
-            detail::PrefetchRange(m_nonStaticRigidBodies[i], sizeof(btRigidBody));
-        integrateTransformsInternal(&m_nonStaticRigidBodies[first], count, timeStep);
     }
 }
 

@@ -13,32 +13,34 @@
 // every step. A new Bullet release means reading its versions of these passes again and running
 // that test; BulletStepOverrides.cpp refuses to compile against another release.
 //
-// What each pass saves, and why. The sizes are a large battle's: a few thousand shots in flight
-// (each a body and an island of its own), thousands of unit colliders and triggers, a few hundred
-// limp ragdolls with their joints.
+// What each pass saves, and why. The figures are bench_physics_step_passes (3,000 shots in
+// flight, 1,500 walking units, 2,000 scenery solids, 150 ragdolls of 8 limbs, 60 shots back to
+// the pool per step), microseconds per step, Bullet's pass -> ours, on the build machine; the
+// whole step there goes from 11.8 ms to 5.0 ms.
 //
-// - saveKinematicState: Bullet walks every collision object (every unit collider and trigger, a
-//   few thousand) to find the kinematic bodies; here only the body list is walked.
-// - updateAabbs: Bullet updates the bounds of every awake object, and triggers never sleep.
-//   The engine's sync (PhysicsWorld::Impl::Sync) already updated the bounds of each collider and
-//   kinematic body that moved, so only awake dynamic bodies are left, and of those a body that
-//   meets nothing (a shot carrying only its triggers) is in no tree and is skipped. One
+// - saveKinematicState (113 -> 91): Bullet walks every collision object (every unit collider and
+//   trigger) to find the kinematic bodies; here only the body list is walked.
+// - updateAabbs (356 -> 130): Bullet updates the bounds of every awake object, and triggers never
+//   sleep. The engine's sync (PhysicsWorld::Impl::Sync) already updated the bounds of each
+//   collider and kinematic body that moved, so only awake dynamic bodies are left, and of those a
+//   body that meets nothing (a shot carrying only its triggers) is in no tree and is skipped. One
 //   consequence: a trigger that never moves keeps the bounds it entered the world with, where
 //   Bullet's pass would widen them once by the contact breaking threshold (0.02).
-// - predictUnconstraintMotion: the predicted pose only widens the bounds of a body in the trees;
-//   a body outside them still gets its damping but not a prediction nobody reads.
-// - createPredictiveContacts: a body without a sweep threshold only has its hit fraction reset;
-//   Bullet predicts its pose first, to compare the motion with a zero threshold.
-// - solveConstraints: Bullet scans the island-sorted joint list from the start for each island;
-//   every shot in flight is an island of its own, so a few hundred ragdolls' joints times a few
-//   thousand shots cost milliseconds per step. Here each island finds its joints by binary
-//   search, and an island with neither contacts nor joints (nearly always a shot) gets the
-//   solver's arithmetic directly (SolveFree) instead of the solver's per-body copies and batches.
-// - integrateTransforms: Bullet's own per-body integration, handed the bodies in short runs so
-//   the next run's bodies (each a separate allocation) are fetched while this run integrates.
-// - removeRigidBody: each body keeps its place in the body list (user index 2), so leaving the
-//   world is not a linear search of that list; the list changes exactly as Bullet's removal
-//   changes it (the last body takes the leaver's place). A pooled shot leaves on every hit.
+// - predictUnconstraintMotion (290 -> 155): the predicted pose only widens the bounds of a body
+//   in the trees; a body outside them still gets its damping but not a prediction nobody reads.
+// - createPredictiveContacts (192 -> 21): a body without a sweep threshold only has its hit
+//   fraction reset; Bullet predicts its pose first, to compare the motion with a zero threshold.
+// - solveConstraints (7,600 -> 2,000): Bullet scans the island-sorted joint list from the start
+//   for each island, and every shot in flight is an island of its own. Here each island finds its
+//   joints by binary search, and an island with neither contacts nor joints (nearly always a
+//   shot) gets the solver's arithmetic directly (SolveFree) instead of the solver's per-body
+//   copies and batches.
+// - removeRigidBody (60 shots out and back in: 67 -> 9): each body keeps its place in the body
+//   list (user index 2), so leaving the world is not a linear search of that list; the list
+//   changes exactly as Bullet's removal changes it (the last body takes the leaver's place).
+//
+// Bullet's integrateTransforms is not replaced: a version that fetched the next bodies ahead
+// measured no faster there (about 320 either way).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -72,7 +74,6 @@ protected:
     void saveKinematicState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
-    void integrateTransforms(btScalar timeStep) override;
 };
 
 }  // namespace engine::detail

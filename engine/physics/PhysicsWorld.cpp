@@ -133,7 +133,10 @@ namespace {
 // memory for most of its time. Each pass asks for the entries a few turns ahead; the second finds
 // the addresses in its own list instead of behind a record. This is the engine's one pattern for
 // walks over objects scattered on the heap (behaviour hooks, routines, pools, agents, animators,
-// Bullet's bodies): hints a few entries ahead, which change no result.
+// Bullet's bodies): hints a few entries ahead, which change no result. Measured on
+// bench_physics_queries' BM_BattleStep (4,000 walking unit colliders, 2,000 shots): 2.39 ms a
+// step with the physics hints, 2.44 ms without them, on the shared build machine; small enough
+// that a profile, not this note, should decide where new hints go.
 constexpr size_t kRecordAhead = 16;
 constexpr size_t kTransformAhead = 4;
 constexpr size_t kObjectAhead = 8;
