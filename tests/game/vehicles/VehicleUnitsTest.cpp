@@ -23,7 +23,7 @@
 #include "game/units/NPCStateManager.h"
 #include "game/vehicles/ObjectRotator.h"
 #include "game/vehicles/PlaneParking.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 using namespace game;
 

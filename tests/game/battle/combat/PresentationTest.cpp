@@ -14,7 +14,7 @@
 #include "game/cameras/ActionCamera.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCStateManager.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/render/RenderSettings.h"
 #include "game/placement/LevelData.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ float ScaleOf(engine::GameObject* go) {
     return go->transform()->localScale().x;
 }
 
-TEST(Roster, TabsHoldOneButtonPerCharacterOfTheirClassInCatalogueOrder) {
+TEST(RosterTabs, TabsHoldOneButtonPerCharacterOfTheirClassInCatalogueOrder) {
     Field f;
     ASSERT_EQ(f.Play("expect-active Roster_RifleMan\nclick Tab_Melee\n"
                      "expect-active Roster_SwordMan\nexpect-active Roster_FreeGuy\n"
@@ -50,7 +50,7 @@ TEST(Roster, TabsHoldOneButtonPerCharacterOfTheirClassInCatalogueOrder) {
 }
 
 // A regular character shows and costs the price of the level the player owns.
-TEST(Roster, OwnedUpgradeLevelSetsPriceAndChoice) {
+TEST(RosterTabs, OwnedUpgradeLevelSetsPriceAndChoice) {
     Field f({.RifleLevel = 2});
     ASSERT_EQ(f.Play("expect Roster_RifleMan 60\nclick Roster_RifleMan\n"
                      "expect-active SpecificationPanel\n"
@@ -74,7 +74,7 @@ TEST(Roster, OwnedUpgradeLevelSetsPriceAndChoice) {
     EXPECT_NEAR(at.y, in.y, 0.01f);
 }
 
-TEST(Roster, LockedEpicShowsTheMarkerAndPopUpAndKeepsTheChoice) {
+TEST(RosterTabs, LockedEpicShowsTheMarkerAndPopUpAndKeepsTheChoice) {
     Field f;
     engine::LogCapture log;
     ASSERT_EQ(
@@ -97,7 +97,7 @@ TEST(Roster, LockedEpicShowsTheMarkerAndPopUpAndKeepsTheChoice) {
     EXPECT_TRUE(popUp->activeInHierarchy());
 }
 
-TEST(Roster, UnlockedEpicSellsAtItsFirstLevel) {
+TEST(RosterTabs, UnlockedEpicSellsAtItsFirstLevel) {
     Field f;
     ASSERT_EQ(f.Play("click Tab_Epic\nexpect Roster_Giant 200\nclick Roster_Giant\n"
                      "expect health 100\n"),
@@ -110,7 +110,7 @@ TEST(Roster, UnlockedEpicSellsAtItsFirstLevel) {
     EXPECT_FALSE(engine::GameObject::Find("LockedMarker"));
 }
 
-TEST(Roster, TheFactionPicksIconsAndTemplates) {
+TEST(RosterTabs, TheFactionPicksIconsAndTemplates) {
     struct Case {
         game::TeamType faction;
         const char* icon;
@@ -132,7 +132,7 @@ TEST(Roster, TheFactionPicksIconsAndTemplates) {
     }
 }
 
-TEST(Roster, ScaleUpGrowsStaysAndShrinks) {
+TEST(RosterTabs, ScaleUpGrowsStaysAndShrinks) {
     Field f;
     engine::GameObject* popUp = engine::GameObject::Create("PopUp");
     engine::GameObject::Create("Label", popUp->transform())->AddComponent<engine::Text>();
@@ -167,7 +167,7 @@ TEST(Roster, ScaleUpGrowsStaysAndShrinks) {
 
 // Placement clears the screen on every cell of a drag, so MoveOut comes every frame: the panel
 // must go out once, not be pushed on by a new back-eased slide each frame.
-TEST(Roster, SlideAskedForEveryFrameGoesOutOnce) {
+TEST(RosterTabs, SlideAskedForEveryFrameGoesOutOnce) {
     Field f;
     auto make = [](const char* name, float x) {
         engine::GameObject* go = engine::GameObject::Create(name);
@@ -193,7 +193,7 @@ TEST(Roster, SlideAskedForEveryFrameGoesOutOnce) {
     EXPECT_NEAR(slide.MovingPanel->transform()->position().x, 0.0f, 0.01f);
 }
 
-TEST(Roster, ClassButtonsShowTheSavedCharacterAsSavedWhenTheListenersWereSet) {
+TEST(RosterTabs, ClassButtonsShowTheSavedCharacterAsSavedWhenTheListenersWereSet) {
     Field f;
     engine::GameObject* canvas = engine::GameObject::Find("Canvas");
     engine::Button* first = engine::UiFactory::CreateButton(canvas->transform(), "ClassButton0",
@@ -210,7 +210,7 @@ TEST(Roster, ClassButtonsShowTheSavedCharacterAsSavedWhenTheListenersWereSet) {
     EXPECT_EQ(game::GameManager::Instance().PriceOfObjectToInstantiate, 45);
 }
 
-TEST(Roster, ShortSavedListsAndUnknownCharactersAreLoggedAndChangeNothing) {
+TEST(RosterTabs, ShortSavedListsAndUnknownCharactersAreLoggedAndChangeNothing) {
     {
         // Only the first two regular characters are saved: the Melee tab needs entry 2.
         engine::LogCapture log;

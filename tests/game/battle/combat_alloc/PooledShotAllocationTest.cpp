@@ -19,7 +19,7 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/frontend/GameManager.h"
 #include "game/units/NPCBehaviour.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {

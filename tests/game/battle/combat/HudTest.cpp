@@ -17,7 +17,7 @@
 #include "game/battle/DamageIndicator.h"
 #include "game/battle/HUDCanvas.h"
 #include "game/battle/HUDManager.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/NPCWeapon.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

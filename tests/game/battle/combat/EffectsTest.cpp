@@ -6,7 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

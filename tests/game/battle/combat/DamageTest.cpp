@@ -11,7 +11,7 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCStateManager.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

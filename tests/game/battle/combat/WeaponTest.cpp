@@ -10,7 +10,7 @@
 #include "game/battle/NPCWeapon.h"
 #include "game/battle/rayshoot.h"
 #include "game/units/NPCBehaviourType.h"
-#include "tests/game/combat/CombatFixture.h"
+#include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
 namespace {

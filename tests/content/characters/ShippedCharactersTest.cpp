@@ -44,7 +44,7 @@ namespace {
 constexpr float kFrame = 1.0f / 300.0f;
 constexpr int kHandgunner = 0;
 
-class RosterTest : public ::testing::Test {
+class ShippedCharactersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
@@ -96,7 +96,7 @@ protected:
 
 // A template made without knowing the level (a level layout's units take theirs at the hand-over)
 // carries every rank variant until then, and keeps the one handed over.
-TEST_F(RosterTest, AUnitMadeWithoutItsLevelPicksItsRankAtTheHandOver) {
+TEST_F(ShippedCharactersTest, AUnitMadeWithoutItsLevelPicksItsRankAtTheHandOver) {
     engine::GameObject::Create("NPCManager")->AddComponent<NPCManager>();
     const auto& list = GameMeta::GetMetaList();
     for (int id : {kHandgunner, 16}) {  // a soldier and the gunship
@@ -121,7 +121,7 @@ TEST_F(RosterTest, AUnitMadeWithoutItsLevelPicksItsRankAtTheHandOver) {
 
 // Units of one template draw with the same meshes and materials: nothing a unit shows is a copy of
 // its own (an army of 40,000 would carry a million of them).
-TEST_F(RosterTest, UnitsOfATemplateShareEveryMeshAndMaterial) {
+TEST_F(ShippedCharactersTest, UnitsOfATemplateShareEveryMeshAndMaterial) {
     for (const CharacterDesc& d : CharacterTable()) {
         SCOPED_TRACE(d.Role);
         NPCBehaviour* a = Spawn(d.Id, 3, NPCTeams::TeamA, {0, 0, 0});
@@ -145,7 +145,7 @@ TEST_F(RosterTest, UnitsOfATemplateShareEveryMeshAndMaterial) {
     }
 }
 
-TEST_F(RosterTest, TheShippedCatalogueFindsEveryNameContentMakes) {
+TEST_F(ShippedCharactersTest, TheShippedCatalogueFindsEveryNameContentMakes) {
     engine::LogCapture log;
     const auto& list = GameMeta::GetMetaList();
     ASSERT_EQ(list.size(), 19u);
@@ -184,7 +184,7 @@ TEST_F(RosterTest, TheShippedCatalogueFindsEveryNameContentMakes) {
     for (const auto& [text, count] : mentions) EXPECT_EQ(count, 1) << text;
 }
 
-TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLevel) {
+TEST_F(ShippedCharactersTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLevel) {
     engine::GameObject::Create("NPCManager")->AddComponent<NPCManager>();
     for (const CharacterDesc& d : CharacterTable()) {
         for (NPCTeams team : {NPCTeams::TeamA, NPCTeams::TeamB}) {
@@ -223,7 +223,7 @@ TEST_F(RosterTest, EveryCharacterTakesTheCatalogueStatsAndShowsItsRankAtEveryLev
     }
 }
 
-TEST_F(RosterTest, EveryCharacterHasAnIconPerFactionDrawnFromItsModel) {
+TEST_F(ShippedCharactersTest, EveryCharacterHasAnIconPerFactionDrawnFromItsModel) {
     for (const CharacterDesc& d : CharacterTable()) {
         SCOPED_TRACE(d.Role);
         const auto police = CatalogueAssets::FindIcon(CharacterIconName(d, TeamType::USPolice));
@@ -244,7 +244,7 @@ TEST_F(RosterTest, EveryCharacterHasAnIconPerFactionDrawnFromItsModel) {
 
 // Three of a character against three handgunners of the other faction, on open ground: both
 // sides must draw blood.
-TEST_F(RosterTest, EveryCharacterFightsAndIsFoughtInBothColours) {
+TEST_F(ShippedCharactersTest, EveryCharacterFightsAndIsFoughtInBothColours) {
     for (const CharacterDesc& d : CharacterTable()) {
         for (NPCTeams team : {NPCTeams::TeamA, NPCTeams::TeamB}) {
             SCOPED_TRACE(d.Role + " team " + std::to_string(static_cast<int>(team)));
@@ -279,7 +279,7 @@ TEST_F(RosterTest, EveryCharacterFightsAndIsFoughtInBothColours) {
 
 // The rider's charge: its strike arms the charge front, which hurts the first enemy it touches
 // once, with the catalogue's damage; then it rides on well past its target and comes back.
-TEST_F(RosterTest, TheRiderChargesThroughAndComesBack) {
+TEST_F(ShippedCharactersTest, TheRiderChargesThroughAndComesBack) {
     constexpr int kRider = 7;
     NPCManager* manager = Field();
     NPCBehaviour* rider = Spawn(kRider, 0, NPCTeams::TeamA, {0, 0, -10});
