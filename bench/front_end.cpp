@@ -6,7 +6,6 @@
 //                     the time between the loading bar reaching its end and the new scene's first
 //                     frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,15 +22,11 @@
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Scenes.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::filesystem::path& Folder() {
-    static std::filesystem::path f;
-    return f;
-}
 
 void Fresh() {
     engine::Engine::Reset();
@@ -100,9 +95,8 @@ BENCHMARK(BM_SceneChange)
 
 int main(int argc, char** argv) {
     engine::Debug::SetConsoleEnabled(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-bench-XXXXXX").string();
-    Folder() = ::mkdtemp(pattern.data());
-    engine::DataFolder::SetPath(Folder());
+    const test_support::TempDataFolder folder("bench");
+    engine::DataFolder::SetPath(folder.path());
     game::RegisterGamePlayScene();
     game::RegisterFrontEndScenes();
     benchmark::Initialize(&argc, argv);
@@ -110,6 +104,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     engine::Engine::Reset();
     engine::DataFolder::ResetPath();
-    std::filesystem::remove_all(Folder());
     return 0;
 }

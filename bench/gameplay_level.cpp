@@ -9,7 +9,6 @@
 //                          Counter "sim_fps": simulated frames per wall second (goal: at least
 //                          300, so the level plays in real time).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "game/frontend/SaveData.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -52,12 +52,6 @@ void OpenLevel(int level, const std::filesystem::path& folder) {
     bench::OpenGamePlayLevel(level, folder.string());
 }
 
-std::filesystem::path TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "skirmish-bench-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-}
-
 void Prepare() {
     engine::Debug::SetConsoleEnabled(false);
     game::RegisterGamePlayScene();
@@ -65,12 +59,13 @@ void Prepare() {
 
 void BM_GamePlaySceneLoad(benchmark::State& state) {
     Prepare();
-    const std::filesystem::path folder = TempFolder();
+    const test_support::TempDataFolder folder("bench");
     const int level = LargestLevel();
-    OpenLevel(level, folder);  // warm: first catalogue and level-file reads are not the scene's
+    OpenLevel(level,
+              folder.path());  // warm: first catalogue and level-file reads are not the scene's
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        OpenLevel(level, folder);
+        OpenLevel(level, folder.path());
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
@@ -78,20 +73,19 @@ void BM_GamePlaySceneLoad(benchmark::State& state) {
     state.counters["enemies"] = game::NPCManager::Instance()->TeamBCount;
     state.counters["level"] = level;
     engine::Engine::Reset();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_GamePlaySceneLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GamePlayLevelBattle(benchmark::State& state) {
     Prepare();
-    const std::filesystem::path folder = TempFolder();
+    const test_support::TempDataFolder folder("bench");
     const int level = LargestLevel();
     long long frames = 0;
     double seconds = 0.0;
     int army = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        OpenLevel(level, folder);
+        OpenLevel(level, folder.path());
         game::NPCManager* manager = game::NPCManager::Instance();
         const game::LevelRecord* record = game::LevelDataLoader::Current()->Level(level);
         const game::TeamType faction = game::SaveData::Instance->Type;
@@ -117,7 +111,6 @@ void BM_GamePlayLevelBattle(benchmark::State& state) {
     state.counters["sim_seconds"] = static_cast<double>(frames) * kFrame / state.iterations();
     state.counters["enemies_left"] = game::NPCManager::Instance()->TeamBCount;
     engine::Engine::Reset();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_GamePlayLevelBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
 

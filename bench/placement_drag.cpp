@@ -8,7 +8,6 @@
 // With a display (or under `xvfb-run -a`) the scene is drawn in a window at quality level 2, as a
 // player would see it; without one it runs headless and measures the game's own work.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +30,7 @@
 #include "game/frontend/GameManager.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/NPCSpawner.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +58,7 @@ void Frame() {
 
 void BM_DragAcrossFullGrid(benchmark::State& state) {
     engine::Debug::SetConsoleEnabled(false);
-    std::string pattern = (fs::temp_directory_path() / "skirmish-drag-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
+    const test_support::TempDataFolder folder("drag");
     engine::DataFolder::SetPath(folder.string());
     game::RegisterGamePlayScene();
     const bool windowed = engine::Application::Start({false, engine::WindowDesc{}});
@@ -128,8 +127,6 @@ void BM_DragAcrossFullGrid(benchmark::State& state) {
     engine::Application::Shutdown();
     game::LevelDataLoader::SetCurrent(nullptr);
     engine::DataFolder::ResetPath();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 // work is kept on the main thread, so every other thread is the driver's).
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -42,6 +41,7 @@
 #include "game/placement/LayoutEntry.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -96,9 +96,7 @@ bool OpenWindow(benchmark::State& state) {
 void BM_PresentedLevel(benchmark::State& state) {
     engine::Debug::SetConsoleEnabled(false);
     const int level = static_cast<int>(state.range(0));
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "skirmish-bench-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const test_support::TempDataFolder folder("bench");
     const engine::Parallel::ScopedWorkers workers(1);
     for (auto _ : state) {
         if (!OpenWindow(state)) break;
@@ -131,7 +129,6 @@ void BM_PresentedLevel(benchmark::State& state) {
         engine::Engine::Reset();
         engine::Application::Shutdown();
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PresentedLevel)
     ->ArgName("level")

@@ -4,7 +4,6 @@
 // 3 epic characters) on the real temporary folder's disk ("disk") and on a memory file system
 // ("memory", /dev/shm), which shows how much of a save is the fsync.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/data/Json.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using game::SaveData;
@@ -21,23 +21,18 @@ using game::Tarn_SaveLoad;
 
 namespace {
 
+// The game's data folder for one benchmark, in memory or on the disk.
 class Folder {
 public:
-    explicit Folder(bool memory) {
-        fs::path base = memory && fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                               : fs::temp_directory_path();
-        std::string pattern = (base / "skirmish-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(path_);
+    explicit Folder(bool memory)
+        : temp_("bench", memory ? test_support::TempDataFolder::Storage::Memory
+                                : test_support::TempDataFolder::Storage::Disk) {
+        engine::DataFolder::SetPath(temp_.path());
     }
-    ~Folder() {
-        engine::DataFolder::ResetPath();
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
+    ~Folder() { engine::DataFolder::ResetPath(); }
 
 private:
-    fs::path path_;
+    const test_support::TempDataFolder temp_;
 };
 
 void FullProgress() {

@@ -3,39 +3,32 @@
 // log is silenced with it: a fuzzer would print millions of lines.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fuzz_support {
 
-// Never destroyed, so that the clean-up at exit can still read it.
-inline std::filesystem::path*& FolderSlot() {
-    static std::filesystem::path* folder = nullptr;
+// Never destroyed with the other statics, so that the clean-up at exit can still read it.
+inline test_support::TempDataFolder*& FolderSlot() {
+    static test_support::TempDataFolder* folder = nullptr;
     return folder;
 }
 
 // `tag` names the folder ("skirmish-fuzz-<tag>-XXXXXX"); only the first call's tag counts.
 inline const std::filesystem::path& DataFolder(const char* tag) {
     if (!FolderSlot()) {
-        namespace fs = std::filesystem;
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / (std::string("skirmish-fuzz-") + tag + "-XXXXXX")).string();
-        FolderSlot() = new fs::path(::mkdtemp(pattern.data()));
-        engine::DataFolder::SetPath(*FolderSlot());
+        FolderSlot() = new test_support::TempDataFolder(
+            std::string("fuzz-") + tag, test_support::TempDataFolder::Storage::Memory);
+        engine::DataFolder::SetPath(FolderSlot()->path());
         engine::Debug::SetConsoleEnabled(false);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*FolderSlot(), ec);
-        });
+        std::atexit([] { delete FolderSlot(); });
     }
-    return *FolderSlot();
+    return FolderSlot()->path();
 }
 
 }  // namespace fuzz_support

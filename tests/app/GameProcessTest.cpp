@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempDataFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,20 +68,15 @@ Outcome RunGame(const std::vector<std::string>& args, const fs::path& log,
 class GameProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-process-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
         data_ = folder_ / "data";
         fs::create_directory(data_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
     Outcome Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"--headless", "--data-dir", data_.string()});
         return RunGame(args, folder_ / "output.txt");
     }
-    fs::path folder_, data_;
+    const test_support::TempDataFolder folder_{"process"};
+    fs::path data_;
 };
 
 // A script is read like every data file: a folder once ran as an empty script (exit 0),

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace test_support {
 
@@ -30,10 +30,7 @@ protected:
     explicit GameSceneTest(uint32_t seed = 1) : seed_(seed) {}
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-scene-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         engine::Debug::SetConsoleEnabled(false);
         engine::Engine::Reset();
         engine::Random::InitState(seed_);
@@ -51,10 +48,9 @@ protected:
         game::SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
         engine::Debug::SetConsoleEnabled(true);
-        std::filesystem::remove_all(folder_);
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"scene"};
 
 private:
     uint32_t seed_;

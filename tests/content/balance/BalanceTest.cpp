@@ -9,6 +9,7 @@
 #include "content/BalanceCommand.h"
 #include "engine/data/Files.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,7 @@ CommandRun Balance(const std::vector<std::string>& args) {
 
 class BalanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-balance-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    fs::path folder_;
+    const test_support::TempDataFolder folder_{"balance"};
 };
 
 TEST_F(BalanceTest, OneWorkerAndSeveralGiveTheSameReport) {

@@ -2,7 +2,6 @@
 // enemy army, team A units are placed in code on the player grid, Fight is pressed, the battle
 // runs to its result, and the save file on disk shows the next level unlocked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -27,6 +26,7 @@
 #include "game/frontend/Tarn_GameController.h"
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -37,10 +37,7 @@ constexpr float kFrame = 1.0f / 300.0f;
 class GamePlayEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-e2e-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         engine::Engine::Reset();
         engine::Random::InitState(7);
         GameManager::ResetForTests();
@@ -55,11 +52,10 @@ protected:
         engine::Time::timeScale = 1.0f;
         SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
     void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"e2e"};
 };
 
 engine::GameObject* Find(const char* name) {

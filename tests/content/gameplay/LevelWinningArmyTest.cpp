@@ -5,7 +5,6 @@
 // level controller decides it, with the level's clock running. Seeds 1 to 5, both factions; one
 // CTest case per level and faction.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -36,6 +35,7 @@
 #include "game/placement/LayoutEntry.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -143,10 +143,7 @@ protected:
     }
 
     void Open(uint32_t seed) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-levels-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         ASSERT_FALSE(engine::Application::Start({true, engine::WindowDesc{}}));
         engine::Debug::SetConsoleEnabled(false);
         engine::Random::InitState(seed);
@@ -169,10 +166,9 @@ protected:
         SaveData::Instance.reset();
         GameManager::ResetForTests();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"levels"};
     bool opened_ = false;
 };
 

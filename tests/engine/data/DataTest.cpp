@@ -21,6 +21,7 @@
 #include "engine/data/Sha256.h"
 #include "engine/data/Strings.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -65,22 +66,6 @@ std::vector<std::string> Keys(const engine::Json& j) {
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     return keys;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-data-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -293,7 +278,7 @@ protected:
         const char* v = std::getenv(name);
         saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
     }
-    TempFolder temp_;
+    const test_support::TempDataFolder temp_{"data"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -340,7 +325,7 @@ TEST_F(DataFolderTest, CommandLineOption) {
 }
 
 TEST(Files, WriteReadExistsDelete) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path file = temp.path() / "save.json";
     EXPECT_FALSE(Files::Exists(file));
     ASSERT_TRUE(Files::WriteAllText(file, "one"));
@@ -359,7 +344,7 @@ TEST(Files, WriteReadExistsDelete) {
 }
 
 TEST(Files, FailedWriteLeavesThePreviousFileIntact) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path file = temp.path() / "SavedGame.json";
     ASSERT_TRUE(Files::WriteAllText(file, "previous progress"));
 
@@ -389,7 +374,7 @@ TEST(Files, FailedWriteLeavesThePreviousFileIntact) {
 }
 
 TEST(Files, WriteKeepsTheModeOfTheReplacedFile) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path file = temp.path() / "asset.json";
     ASSERT_TRUE(Files::WriteAllText(file, "a"));
     fs::permissions(file, fs::perms(0640));
@@ -400,7 +385,7 @@ TEST(Files, WriteKeepsTheModeOfTheReplacedFile) {
 // A new file is readable and writable by the game whatever the umask says (the browser's file
 // system reports a umask of 0777: saves written with it could not be read on the next start).
 TEST(Files, ANewFileStaysReadableUnderAnyUmask) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path file = temp.path() / "SavedGame.json";
     const mode_t previous = ::umask(0777);
     const bool written = Files::WriteAllText(file, "progress");
@@ -414,7 +399,7 @@ TEST(Files, ANewFileStaysReadableUnderAnyUmask) {
 // Whatever sits at the path, a read answers at once, without hanging or swallowing the disk, and
 // says why it gave nothing.
 TEST(Files, ReadTakesOnlySmallRegularFilesAndSaysWhy) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path small = temp.path() / "small.json";
     ASSERT_TRUE(Files::WriteAllText(small, "0123456789abcdefX"));  // 17 bytes
     fs::create_symlink("/dev/zero", temp.path() / "zero");
@@ -461,7 +446,7 @@ TEST(Files, ReadTakesOnlySmallRegularFilesAndSaysWhy) {
 // A save kept elsewhere through a link stays there: writes go to the file the link names, and a
 // link to nothing is neither taken for a missing file nor replaced.
 TEST(Files, LinksAreFollowedAndNeverReplaced) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     fs::create_directory(temp.path() / "elsewhere");
     const fs::path target = temp.path() / "elsewhere" / "real.json";
     const fs::path link = temp.path() / "SavedGame.json";
@@ -491,7 +476,7 @@ TEST(Files, LinksAreFollowedAndNeverReplaced) {
 // One process at a time writes a data folder. The lock is an flock, so another open of the
 // lock file stands for a second copy of the game exactly.
 TEST(Files, TheDataFolderIsClaimedByOneProcessAtATime) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path mine = temp.path() / "mine", theirs = temp.path() / "theirs";
     fs::create_directories(theirs);
     const int other = ::open((theirs / ".skirmish.lock").c_str(), O_RDWR | O_CREAT, 0644);
@@ -522,7 +507,7 @@ TEST(Files, TheDataFolderIsClaimedByOneProcessAtATime) {
 }
 
 TEST(Files, AWriteRemovesTheOrphanedTemporaryFilesOfItsTarget) {
-    TempFolder temp;
+    const test_support::TempDataFolder temp{"data"};
     const fs::path file = temp.path() / "SavedGame.json";
     auto touch = [&](const std::string& name) {
         ASSERT_TRUE(Files::WriteAllText(temp.path() / name, "left over"));
@@ -560,7 +545,7 @@ protected:
         else
             ::unsetenv("SKIRMISH_ASSETS");
     }
-    TempFolder temp_;
+    const test_support::TempDataFolder temp_{"data"};
     std::optional<std::string> savedEnv_;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -407,8 +407,7 @@ TEST_F(RendererTest, ARendererCanHoldItsOwnSharedMesh) {
 // An image that cannot be written is reported, whatever the reason, and a good one is a PNG.
 TEST(TexturePng, AWriteThatFailsIsReportedNotPassedOff) {
     Texture image(4, 2, std::vector<uint8_t>(4 * 2 * 4, 200));
-    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-png-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    const test_support::TempDataFolder folder("png");
     const std::string good = (folder / "shot.png").string();
     ASSERT_TRUE(image.WritePng(good));
     const std::optional<std::string> bytes = Files::ReadAllText(good);
@@ -421,5 +420,4 @@ TEST(TexturePng, AWriteThatFailsIsReportedNotPassedOff) {
         EXPECT_TRUE(
             log.Contains("The image \"" + bad + "\" could not be written.", LogLevel::Warning));
     }
-    std::filesystem::remove_all(folder);
 }

@@ -17,6 +17,7 @@
 #include "engine/data/Json.h"
 #include "engine/services/Services.h"
 #include "engine/services/UtcTime.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 namespace sc = std::chrono;
@@ -27,16 +28,12 @@ namespace {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-services-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        DataFolder::SetPath(dir_);
+        DataFolder::SetPath(dir_.path());
         Services::ResetForTests();
     }
     void TearDown() override {
         Services::ResetForTests();
         DataFolder::ResetPath();
-        fs::remove_all(dir_);
     }
 
     std::vector<std::string> Lines(std::string_view name) const {
@@ -51,7 +48,7 @@ protected:
         return [this] { return *ParseUtc("2026-12-23T22:00:00Z") + sc::seconds(ticks_++); };
     }
 
-    fs::path dir_;
+    const test_support::TempDataFolder dir_{"services"};
     int ticks_ = 0;
 };
 

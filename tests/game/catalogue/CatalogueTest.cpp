@@ -12,6 +12,7 @@
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -51,9 +52,7 @@ std::shared_ptr<GameMetaAsset> Catalogue(int regular, int epic) {
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-cat-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         SaveData::Instance = std::make_unique<SaveData>();
         GameMeta::SetInstance(Catalogue(16, 3));
     }
@@ -63,10 +62,8 @@ protected:
         engine::Resources::ResetFolder();
         SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
-    fs::path folder_;
+    const test_support::TempDataFolder folder_{"cat"};
 };
 
 std::vector<int> Ids(const std::vector<game::CharacterIdentification>& list) {
@@ -171,7 +168,7 @@ TEST_F(CatalogueTest, IsUpgradeAvailable) {
 }
 
 TEST_F(CatalogueTest, AMissingCatalogueIsLoggedAndTriedAgain) {
-    engine::Resources::SetFolder(folder_);  // holds no GameMeta.json
+    engine::Resources::SetFolder(folder_.path());  // holds no GameMeta.json
     GameMeta::SetInstance(nullptr);
     {
         LogCapture log;
@@ -315,7 +312,7 @@ TEST_F(CatalogueTest, UnregisteredNamesAreErrorsReportedOnceAndLeftEmpty) {
     json["MetaData"][1]["TeamA"] = "mat_unchecked";
     json["MetaData"][1]["IconTeamB"] = "icon_missing";  // the same missing name: reported once
     ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
-    engine::Resources::SetFolder(folder_);
+    engine::Resources::SetFolder(folder_.path());
     GameMeta::SetInstance(nullptr);
 
     LogCapture log;
@@ -352,7 +349,7 @@ TEST_F(CatalogueTest, TheIconCheckSaysWhenItIsInactive) {
     asset->MetaData[1].IconTeamB = "icon_mob_typo";
     ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json",
                                             engine::DumpJson(engine::ToJson(*asset))));
-    engine::Resources::SetFolder(folder_);
+    engine::Resources::SetFolder(folder_.path());
     const std::string inactive =
         "Character catalogue \"GameMeta\": icon names are not checked yet (no icon is "
         "registered); 2 taken as they are.";
@@ -390,7 +387,7 @@ TEST_F(CatalogueTest, ARefusedCatalogueIsReportedOnce) {
     engine::Json json = engine::ToJson(*Catalogue(2, 0));
     json["MetaData"][0]["PurchaseType"] = "Gems";
     ASSERT_TRUE(engine::Files::WriteAllText(folder_ / "GameMeta.json", engine::DumpJson(json)));
-    engine::Resources::SetFolder(folder_);
+    engine::Resources::SetFolder(folder_.path());
     GameMeta::SetInstance(nullptr);
     LogCapture log;
     EXPECT_TRUE(GameMeta::GetMetaList().empty());

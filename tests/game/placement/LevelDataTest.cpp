@@ -1,7 +1,6 @@
 // The levels file: reading (every problem named with file, level and field, safe defaults) and
 // the checker (every problem at once, one line each).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "game/placement/LevelCheck.h"
 #include "game/placement/LevelData.h"
 #include "tests/game/placement/PlacementFixture.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -121,9 +121,8 @@ TEST(LevelData, FieldsOfTheWrongKindAreNamedAndDefaulted) {
 // nothing but the data, and a file with any problem gives the game no levels (logged) instead of
 // a level with no cash, no unit limit or no enemy, which opened and never ended.
 TEST(LevelData, TheGameRefusesWhatTheCheckerRefuses) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-lv-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
-    engine::Resources::SetFolder(folder);
+    const test_support::TempDataFolder folder("lv");
+    engine::Resources::SetFolder(folder.path());
     struct Case {
         const char* name;
         std::string text;
@@ -176,7 +175,6 @@ TEST(LevelData, TheGameRefusesWhatTheCheckerRefuses) {
     }
     LevelDataLoader::SetCurrent(nullptr);
     engine::Resources::ResetFolder();
-    std::filesystem::remove_all(folder);
 }
 
 // The same words serve a mouse and a finger: the shipped level texts (objectives, tutorial

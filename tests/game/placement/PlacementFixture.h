@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "game/frontend/SaveData.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/LevelManager.h"
+#include "tests/support/TempDataFolder.h"
 #include "tests/support/UnitsTestWorld.h"
 
 namespace placement_test {
@@ -68,10 +68,7 @@ inline void RegisterFixtureTemplates() {
 class PlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-place-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         game::SaveData::Instance = std::make_unique<game::SaveData>();
         RegisterFixtureTemplates();
         world_.emplace();
@@ -84,7 +81,6 @@ protected:
         game::GameMeta::SetInstance(nullptr);
         game::SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
 
     // A layout component over a 3 x 4 enemy grid (offset 2) holding `levels`.
@@ -115,7 +111,7 @@ protected:
         return out;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"place"};
     std::optional<units_test::World> world_;
     std::shared_ptr<engine::Material> m1_, m2_;
     engine::LogCapture log_;

@@ -11,6 +11,7 @@
 #include "engine/services/Analytics.h"
 #include "game/services/AnalyticsSummary.h"
 #include "game/services/StatsCommand.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::LocalAnalytics;
@@ -28,13 +29,7 @@ std::string Line(const char* time, ProgressionStatus status, const char* name,
 
 class AnalyticsSummaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-stats-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const test_support::TempDataFolder dir_{"stats"};
 };
 
 constexpr auto S = ProgressionStatus::Start;
@@ -63,7 +58,7 @@ TEST_F(AnalyticsSummaryTest, CountsPlaysPerLevelAndTimeWithoutPauses) {
     ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kFileName, current));
 
     AnalyticsSummary summary;
-    ASSERT_TRUE(summary.ReadFolder(dir_));
+    ASSERT_TRUE(summary.ReadFolder(dir_.path()));
     EXPECT_EQ(summary.Format(),
               "14 events in 2 sessions, 2026-12-23T21:00:00.000Z to 2026-12-23T22:15:00.000Z\n"
               "Time played: 7 min 00 s (pauses left out)\n"
@@ -77,11 +72,11 @@ TEST_F(AnalyticsSummaryTest, CountsPlaysPerLevelAndTimeWithoutPauses) {
 
 TEST_F(AnalyticsSummaryTest, AnEmptyFolderHasNothingToSay) {
     AnalyticsSummary summary;
-    EXPECT_FALSE(summary.ReadFolder(dir_));
+    EXPECT_FALSE(summary.ReadFolder(dir_.path()));
     ASSERT_TRUE(engine::Files::WriteAllText(dir_ / LocalAnalytics::kFileName,
                                             Line("10:00:00", S, "GameStart", "a")));
     AnalyticsSummary one;
-    ASSERT_TRUE(one.ReadFolder(dir_));
+    ASSERT_TRUE(one.ReadFolder(dir_.path()));
     EXPECT_EQ(one.Format(),
               "1 event in 1 session, 2026-12-23T10:00:00.000Z to 2026-12-23T10:00:00.000Z\n"
               "Time played: 0 min 00 s (pauses left out)\n"

@@ -14,6 +14,7 @@
 #include "engine/services/Services.h"
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -34,10 +35,7 @@ struct Recording : engine::AnalyticsService {
 class LevelEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-levelev-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::DataFolder::SetPath(dir_);
+        engine::DataFolder::SetPath(dir_.path());
         ASSERT_FALSE(engine::Application::Start({.headless = true, .window = {}}));
         GameManager::ResetForTests();
         SaveData::Instance.reset();
@@ -51,7 +49,6 @@ protected:
         SaveData::Instance.reset();
         GameManager::ResetForTests();
         engine::DataFolder::ResetPath();
-        fs::remove_all(dir_);
     }
     void Open() {
         ASSERT_TRUE(engine::SceneManager::LoadScene(kGamePlaySceneName));
@@ -59,7 +56,7 @@ protected:
     }
     static void Run(float seconds) { engine::Engine::Get().RunSeconds(seconds, 1.0f / 60.0f); }
 
-    fs::path dir_;
+    const test_support::TempDataFolder dir_{"levelev"};
     std::vector<std::string> events_;
 };
 

@@ -22,6 +22,7 @@
 #include "game/services/LeaderBoardScript.h"
 #include "game/services/ReportAnalytics.h"
 #include "game/services/Tarn_OfferWall.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -70,10 +71,7 @@ struct RecordingGames : engine::GameServices {
 class ServiceComponents : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-svc-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        engine::DataFolder::SetPath(dir_);
+        engine::DataFolder::SetPath(dir_.path());
         engine::Services::ResetForTests();
         ASSERT_FALSE(Application::Start({.headless = true, .window = {}}));
         GameManager::ResetForTests();
@@ -88,11 +86,10 @@ protected:
         GameManager::ResetForTests();
         engine::Services::ResetForTests();
         engine::DataFolder::ResetPath();
-        fs::remove_all(dir_);
     }
     static void Run(float seconds) { engine::Engine::Get().RunSeconds(seconds, kDt); }
 
-    fs::path dir_;
+    const test_support::TempDataFolder dir_{"svc"};
 };
 
 TEST_F(ServiceComponents, PauseAndResumeAreReportedInPairs) {

@@ -12,6 +12,7 @@
 #include "game/tools/CsvFileReader.h"
 #include "game/tools/GameMetaImport.h"
 #include "game/tools/ReadDataFromJSON.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -28,15 +29,6 @@ const char* const kHeader =
 
 class ImportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-import-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
     std::string Table(const std::string& text, const char* name = "table.csv") {
         fs::path p = folder_ / name;
         EXPECT_TRUE(Files::WriteAllText(p, text));
@@ -61,7 +53,7 @@ protected:
         return game::RunGameMetaImport(args, out_, err_);
     }
 
-    fs::path folder_;
+    const test_support::TempDataFolder folder_{"import"};
     std::ostringstream out_, err_;
 };
 

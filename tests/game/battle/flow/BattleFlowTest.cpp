@@ -2,7 +2,6 @@
 // each per battle), the result panels' numbers, the sandbox winner line and gems, the slow-motion
 // last kill.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "game/frontend/GameManager.h"
 #include "game/frontend/LevelController.h"
 #include "game/frontend/SaveData.h"
+#include "tests/support/TempDataFolder.h"
 #include "tests/support/UnitsTestWorld.h"
 
 using namespace game;
@@ -33,10 +33,7 @@ public:
 class BattleFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-flow-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         SaveData::Instance = std::make_unique<SaveData>();
         SaveData::Instance->Type = TeamType::USPolice;
         world_.emplace();
@@ -70,7 +67,6 @@ protected:
         engine::Time::timeScale = 1.0f;
         SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
 
     // `a` against `b` units that never hurt each other; the manager's faction names written.
@@ -104,7 +100,7 @@ protected:
     }
     void Seconds(float s) { world_->Frames(static_cast<int>(s / units_test::kFrame + 0.5f)); }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"flow"};
     std::optional<units_test::World> world_;
     NPCManager* m_ = nullptr;
     SpyController* spy_ = nullptr;

@@ -2,7 +2,6 @@
 // after the confirmation, the model of the player's faction, the level requirement, paging, and
 // the unlocked character in the next battle's roster.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,6 +28,7 @@
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelManager.h"
 #include "game/placement/ShowImageOnButtons.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -39,10 +39,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class EpicSelection : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-epic-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         engine::Engine::Reset();
         engine::Debug::SetConsoleEnabled(false);
         engine::Random::InitState(5);
@@ -63,7 +60,6 @@ protected:
         SaveData::Instance.reset();
         engine::Debug::SetConsoleEnabled(true);
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
     SaveData& Save() { return *SaveData::Instance; }
     static void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
@@ -93,7 +89,7 @@ protected:
         return s;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"epic"};
 };
 
 }  // namespace

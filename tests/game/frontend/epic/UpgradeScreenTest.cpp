@@ -2,7 +2,6 @@
 // two one-time hints and the catalogue report. Purchases go through the screen's own buttons and
 // are checked in the live record and in the file on disk.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,6 +28,7 @@
 #include "game/frontend/GameManager.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -80,10 +80,7 @@ std::shared_ptr<engine::Sprite> NamedSprite(const char* name) {
 class UpgradeScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-upgrade-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         engine::Engine::Reset();
         engine::Debug::SetConsoleEnabled(false);
         GameManager::ResetForTests();
@@ -105,7 +102,6 @@ protected:
         SaveData::Instance.reset();
         engine::Debug::SetConsoleEnabled(true);
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
     SaveData& Save() { return *SaveData::Instance; }
     static void Frames(int n) { engine::Engine::Get().RunFrames(n, kFrame); }
@@ -148,7 +144,7 @@ protected:
         return audio ? audio->PlayCount(clip) : -1;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"upgrade"};
     engine::GameObject* panel_ = nullptr;
     std::shared_ptr<engine::Sprite> police_, mob_;
 };

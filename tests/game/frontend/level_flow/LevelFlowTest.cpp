@@ -2,7 +2,6 @@
 // level ends on the final dialog, the timer counts down and loses the level at zero, reward
 // brackets by the share of time left, and the loading bar of the next scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -18,6 +17,7 @@
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_GameController.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -30,10 +30,7 @@ protected:
     void SetUp() override {
         engine::Engine::Reset();
         GameManager::ResetForTests();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-level-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         SaveData::Instance = std::make_unique<SaveData>();
         GameManager::Instance().Initialized = true;
         ProgressEvents::SetSink([this](const std::string& e) { events_.push_back(e); });
@@ -44,7 +41,6 @@ protected:
         ProgressEvents::SetSink(nullptr);
         SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
 
     engine::GameObject* Dialog(const char* name) {
@@ -101,7 +97,7 @@ protected:
         return saved.Level;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"level"};
     std::vector<std::string> events_;
     engine::LogCapture log_;
 };

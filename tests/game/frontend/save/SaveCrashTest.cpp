@@ -20,6 +20,7 @@
 #include "engine/data/Json.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using game::SaveData;
@@ -61,9 +62,8 @@ std::optional<int> VerifiedGems(const std::string& path) {
 }
 
 TEST(SaveCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
-    std::string pattern = (fs::temp_directory_path() / "skirmish-crash-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
-    engine::DataFolder::SetPath(folder);
+    const test_support::TempDataFolder folder("crash");
+    engine::DataFolder::SetPath(folder.path());
     const std::string path = Tarn_SaveLoad::GetSavePath();
 
     // A first complete save to start from.
@@ -103,14 +103,13 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheOldOrTheNewCompleteFile) {
     SaveData::Instance->Gems = gems + 1;
     ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
     // Apart from the save, only the folder's lock file remains.
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(folder.path()))
         if (e.path().filename() != ".skirmish.lock") {
             EXPECT_EQ(e.path().filename(), "SavedGame.json") << "left behind";
         }
 
     SaveData::Instance.reset();
     engine::DataFolder::ResetPath();
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -34,16 +35,12 @@ const char* const kResetWarning = "Save file modification detected, Resetting yo
 class SaveLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "skirmish-save-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         SaveData::Instance = std::make_unique<SaveData>();
     }
     void TearDown() override {
         SaveData::Instance.reset();
         engine::DataFolder::ResetPath();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
 
     std::string path() const { return Tarn_SaveLoad::GetSavePath(); }
@@ -85,7 +82,7 @@ protected:
         ASSERT_TRUE(Tarn_SaveLoad::SaveProgress());
     }
 
-    fs::path folder_;
+    const test_support::TempDataFolder folder_{"save"};
 };
 
 bool IsLowerHex64(const std::string& s) {
@@ -154,7 +151,7 @@ TEST_F(SaveLoadTest, FirstLaunchWritesANewGame) {
     EXPECT_EQ(file["EpicCharacters"], Json::array());
     EXPECT_TRUE(IsLowerHex64(file["hashOfSaveData"].get<std::string>()));
     EXPECT_EQ(fs::path(path()).filename(), "SavedGame.json");
-    EXPECT_EQ(fs::path(path()).parent_path(), folder_);
+    EXPECT_EQ(fs::path(path()).parent_path(), folder_.path());
 
     // A second screen of the same process does not load again.
     bool initialized = true;
@@ -376,7 +373,7 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
         const char* reason;
         bool asUser;
     };
-    fs::permissions(folder_, fs::perms(0755));
+    fs::permissions(folder_.path(), fs::perms(0755));
     const std::string saved = (SaveSomeProgress(), *Files::ReadAllText(path()));
     const std::string aside = (folder_ / "good.json").string();
     const Case cases[] = {
@@ -408,7 +405,7 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        const std::vector<std::string> before = Names(folder_);
+        const std::vector<std::string> before = Names(folder_.path());
         {
             std::optional<Unprivileged> user;
             if (c.asUser) user.emplace();
@@ -430,7 +427,7 @@ TEST_F(SaveLoadTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
             EXPECT_FALSE(Tarn_SaveLoad::SaveProgress());
             Tarn_SaveLoad::ResetProgress();
         }
-        EXPECT_EQ(Names(folder_), before) << "nothing kept aside, nothing new";
+        EXPECT_EQ(Names(folder_.path()), before) << "nothing kept aside, nothing new";
         c.mendIt();
         EXPECT_EQ(Files::ReadAllText(path()), saved);
         Restart();
@@ -465,7 +462,7 @@ TEST_F(SaveLoadTest, ValuesNoGameCanHaveAreKeptAsideThoughTheHashMatches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(folder_))
+        for (const auto& e : fs::directory_iterator(folder_.path()))
             if (e.path().filename() != ".skirmish.lock") fs::remove(e.path(), ec);
         SaveData::Instance = std::make_unique<SaveData>();
         SaveData::Instance->Level = 3;
@@ -498,7 +495,7 @@ TEST_F(SaveLoadTest, AnotherCopyOfTheGameOnTheFolderIsNeverOverwritten) {
     const int other = ::open((folder_ / ".skirmish.lock").c_str(), O_RDWR);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    engine::DataFolder::SetPath(folder_);
+    engine::DataFolder::SetPath(folder_.path());
 
     LogCapture log;
     Restart();

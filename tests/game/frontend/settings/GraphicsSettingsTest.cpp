@@ -3,7 +3,6 @@
 // switches the renderer's pass and is saved; a later process applies both as soon as it reads the
 // progress. (That the pass really changes the picture is the GL render test's part.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -24,6 +23,7 @@
 #include "game/frontend/GraphicsSettings.h"
 #include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_SaveLoad.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -32,10 +32,7 @@ namespace {
 class GraphicsSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-graphics-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         engine::Debug::SetConsoleEnabled(false);
         engine::Engine::Reset();
         GameManager::ResetForTests();
@@ -50,7 +47,6 @@ protected:
         engine::PostProcessing::Reset();
         engine::DataFolder::ResetPath();
         engine::Debug::SetConsoleEnabled(true);
-        std::filesystem::remove_all(folder_);
     }
 
     // A process start: the progress read as every first screen reads it.
@@ -84,7 +80,7 @@ protected:
         return engine::GameObject::Find("QualityName")->GetComponent<engine::Text>()->text;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"graphics"};
     engine::GameObject* panel_ = nullptr;
     engine::Slider* slider_ = nullptr;
     engine::Toggle* toggle_ = nullptr;

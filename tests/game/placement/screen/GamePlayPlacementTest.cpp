@@ -2,7 +2,6 @@
 // catalogue with its cash, unit limit and the rifleman's price set to the round figures of the
 // placement rules (cash 100, limit 5, price 30).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include "game/placement/LevelManager.h"
 #include "game/placement/NPCSpawner.h"
 #include "game/units/NPCBehaviour.h"
+#include "tests/support/TempDataFolder.h"
 
 using namespace game;
 
@@ -34,10 +34,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class GamePlayPlacement : public ::testing::Test {
 protected:
     void Open(bool sandbox) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skirmish-place-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        engine::DataFolder::SetPath(folder_);
+        engine::DataFolder::SetPath(folder_.path());
         ASSERT_FALSE(engine::Application::Start({true, engine::WindowDesc{}}));
         engine::Random::InitState(3);
         GameManager::ResetForTests();
@@ -69,7 +66,6 @@ protected:
         SaveData::Instance.reset();
         GameManager::ResetForTests();
         engine::DataFolder::ResetPath();
-        std::filesystem::remove_all(folder_);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Get().Frame(kFrame);
@@ -86,7 +82,7 @@ protected:
         errors_ = err.str();
         return player.ExitCode();
     }
-    std::filesystem::path folder_;
+    const test_support::TempDataFolder folder_{"place"};
     std::string errors_;
 };
 
