@@ -165,10 +165,10 @@ Vector2 DemoButtonScreenPoint() {
     return kButtonCentre;
 }
 
-DemoDirector* BuildDemoScene() {
-    GameObject* root = GameObject::Create("Demo");
-    auto* director = root->AddComponent<DemoDirector>();
+namespace {
 
+// The camera, the sun and the walkable grass the soldiers stand on.
+void BuildDemoField(DemoDirector& director) {
     RenderSettings::ambientLight = Color{0.45f, 0.47f, 0.55f, 1.0f};
 
     GameObject* camObj = GameObject::Create("Main Camera");
@@ -196,9 +196,11 @@ DemoDirector* BuildDemoScene() {
     walkable->boxSize = {10.0f, 0.1f, 10.0f};  // the plane's 10 x 10, scaled with it
     // Baked before any agent exists; soldiers walk when it bakes, else they stand (the bake logs
     // why).
-    director->Walking = NavMesh::Current().Bake();
+    director.Walking = NavMesh::Current().Bake();
+}
 
-    // Two grids, team A's toward the camera (-z), team B's beyond the centre line.
+// Two grids, team A's toward the camera (-z), team B's beyond the centre line.
+void BuildDemoGrids(DemoDirector& director) {
     const auto m1 = Material::Create(Color{0.80f, 0.80f, 0.74f, 1.0f}, "CellLight");
     const auto m2 = Material::Create(Color{0.55f, 0.57f, 0.52f, 1.0f}, "CellDark");
     for (int team = 0; team < 2; ++team) {
@@ -213,10 +215,13 @@ DemoDirector* BuildDemoScene() {
                          {x, 0.03f, z}, {kCell * 0.94f, 0.06f, kCell * 0.94f});
                 cell->tag = grid->tag;
                 cell->GetComponent<MeshRenderer>()->castShadows = false;
-                ++director->Cells;
+                ++director.Cells;
             }
     }
+}
 
+// Both armies on their grids, each soldier kept to its own grid, with its side's name over it.
+void BuildDemoArmies(DemoDirector& director) {
     const auto skin = Material::Create(Color{0.87f, 0.70f, 0.56f, 1.0f}, "Skin");
     const auto metal = Material::Create(Color{0.22f, 0.22f, 0.25f, 1.0f}, "Metal");
     for (int team = 0; team < 2; ++team) {
@@ -228,12 +233,12 @@ DemoDirector* BuildDemoScene() {
                 army->transform(), team == 0 ? Layers::kTeamA : Layers::kTeamB,
                 team == 0 ? kTeamA : kTeamB, skin, metal, {x, 0.06f, z}, team == 0 ? 0.0f : 180.0f);
             auto* soldier = s->GetComponent<DemoSoldier>();
-            soldier->Director = director;
+            soldier->Director = &director;
             const float halfW = kColumns * kCell * 0.5f - kCell * 0.5f;
             const float nearZ = kGridGap, farZ = kGridGap + (kRows - 1) * kCell;
             soldier->AreaMin = Vector3(-halfW, 0.0f, team == 0 ? -farZ : nearZ);
             soldier->AreaMax = Vector3(halfW, 0.0f, team == 0 ? -nearZ : farZ);
-            ++director->Soldiers;
+            ++director.Soldiers;
         }
         GameObject* name = GameObject::Create(team == 0 ? "NameA" : "NameB", army->transform());
         // Over the centre line for the near army (clear of the button), behind the far one.
@@ -243,8 +248,10 @@ DemoDirector* BuildDemoScene() {
         text->characterSize = 1.2f;
         text->color = team == 0 ? kTeamA : kTeamB;
     }
+}
 
-    // Screen canvas: a label at the top, a button at the bottom that counts its clicks.
+// Screen canvas: a label at the top, a button at the bottom that counts its clicks.
+void BuildDemoCanvas(DemoDirector& director) {
     GameObject* canvasObj = UiObject("Canvas", nullptr);
     canvasObj->AddComponent<Canvas>();
     GameObject* labelObj = UiObject("Label", canvasObj->transform());
@@ -258,7 +265,7 @@ DemoDirector* BuildDemoScene() {
     label->alignment = TextAnchor::MiddleCenter;
     label->color = Color{1, 1, 1, 1};
     label->raycastTarget = false;
-    director->Label = label;
+    director.Label = label;
 
     GameObject* buttonObj = UiObject("Button", canvasObj->transform());
     auto* buttonRect = buttonObj->GetComponent<RectTransform>();
@@ -269,8 +276,7 @@ DemoDirector* BuildDemoScene() {
     image->color = Color{0.16f, 0.20f, 0.30f, 0.92f};
     auto* button = buttonObj->AddComponent<Button>();
     button->targetGraphic = image;
-    Ref<DemoDirector> dir = director;
-    button->onClick.AddListener([dir] {
+    button->onClick.AddListener([dir = Ref<DemoDirector>(&director)] {
         if (dir) dir->OnClick();
     });
     GameObject* buttonText = UiObject("Text", buttonObj->transform());
@@ -280,6 +286,17 @@ DemoDirector* BuildDemoScene() {
     buttonLabel->fontSize = 30;
     buttonLabel->alignment = TextAnchor::MiddleCenter;
     buttonLabel->raycastTarget = false;
+}
+
+}  // namespace
+
+DemoDirector* BuildDemoScene() {
+    GameObject* root = GameObject::Create("Demo");
+    auto* director = root->AddComponent<DemoDirector>();
+    BuildDemoField(*director);
+    BuildDemoGrids(*director);
+    BuildDemoArmies(*director);
+    BuildDemoCanvas(*director);
     return director;
 }
 

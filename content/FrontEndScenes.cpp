@@ -201,6 +201,232 @@ void BuildMenuBattle() {
     loop->Armies = armies;
 }
 
+using MenuRef = engine::Ref<Tarn_MainMenu>;
+
+// A button action that calls `op` on the menu while it lives.
+std::function<void()> MenuCall(const MenuRef& m, void (Tarn_MainMenu::*op)()) {
+    return [m, op] {
+        if (Tarn_MainMenu* menu = m.Get()) (menu->*op)();
+    };
+}
+
+// The main menu's panels that open over it, in the order they are built.
+struct MenuPanels {
+    GameObject* Help = nullptr;
+    GameObject* Exit = nullptr;
+    GameObject* Reset = nullptr;
+    GameObject* Upgrades = nullptr;
+    GameObject* Settings = nullptr;
+    Tarn_OfferWall* Wall = nullptr;
+    GameObject* Notice = nullptr;
+    GameObject* Loading = nullptr;
+};
+
+// The title and the gem count along the top.
+void BuildMenuTitle(engine::Transform* c, Tarn_MainMenu& menu) {
+    // A dark band behind the title and the gems keeps them readable over a bright sky.
+    engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
+                                   {{0, 0}, {1280, 130}, {0.5f, 1}})
+        ->raycastTarget = false;
+    Label(c, "Title", "SKIRMISH", 72, {{60, -40}, {600, 90}, {0, 1}}, ui::kGold,
+          engine::TextAnchor::MiddleLeft);
+    Label(c, "GemsCaption", "GEMS", 22, {{-150, -30}, {100, 36}, {1, 1}}, ui::kGold,
+          engine::TextAnchor::MiddleRight);
+    menu.Gems = Label(c, "Gems", "0", 30, {{-40, -30}, {120, 40}, {1, 1}}, {1, 1, 1, 1},
+                      engine::TextAnchor::MiddleRight);
+}
+
+// The ways to play, down the left side. UPGRADES opens whatever `upgrades` holds when pressed.
+void BuildModeButtons(engine::Transform* c, const MenuRef& m,
+                      std::shared_ptr<engine::Ref<GameObject>> upgrades) {
+    const float x = 70.0f;
+    float y = -190.0f;
+    auto column = [&](const char* name, const char* label, std::function<void()> action) {
+        OpButton(c, name, label, {{x + 150, y}, {300, 62}, {0, 1}}, std::move(action));
+        y -= 76.0f;
+    };
+    column("PlayBtn", "PLAY", MenuCall(m, &Tarn_MainMenu::PlayBtn));
+    column("SandboxMode", "SANDBOX", MenuCall(m, &Tarn_MainMenu::SandboxMode));
+    // Beside the sandbox: the other mode without a budget.
+    OpButton(c, "MassBattle", "MASS BATTLE", {{x + 470, y + 76}, {300, 62}, {0, 1}},
+             [] { engine::SceneManager::LoadScene(kMassBattleSceneName); });
+    column("EpicSelection", "EPIC UNITS", MenuCall(m, &Tarn_MainMenu::EpicSelection));
+    column("Upgrades", "UPGRADES", [upgrades] {
+        if (GameObject* panel = upgrades->Get()) panel->SetActive(true);
+    });
+}
+
+GameObject* BuildHelpScreen(engine::Transform* c) {
+    const ui::Modal help = ui::BuildModal(c, "HelpScreen", {900, 520});
+    Label(help.Body, "HelpTitle", "HOW TO PLAY", 40, {{0, 200}, {700, 60}}, ui::kGold);
+    Label(help.Body, "HelpText",
+          "Pick a unit in the roster, then choose the cells of your grid to place it.\n"
+          "Every unit costs cash; a level gives you so much cash and so many places.\n"
+          "Drag across cells to place or remove many; choose a unit again to take it back.\n"
+          "Press FIGHT and watch: every unit finds its nearest enemy on its own.\n"
+          "Win to earn gems, unlock the next level and upgrade your troops.",
+          22, {{0, 10}, {820, 300}});
+    OpButton(help.Body, "CloseHelp", "CLOSE", {{0, -200}, {220, 60}}, ui::Hides(help.Root));
+    return help.Root;
+}
+
+GameObject* BuildExitDialog(engine::Transform* c, const MenuRef& m) {
+    const ui::Modal exit = ui::BuildModal(c, "ExitDialogue", {620, 300});
+    Label(exit.Body, "ExitQuestion", "Leave the game?", 34, {{0, 70}, {560, 60}});
+    OpButton(exit.Body, "Exit", "LEAVE", {{-130, -60}, {220, 64}},
+             MenuCall(m, &Tarn_MainMenu::Exit));
+    OpButton(exit.Body, "CancelExit", "STAY", {{130, -60}, {220, 64}}, ui::Hides(exit.Root));
+    return exit.Root;
+}
+
+GameObject* BuildResetDialog(engine::Transform* c, const MenuRef& m) {
+    const ui::Modal reset = ui::BuildModal(c, "ResetConfirm", {700, 320});
+    Label(reset.Body, "ResetQuestion", "Start over? Your levels, gems and upgrades will be lost.",
+          26, {{0, 70}, {640, 80}});
+    OpButton(reset.Body, "ResetSaveData", "START OVER", {{-150, -70}, {260, 64}},
+             [m, rd = engine::Ref<GameObject>(reset.Root)] {
+                 if (m) {
+                     m->ResetSaveData();
+                     m->UpdateGemsMainMenu();
+                 }
+                 if (rd) rd->SetActive(false);
+             });
+    OpButton(reset.Body, "CancelReset", "KEEP", {{150, -70}, {260, 64}}, ui::Hides(reset.Root));
+    return reset.Root;
+}
+
+// A row above the leaderboard's buttons at the bottom; quit at the top right under the gems.
+// Returns the settings button, whose screen is built later.
+engine::Button* BuildMenuRow(engine::Transform* c, const MenuRef& m, const MenuPanels& panels) {
+    OpButton(c, "Help", "HELP", {{120, 130}, {200, 56}, {0, 0}}, ui::Shows(panels.Help));
+    OpButton(c, "MoreFunBtn", "MORE GAMES", {{335, 130}, {210, 56}, {0, 0}},
+             MenuCall(m, &Tarn_MainMenu::MoreFunBtn));
+    OpButton(c, "Reset", "START OVER", {{555, 130}, {210, 56}, {0, 0}}, ui::Shows(panels.Reset));
+    OpButton(c, "Quit", "QUIT", {{-100, -90}, {160, 50}, {1, 1}}, ui::Shows(panels.Exit));
+    return engine::UiFactory::CreateButton(c, "Settings", "SETTINGS",
+                                           {{775, 130}, {210, 56}, {0, 0}});
+}
+
+// The leaderboard, the upgrade and settings screens and the offer wall.
+void BuildMenuScreens(engine::Transform* c, const MenuRef& m, engine::Button* settings,
+                      MenuPanels& panels) {
+    const ServiceSettings services = LoadServiceSettings();
+    BuildLeaderboardButtons(c, services);
+    panels.Upgrades = BuildUpgradePanel(c);
+    panels.Settings = BuildSettingsPanel(c);
+    settings->onClick.AddListener(ui::Shows(panels.Settings));
+    panels.Wall = BuildOfferWall(c, services);
+    // The reward notice's OK shows the new gem count at once.
+    if (GameObject* notice = panels.Wall ? panels.Wall->RewardCollected.Get() : nullptr)
+        if (engine::Transform* ok = notice->transform()->Find("Close"))
+            if (auto* button = ok->gameObject()->GetComponent<engine::Button>())
+                button->onClick.AddListener([m] {
+                    if (m) m->UpdateGemsMainMenu();
+                });
+}
+
+// What the menu has to tell (no browser for MORE GAMES).
+void BuildMenuNotice(engine::Transform* c, Tarn_MainMenu& menu, MenuPanels& panels) {
+    const ui::Modal notice = ui::BuildModal(c, "Notice", {720, 260});
+    menu.Notice = notice.Root;
+    menu.NoticeText = Label(notice.Body, "NoticeText", "", 24, {{0, 40}, {660, 110}});
+    OpButton(notice.Body, "CloseNotice", "OK", {{0, -80}, {200, 60}}, ui::Hides(notice.Root));
+    panels.Notice = notice.Root;
+}
+
+// Later children draw over earlier ones and take the pointer first: every panel goes over every
+// button, in the order they may stand over each other (dialogs, the upgrade and settings screens,
+// the offer wall's pop-up and notice, the loading overlay, the faction choice last).
+void StackMenuPanels(engine::Transform* c, Tarn_MainMenu& menu, const MenuPanels& panels) {
+    engine::Transform* teamPanel = c->Find("TeamSelection");
+    GameObject* team = teamPanel ? teamPanel->gameObject() : nullptr;
+    menu.TeamChoice = team;
+    GameObject* hints[] = {
+        c->Find("UnlockEpicFirst") ? c->Find("UnlockEpicFirst")->gameObject() : nullptr,
+        c->Find("UpgradeTroops") ? c->Find("UpgradeTroops")->gameObject() : nullptr};
+    Tarn_OfferWall* wall = panels.Wall;
+    for (GameObject* panel :
+         {panels.Help, panels.Exit, panels.Reset, panels.Upgrades, panels.Settings,
+          wall ? wall->OfferWall.Get() : nullptr, wall ? wall->RewardCollected.Get() : nullptr,
+          panels.Notice, panels.Loading, team})
+        if (panel && panel->transform()->parent() == c)
+            panel->transform()->SetSiblingIndex(c->childCount() - 1);
+    // The offer waits until nothing else asks for the player's attention.
+    if (wall)
+        for (GameObject* panel : {team, panels.Upgrades, panels.Settings, panels.Help, panels.Exit,
+                                  panels.Reset, panels.Notice, panels.Loading, hints[0], hints[1]})
+            if (panel) wall->WaitFor.emplace_back(panel);
+}
+
+void BuildMenuMusic() {
+    GameObject* music = GameObject::Create("MenuMusic");
+    auto* source = music->AddComponent<engine::AudioSource>();
+    if (engine::AudioClip::Exists("MusicCalm")) source->clip = engine::AudioClip::Find("MusicCalm");
+    source->loop = true;
+    source->volume = 0.45f;
+    AudioSettings::RouteAsMusic(*source);
+}
+
+// One row of level cards, a page apart; paging slides the row under the highlight at the centre,
+// and the window shows the highlighted card with its two neighbours, clear of the arrows.
+void BuildLevelCards(engine::Transform* c, Tarn_LevelSelection& screen, const LevelsData* data,
+                     int levels) {
+    GameObject* window = Box(c, "LevelsWindow", {0, 0}, {1000, 300}, {0, 0, 0, 0}, false);
+    engine::CanvasGroup* row =
+        engine::UiFactory::CreatePanel(window->transform(), "LevelsPanel", {{0, 0}, {1, 1}});
+    auto* cards = window->AddComponent<LevelCardWindow>();
+    cards->Row = row->gameObject();
+    cards->HalfWidth = kLevelButtonPitch + 10.0f;
+    engine::Ref<LevelCardWindow> cardsRef = cards;
+    for (int i = 1; i <= levels; ++i) {
+        const std::string name = std::to_string(i);
+        engine::Button* b = engine::UiFactory::CreateButton(
+            row->transform(), name, "", {{(i - 1) * kLevelButtonPitch, 0}, {220, 220}});
+        b->gameObject()->AddComponent<engine::CanvasGroup>();
+        // The first child carries the open or locked mark; the number sits below it.
+        engine::Image* mark = engine::UiFactory::CreateImage(
+            b->transform(), "Mark", {1, 1, 1, 1}, {{0, 20}, {96, 96}}, screen.LockedSprite);
+        mark->raycastTarget = false;
+        mark->transform()->SetSiblingIndex(0);
+        Label(b->transform(), "Number", "LEVEL " + name, 28, {{0, -70}, {200, 40}});
+        if (const LevelRecord* level = data->Level(i))
+            Label(b->transform(), "Where", level->Battlefield, 18, {{0, -100}, {200, 26}},
+                  Color{0.75f, 0.8f, 0.9f, 1.0f});
+        // Over the card while it is locked: a press says what opens it.
+        engine::Button* note = OpButton(window->transform(), ("LockedNote" + name).c_str(), "",
+                                        {{0, 0}, {220, 220}}, [cardsRef, i] {
+                                            if (cardsRef) cardsRef->ShowLocked(i);
+                                        });
+        note->GetComponent<engine::Image>()->color = Color{0, 0, 0, 0};
+        note->gameObject()->SetActive(false);
+        cards->Notes.emplace_back(note->gameObject());
+    }
+    screen.LevelsPanel.emplace_back(row->gameObject());
+    screen.OpenAtNewest = true;
+    engine::Text* message =
+        Label(c, "LockedLevelMessage", "", 26, {{0, -200}, {900, 40}}, ui::kGold);
+    message->gameObject()->SetActive(false);
+    cards->Message = message;
+}
+
+// The arrows either side of the cards and the way back.
+void BuildLevelPaging(engine::Transform* c, Tarn_LevelSelection& screen, int levels) {
+    engine::Ref<Tarn_LevelSelection> s = &screen;
+    auto call = [s](void (Tarn_LevelSelection::*op)()) {
+        return [s, op] {
+            if (Tarn_LevelSelection* screen = s.Get()) (screen->*op)();
+        };
+    };
+    screen.Left = OpButton(c, "ShowPrevious", "<", {{-560, 0}, {90, 120}},
+                           call(&Tarn_LevelSelection::ShowPrevious));
+    screen.Left->interactable = false;
+    screen.Right =
+        OpButton(c, "ShowNext", ">", {{560, 0}, {90, 120}}, call(&Tarn_LevelSelection::ShowNext));
+    if (levels <= 1) screen.Right->interactable = false;
+    OpButton(c, "BackBtn", "BACK", {{110, 50}, {180, 56}, {0, 0}},
+             call(&Tarn_LevelSelection::BackBtn));
+}
+
 // Makes the content a screen needs (templates, sounds), and reads the saved progress before any
 // widget is made: the faction's colours, the faction choice and the hints decide on creation
 // whether they show, also when this screen is the first of a process.
@@ -239,155 +465,29 @@ Tarn_MainMenu* BuildMainMenuScene() {
     auto* menu = GameObject::Create("MainMenu")->AddComponent<Tarn_MainMenu>();
     menu->NextScene = Scenes::LevelSelection;
     menu->MoreGamesAddress = LoadServiceSettings().MoreGamesAddress;
-    engine::Ref<Tarn_MainMenu> m = menu;
-    auto call = [m](void (Tarn_MainMenu::*op)()) {
-        return [m, op] {
-            if (Tarn_MainMenu* menu = m.Get()) (menu->*op)();
-        };
-    };
+    const MenuRef m = menu;
 
-    // A dark band behind the title and the gems keeps them readable over a bright sky.
-    engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
-                                   {{0, 0}, {1280, 130}, {0.5f, 1}})
-        ->raycastTarget = false;
-    Label(c, "Title", "SKIRMISH", 72, {{60, -40}, {600, 90}, {0, 1}}, ui::kGold,
-          engine::TextAnchor::MiddleLeft);
-    Label(c, "GemsCaption", "GEMS", 22, {{-150, -30}, {100, 36}, {1, 1}}, ui::kGold,
-          engine::TextAnchor::MiddleRight);
-    menu->Gems = Label(c, "Gems", "0", 30, {{-40, -30}, {120, 40}, {1, 1}}, {1, 1, 1, 1},
-                       engine::TextAnchor::MiddleRight);
-
-    const float x = 70.0f;
-    float y = -190.0f;
-    auto column = [&](const char* name, const char* label, std::function<void()> action) {
-        OpButton(c, name, label, {{x + 150, y}, {300, 62}, {0, 1}}, std::move(action));
-        y -= 76.0f;
-    };
-    column("PlayBtn", "PLAY", call(&Tarn_MainMenu::PlayBtn));
-    column("SandboxMode", "SANDBOX", call(&Tarn_MainMenu::SandboxMode));
-    // Beside the sandbox: the other mode without a budget.
-    OpButton(c, "MassBattle", "MASS BATTLE", {{x + 470, y + 76}, {300, 62}, {0, 1}},
-             [] { engine::SceneManager::LoadScene(kMassBattleSceneName); });
-    column("EpicSelection", "EPIC UNITS", call(&Tarn_MainMenu::EpicSelection));
-    // The upgrade screen is built further down, over the rest of the menu; the button opens it.
+    BuildMenuTitle(c, *menu);
+    // The upgrade screen is built further down, over the rest of the menu; its button opens it.
     auto upgrades = std::make_shared<engine::Ref<GameObject>>();
-    column("Upgrades", "UPGRADES", [upgrades] {
-        if (GameObject* panel = upgrades->Get()) panel->SetActive(true);
-    });
-
-    // Help, more games and reset along the bottom; exit at the bottom left.
-    const ui::Modal helpBox = ui::BuildModal(c, "HelpScreen", {900, 520});
-    GameObject* help = helpBox.Root;
-    Label(helpBox.Body, "HelpTitle", "HOW TO PLAY", 40, {{0, 200}, {700, 60}}, ui::kGold);
-    Label(helpBox.Body, "HelpText",
-          "Pick a unit in the roster, then choose the cells of your grid to place it.\n"
-          "Every unit costs cash; a level gives you so much cash and so many places.\n"
-          "Drag across cells to place or remove many; choose a unit again to take it back.\n"
-          "Press FIGHT and watch: every unit finds its nearest enemy on its own.\n"
-          "Win to earn gems, unlock the next level and upgrade your troops.",
-          22, {{0, 10}, {820, 300}});
-    OpButton(helpBox.Body, "CloseHelp", "CLOSE", {{0, -200}, {220, 60}},
-             [h = engine::Ref<GameObject>(help)] {
-                 if (h) h->SetActive(false);
-             });
-    menu->HelpScreen = help;
-
-    const ui::Modal exitBox = ui::BuildModal(c, "ExitDialogue", {620, 300});
-    GameObject* exitDialog = exitBox.Root;
-    Label(exitBox.Body, "ExitQuestion", "Leave the game?", 34, {{0, 70}, {560, 60}});
-    OpButton(exitBox.Body, "Exit", "LEAVE", {{-130, -60}, {220, 64}}, call(&Tarn_MainMenu::Exit));
-    OpButton(exitBox.Body, "CancelExit", "STAY", {{130, -60}, {220, 64}},
-             [d = engine::Ref<GameObject>(exitDialog)] {
-                 if (d) d->SetActive(false);
-             });
-    menu->ExitDialogue = exitDialog;
-
-    const ui::Modal resetBox = ui::BuildModal(c, "ResetConfirm", {700, 320});
-    GameObject* resetDialog = resetBox.Root;
-    Label(resetBox.Body, "ResetQuestion",
-          "Start over? Your levels, gems and upgrades will be lost.", 26, {{0, 70}, {640, 80}});
-    engine::Ref<GameObject> rd = resetDialog;
-    OpButton(resetBox.Body, "ResetSaveData", "START OVER", {{-150, -70}, {260, 64}}, [m, rd] {
-        if (m) {
-            m->ResetSaveData();
-            m->UpdateGemsMainMenu();
-        }
-        if (rd) rd->SetActive(false);
-    });
-    OpButton(resetBox.Body, "CancelReset", "KEEP", {{150, -70}, {260, 64}}, [rd] {
-        if (rd) rd->SetActive(false);
-    });
-
-    auto opener = [](GameObject* panel) {
-        return [p = engine::Ref<GameObject>(panel)] {
-            if (p) p->SetActive(true);
-        };
-    };
-    // A row above the leaderboard's buttons at the bottom; quit at the top right under the gems.
-    OpButton(c, "Help", "HELP", {{120, 130}, {200, 56}, {0, 0}}, opener(help));
-    OpButton(c, "MoreFunBtn", "MORE GAMES", {{335, 130}, {210, 56}, {0, 0}},
-             call(&Tarn_MainMenu::MoreFunBtn));
-    OpButton(c, "Reset", "START OVER", {{555, 130}, {210, 56}, {0, 0}}, opener(resetDialog));
-    OpButton(c, "Quit", "QUIT", {{-100, -90}, {160, 50}, {1, 1}}, opener(exitDialog));
-
-    engine::Button* settings =
-        engine::UiFactory::CreateButton(c, "Settings", "SETTINGS", {{775, 130}, {210, 56}, {0, 0}});
-
-    const ServiceSettings services = LoadServiceSettings();
-    BuildLeaderboardButtons(c, services);
-    GameObject* upgradePanel = BuildUpgradePanel(c);
-    *upgrades = upgradePanel;
-    GameObject* settingsPanel = BuildSettingsPanel(c);
-    settings->onClick.AddListener(opener(settingsPanel));
-    Tarn_OfferWall* wall = BuildOfferWall(c, services);
-    // The reward notice's OK shows the new gem count at once.
-    if (GameObject* notice = wall ? wall->RewardCollected.Get() : nullptr)
-        if (engine::Transform* ok = notice->transform()->Find("Close"))
-            if (auto* button = ok->gameObject()->GetComponent<engine::Button>())
-                button->onClick.AddListener([m] {
-                    if (m) m->UpdateGemsMainMenu();
-                });
-    // What the menu has to tell (no browser for MORE GAMES).
-    const ui::Modal notice = ui::BuildModal(c, "Notice", {720, 260});
-    menu->Notice = notice.Root;
-    menu->NoticeText = Label(notice.Body, "NoticeText", "", 24, {{0, 40}, {660, 110}});
-    OpButton(notice.Body, "CloseNotice", "OK", {{0, -80}, {200, 60}},
-             [n = engine::Ref<GameObject>(notice.Root)] {
-                 if (n) n->SetActive(false);
-             });
+    BuildModeButtons(c, m, upgrades);
+    MenuPanels panels;
+    panels.Help = BuildHelpScreen(c);
+    menu->HelpScreen = panels.Help;
+    panels.Exit = BuildExitDialog(c, m);
+    menu->ExitDialogue = panels.Exit;
+    panels.Reset = BuildResetDialog(c, m);
+    engine::Button* settings = BuildMenuRow(c, m, panels);
+    BuildMenuScreens(c, m, settings, panels);
+    *upgrades = panels.Upgrades;
+    BuildMenuNotice(c, *menu, panels);
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
     menu->LoadingScreen = loading.Screen;
     menu->FillBar = loading.FillBar;
+    panels.Loading = loading.Screen;
     BuildTeamSelection(c);
-
-    // Later children draw over earlier ones and take the pointer first: every panel goes over
-    // every button, in the order they may stand over each other (dialogs, the upgrade and
-    // settings screens, the offer wall's pop-up and notice, the loading overlay, the faction
-    // choice last).
-    engine::Transform* teamPanel = c->Find("TeamSelection");
-    GameObject* team = teamPanel ? teamPanel->gameObject() : nullptr;
-    menu->TeamChoice = team;
-    GameObject* hints[] = {
-        c->Find("UnlockEpicFirst") ? c->Find("UnlockEpicFirst")->gameObject() : nullptr,
-        c->Find("UpgradeTroops") ? c->Find("UpgradeTroops")->gameObject() : nullptr};
-    for (GameObject* panel :
-         {help, exitDialog, resetDialog, upgradePanel, settingsPanel,
-          wall ? wall->OfferWall.Get() : nullptr, wall ? wall->RewardCollected.Get() : nullptr,
-          notice.Root, loading.Screen, team})
-        if (panel && panel->transform()->parent() == c)
-            panel->transform()->SetSiblingIndex(c->childCount() - 1);
-    // The offer waits until nothing else asks for the player's attention.
-    if (wall)
-        for (GameObject* panel : {team, upgradePanel, settingsPanel, help, exitDialog, resetDialog,
-                                  notice.Root, loading.Screen, hints[0], hints[1]})
-            if (panel) wall->WaitFor.emplace_back(panel);
-
-    GameObject* music = GameObject::Create("MenuMusic");
-    auto* source = music->AddComponent<engine::AudioSource>();
-    if (engine::AudioClip::Exists("MusicCalm")) source->clip = engine::AudioClip::Find("MusicCalm");
-    source->loop = true;
-    source->volume = 0.45f;
-    AudioSettings::RouteAsMusic(*source);
+    StackMenuPanels(c, *menu, panels);
+    BuildMenuMusic();
     return menu;
 }
 
@@ -407,64 +507,13 @@ Tarn_LevelSelection* BuildLevelSelectionScene() {
     screen->PlayableLevels = data ? std::min(data->PlayableLevels, levels) : 0;
     screen->LockedSprite = LockSprite(false);
     screen->UnlockedSprite = LockSprite(true);
-    engine::Ref<Tarn_LevelSelection> s = screen;
-    auto call = [s](void (Tarn_LevelSelection::*op)()) {
-        return [s, op] {
-            if (Tarn_LevelSelection* screen = s.Get()) (screen->*op)();
-        };
-    };
 
     engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
                                    {{0, 0}, {1280, 130}, {0.5f, 1}})
         ->raycastTarget = false;
     Label(c, "Title", "SELECT LEVEL", 56, {{0, -60}, {800, 80}, {0.5f, 1}}, ui::kGold);
-    // One row of buttons, a page apart; paging slides the row under the highlight at the centre,
-    // and the window shows the highlighted card with its two neighbours, clear of the arrows.
-    GameObject* window = Box(c, "LevelsWindow", {0, 0}, {1000, 300}, {0, 0, 0, 0}, false);
-    engine::CanvasGroup* row =
-        engine::UiFactory::CreatePanel(window->transform(), "LevelsPanel", {{0, 0}, {1, 1}});
-    auto* cards = window->AddComponent<LevelCardWindow>();
-    cards->Row = row->gameObject();
-    cards->HalfWidth = kLevelButtonPitch + 10.0f;
-    engine::Ref<LevelCardWindow> cardsRef = cards;
-    for (int i = 1; i <= levels; ++i) {
-        const std::string name = std::to_string(i);
-        engine::Button* b = engine::UiFactory::CreateButton(
-            row->transform(), name, "", {{(i - 1) * kLevelButtonPitch, 0}, {220, 220}});
-        b->gameObject()->AddComponent<engine::CanvasGroup>();
-        // The first child carries the open or locked mark; the number sits below it.
-        engine::Image* mark = engine::UiFactory::CreateImage(
-            b->transform(), "Mark", {1, 1, 1, 1}, {{0, 20}, {96, 96}}, screen->LockedSprite);
-        mark->raycastTarget = false;
-        mark->transform()->SetSiblingIndex(0);
-        Label(b->transform(), "Number", "LEVEL " + name, 28, {{0, -70}, {200, 40}});
-        const LevelRecord* level = data->Level(i);
-        if (level)
-            Label(b->transform(), "Where", level->Battlefield, 18, {{0, -100}, {200, 26}},
-                  Color{0.75f, 0.8f, 0.9f, 1.0f});
-        // Over the card while it is locked: a press says what opens it.
-        engine::Button* note = OpButton(window->transform(), ("LockedNote" + name).c_str(), "",
-                                        {{0, 0}, {220, 220}}, [cardsRef, i] {
-                                            if (cardsRef) cardsRef->ShowLocked(i);
-                                        });
-        note->GetComponent<engine::Image>()->color = Color{0, 0, 0, 0};
-        note->gameObject()->SetActive(false);
-        cards->Notes.emplace_back(note->gameObject());
-    }
-    screen->LevelsPanel.emplace_back(row->gameObject());
-    screen->OpenAtNewest = true;
-    engine::Text* message =
-        Label(c, "LockedLevelMessage", "", 26, {{0, -200}, {900, 40}}, ui::kGold);
-    message->gameObject()->SetActive(false);
-    cards->Message = message;
-    screen->Left = OpButton(c, "ShowPrevious", "<", {{-560, 0}, {90, 120}},
-                            call(&Tarn_LevelSelection::ShowPrevious));
-    screen->Left->interactable = false;
-    screen->Right =
-        OpButton(c, "ShowNext", ">", {{560, 0}, {90, 120}}, call(&Tarn_LevelSelection::ShowNext));
-    if (levels <= 1) screen->Right->interactable = false;
-    OpButton(c, "BackBtn", "BACK", {{110, 50}, {180, 56}, {0, 0}},
-             call(&Tarn_LevelSelection::BackBtn));
+    BuildLevelCards(c, *screen, data.get(), levels);
+    BuildLevelPaging(c, *screen, levels);
 
     auto* click = GameObject::Create("ButtonClick")->AddComponent<engine::AudioSource>();
     click->playOnAwake = false;

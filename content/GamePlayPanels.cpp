@@ -144,34 +144,30 @@ engine::LineChart* Chart(engine::Transform* panel, const char* name, ResultSumma
     return rect->gameObject()->AddComponent<engine::LineChart>();
 }
 
-}  // namespace
-
-void BuildGamePlayPanels(GamePlayScene& scene) {
-    scene.Canvas = UiFactory::CreateCanvas("GamePlayCanvas");
-    engine::Transform* root = CanvasRoot(scene);
+// Placement phase: the placement interface and the fight button. The army as placed is what
+// RETRY brings back; the gems then are what the reward is counted from.
+engine::CanvasGroup* BuildPlacingPanel(GamePlayScene& scene, std::shared_ptr<int> gemsAtFight) {
     NPCManager* m = scene.Manager;
-    engine::Ref<NPCManager> manager = m;
-
-    // Placement phase: the placement interface and the fight button.
-    engine::CanvasGroup* placing =
-        UiFactory::CreatePanel(root, "BattlePanel", {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
+    engine::CanvasGroup* placing = UiFactory::CreatePanel(CanvasRoot(scene), "BattlePanel",
+                                                          {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
     placing->blocksRaycasts = true;
     scene.PlacementPanel = placing;
     engine::GameObject* hud = engine::GameObject::Create("HudSystem", placing->transform());
     m->HudSystem = hud;
-    // The army as placed is what RETRY brings back; the gems then are what the reward is
-    // counted from.
-    auto gemsAtFight = std::make_shared<int>(-1);
     OpButton(placing->transform(), "StartBattle", "FIGHT", {{-30, 30}, {220, 70}, {1, 0}},
-             [manager, gemsAtFight] {
+             [manager = engine::Ref<NPCManager>(m), gemsAtFight] {
                  if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
                  *gemsAtFight = SaveData::Instance ? SaveData::Instance->Gems : -1;
                  if (manager) manager->StartBattle();
              });
+    return placing;
+}
 
-    // Battle phase: live counters and the pause button.
-    engine::CanvasGroup* fighting =
-        UiFactory::CreatePanel(root, "OtherPanel", {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
+// Battle phase: live counters and the speed bar; the pause button joins them with the dialogs.
+void BuildBattleHud(GamePlayScene& scene, engine::CanvasGroup* placing) {
+    NPCManager* m = scene.Manager;
+    engine::CanvasGroup* fighting = UiFactory::CreatePanel(CanvasRoot(scene), "OtherPanel",
+                                                           {{0, 0}, {1280, 720}, {0.5f, 0.5f}});
     scene.BattleHud = fighting;
     ActiveDeactiveBattleStarted::SetShown(fighting, false);
     auto* switcher = scene.Canvas->gameObject()->AddComponent<ActiveDeactiveBattleStarted>();
@@ -183,8 +179,12 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->CurrentTeamB = Label(fighting->transform(), "CurrentTeamB", "0", 34,
                             {{-140, -20}, {120, 50}, {1, 1}}, SideColour(false));
     BuildBattleSpeedBar(fighting->transform());
+}
 
-    // Result panels, shown a second after the last death.
+// Result panels, shown a second after the last death.
+void BuildResultPanels(GamePlayScene& scene, const std::shared_ptr<int>& gemsAtFight) {
+    engine::Transform* root = CanvasRoot(scene);
+    NPCManager* m = scene.Manager;
     engine::GameObject* complete = Box(root, "BattleCompleted", {0, 90}, {720, 300}, kPanel);
     // The sandbox panel shows after every fight, won or lost: its winner line says who won.
     Label(complete->transform(), "BattleCompletedTitle", scene.Sandbox ? "BATTLE OVER" : "VICTORY",
@@ -218,16 +218,21 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     m->FailGameChart = Chart(loose->transform(), "FailGameChart",
                              *Summary(loose->transform(), "FailGame", m, gemsAtFight));
     m->BattleLoose = loose;
+}
 
-    // The empty-army pop-up: grows in, shrinks after two seconds.
-    engine::GameObject* popUp = Box(root, "info", {0, 120}, {640, 80}, kDialog, false);
+// The empty-army pop-up: grows in, shrinks after two seconds.
+void BuildEmptyArmyPopUp(GamePlayScene& scene) {
+    NPCManager* m = scene.Manager;
+    engine::GameObject* popUp = Box(CanvasRoot(scene), "info", {0, 120}, {640, 80}, kDialog, false);
     popUp->transform()->SetLocalScale(engine::Vector3(0.0f));
     Label(popUp->transform(), "infoText", "", 26, {{0, 0}, {620, 70}});
     m->info.PopUp = popUp;
     m->info.Text = scene.Sandbox ? "Place units in both armies before the fight!"
                                  : "Place your units on the grid before the fight!";
+}
 
-    // What a tapped unit is: the enemy's before the fight, anyone's during it.
+// What a tapped unit is: the enemy's before the fight, anyone's during it.
+void BuildUnitInfo(engine::Transform* root) {
     engine::GameObject* unitInfo =
         UiFactory::CreatePanel(root, "UnitInfo", {{-20, 70}, {260, 250}, {1, 0.5f}}, kPanel)
             ->gameObject();
@@ -251,101 +256,122 @@ void BuildGamePlayPanels(GamePlayScene& scene) {
     unitInfo->SetActive(false);
 }
 
-void BuildGamePlayDialogs(GamePlayScene& scene) {
-    scene.Dialogs = UiFactory::CreateCanvas("GamePlayDialogs", {1280, 720}, kDialogsSortingOrder);
-    engine::Transform* root = scene.Dialogs->transform();
-    auto* controller =
-        engine::GameObject::Create("GameController")->AddComponent<Tarn_GameController>();
-    controller->gameObject()->tag = GameManager::kControllerTag;
-    scene.Controller = controller;
-    engine::Ref<Tarn_GameController> c = controller;
-    Game_Dialogues& d = controller->Game_Elements;
-    // RETRY plays the same fight again: the army the player placed stands on its cells again.
-    auto retry = [c] {
+// RETRY plays the same fight again: the army the player placed stands on its cells again.
+std::function<void()> RetryAction(const engine::Ref<Tarn_GameController>& c) {
+    return [c] {
         GameManager::Instance().PlaceLastArmy = true;
         if (c) c->RetryLevel();
     };
-    auto menu = [c] {
+}
+
+std::function<void()> MainMenuAction(const engine::Ref<Tarn_GameController>& c) {
+    return [c] {
         if (c) c->MainMenu();
     };
+}
 
-    engine::GameObject* complete = Box(root, "LevelComplete", {0, -175}, {720, 150}, kDialog);
-    controller->LevelCompleteTitle = Label(complete->transform(), "LevelCompleteTitle",
-                                           "LEVEL COMPLETE", 32, {{0, 40}, {600, 44}}, kGold)
-                                         ->gameObject();
-    controller->SandboxCompleteTitle = Label(complete->transform(), "SandboxCompleteTitle",
-                                             "BATTLE OVER", 32, {{0, 40}, {600, 44}}, kGold)
-                                           ->gameObject();
+// The level controller's result dialogs: complete, all levels complete, failed with its reason.
+struct ResultDialogs {
+    engine::GameObject* Complete = nullptr;
+    engine::GameObject* Final = nullptr;
+    engine::GameObject* Failed = nullptr;
+};
+
+ResultDialogs BuildResultDialogs(engine::Transform* root, Tarn_GameController& controller,
+                                 bool sandbox) {
+    const engine::Ref<Tarn_GameController> c = &controller;
+    Game_Dialogues& d = controller.Game_Elements;
+    ResultDialogs r;
+    r.Complete = Box(root, "LevelComplete", {0, -175}, {720, 150}, kDialog);
+    engine::Transform* complete = r.Complete->transform();
+    controller.LevelCompleteTitle =
+        Label(complete, "LevelCompleteTitle", "LEVEL COMPLETE", 32, {{0, 40}, {600, 44}}, kGold)
+            ->gameObject();
+    controller.SandboxCompleteTitle =
+        Label(complete, "SandboxCompleteTitle", "BATTLE OVER", 32, {{0, 40}, {600, 44}}, kGold)
+            ->gameObject();
     // A sandbox fight has no next level: RETRY sets up a new one.
-    OpButton(complete->transform(), "NextLevel", "NEXT LEVEL", {{200, -30}, {200, 56}},
+    OpButton(complete, "NextLevel", "NEXT LEVEL", {{200, -30}, {200, 56}},
              [c] {
                  if (c) c->NextLevel();
              })
         ->gameObject()
-        ->SetActive(!scene.Sandbox);
-    OpButton(complete->transform(), "RetryLevel", "RETRY", {{0, -30}, {180, 56}}, retry);
-    OpButton(complete->transform(), "MainMenu", "MAIN MENU", {{-200, -30}, {180, 56}}, menu);
-    d.LevelComplete = complete;
+        ->SetActive(!sandbox);
+    OpButton(complete, "RetryLevel", "RETRY", {{0, -30}, {180, 56}}, RetryAction(c));
+    OpButton(complete, "MainMenu", "MAIN MENU", {{-200, -30}, {180, 56}}, MainMenuAction(c));
+    d.LevelComplete = r.Complete;
 
-    engine::GameObject* final = Box(root, "FinalComplete", {0, -175}, {720, 150}, kDialog);
-    Label(final->transform(), "FinalCompleteTitle", "ALL LEVELS COMPLETE", 32, {{0, 40}, {640, 44}},
-          kGold);
-    OpButton(final->transform(), "RetryLevel", "RETRY", {{100, -30}, {180, 56}}, retry);
-    OpButton(final->transform(), "MainMenu", "MAIN MENU", {{-100, -30}, {180, 56}}, menu);
-    d.FinalComplete = final;
+    r.Final = Box(root, "FinalComplete", {0, -175}, {720, 150}, kDialog);
+    engine::Transform* final = r.Final->transform();
+    Label(final, "FinalCompleteTitle", "ALL LEVELS COMPLETE", 32, {{0, 40}, {640, 44}}, kGold);
+    OpButton(final, "RetryLevel", "RETRY", {{100, -30}, {180, 56}}, RetryAction(c));
+    OpButton(final, "MainMenu", "MAIN MENU", {{-100, -30}, {180, 56}}, MainMenuAction(c));
+    d.FinalComplete = r.Final;
 
-    engine::GameObject* failed = Box(root, "LevelFailed", {0, -175}, {720, 150}, kDialog);
-    Label(failed->transform(), "LevelFailedTitle", "LEVEL FAILED", 32, {{0, 45}, {600, 40}}, kMob);
-    engine::GameObject* reason =
-        Box(failed->transform(), "ReasonObject", {0, 5}, {600, 36}, {0, 0, 0, 0});
+    r.Failed = Box(root, "LevelFailed", {0, -175}, {720, 150}, kDialog);
+    engine::Transform* failed = r.Failed->transform();
+    Label(failed, "LevelFailedTitle", "LEVEL FAILED", 32, {{0, 45}, {600, 40}}, kMob);
+    engine::GameObject* reason = Box(failed, "ReasonObject", {0, 5}, {600, 36}, {0, 0, 0, 0});
     d.GameOverLogo =
         UiFactory::CreateImage(reason->transform(), "GameOverLogo", kMob, {{-270, 0}, {30, 30}});
     d.GameOverText = Label(reason->transform(), "GameOverText", "", 22, {{20, 0}, {520, 32}});
     d.ReasonObject = reason;
-    OpButton(failed->transform(), "RetryLevel", "RETRY", {{100, -42}, {180, 50}}, retry);
-    OpButton(failed->transform(), "MainMenu", "MAIN MENU", {{-100, -42}, {180, 50}}, menu);
-    d.LevelFailed = failed;
+    OpButton(failed, "RetryLevel", "RETRY", {{100, -42}, {180, 50}}, RetryAction(c));
+    OpButton(failed, "MainMenu", "MAIN MENU", {{-100, -42}, {180, 50}}, MainMenuAction(c));
+    d.LevelFailed = r.Failed;
+    return r;
+}
 
-    engine::GameObject* pause = Box(root, "PauseMenu", {0, 0}, {420, 370}, kDialog);
-    Label(pause->transform(), "PauseTitle", "PAUSED", 34, {{0, 140}, {300, 44}});
-    engine::Ref<engine::GameObject> pauseRef = pause;
-    OpButton(pause->transform(), "ResumeGame", "RESUME", {{0, 65}, {240, 56}}, [c, pauseRef] {
+// The pause menu, and the pause button that opens it: on the battle panel, shown once the battle
+// runs.
+struct PauseControls {
+    engine::GameObject* Menu = nullptr;
+    engine::Button* Settings = nullptr;  // opens the settings panel, built over every dialog
+    engine::GameObject* Button = nullptr;
+};
+
+PauseControls BuildPauseMenu(GamePlayScene& scene, engine::Transform* root,
+                             Tarn_GameController& controller) {
+    const engine::Ref<Tarn_GameController> c = &controller;
+    PauseControls p;
+    p.Menu = Box(root, "PauseMenu", {0, 0}, {420, 370}, kDialog);
+    engine::Transform* menu = p.Menu->transform();
+    Label(menu, "PauseTitle", "PAUSED", 34, {{0, 140}, {300, 44}});
+    engine::Ref<engine::GameObject> pauseRef = p.Menu;
+    OpButton(menu, "ResumeGame", "RESUME", {{0, 65}, {240, 56}}, [c, pauseRef] {
         if (pauseRef) pauseRef->SetActive(false);
         if (c) c->ResumeGame();
     });
-    engine::Button* settings =
-        UiFactory::CreateButton(pause->transform(), "Settings", "SETTINGS", {{0, -5}, {240, 56}});
-    OpButton(pause->transform(), "RetryLevel", "RETRY", {{0, -75}, {240, 56}}, retry);
-    OpButton(pause->transform(), "MainMenu", "MAIN MENU", {{0, -145}, {240, 56}}, menu);
-    d.PauseMenu = pause;
-    // The pause button sits on the battle panel and appears once the battle runs.
+    p.Settings = UiFactory::CreateButton(menu, "Settings", "SETTINGS", {{0, -5}, {240, 56}});
+    OpButton(menu, "RetryLevel", "RETRY", {{0, -75}, {240, 56}}, RetryAction(c));
+    OpButton(menu, "MainMenu", "MAIN MENU", {{0, -145}, {240, 56}}, MainMenuAction(c));
+    controller.Game_Elements.PauseMenu = p.Menu;
     engine::Button* pauseButton = OpButton(scene.BattleHud->transform(), "PauseGame", "II",
                                            {{0, -70}, {70, 56}, {0.5f, 1}}, [c, pauseRef] {
                                                if (pauseRef) pauseRef->SetActive(true);
                                                if (c) c->PauseGame();
                                            });
     pauseButton->gameObject()->SetActive(false);
-    scene.Manager->Pause = pauseButton->gameObject();
+    p.Button = pauseButton->gameObject();
+    scene.Manager->Pause = p.Button;
+    return p;
+}
 
-    d.GameExit = Box(root, "GameExit", {0, 0}, {420, 200}, kDialog);
-    d.HelpScreen = Box(root, "HelpScreen", {0, 0}, {720, 400}, kDialog);
-
+// The level's clock, its hurry-up line and the instruction line below them.
+void BuildLevelClock(engine::Transform* root, Tarn_GameController& controller) {
+    Game_Dialogues& d = controller.Game_Elements;
     engine::GameObject* timer = Box(root, "Timer", {0, 320}, {180, 56}, kPanel);
     d.Timer_txt = Label(timer->transform(), "Timer_txt", "00:00", 34, {{0, 0}, {170, 50}});
     d.Timer = timer;
     engine::GameObject* countDown =
         Label(root, "CountDown", "HURRY!", 30, {{0, 270}, {300, 40}}, kMob)->gameObject();
     countDown->SetActive(false);
-    controller->SFX_Elements.CountDown = countDown;
+    controller.SFX_Elements.CountDown = countDown;
     d.InstructionText =
         Label(root, "InstructionText", "", 24, {{0, -112}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
+}
 
-    // Over every panel but the loading screen.
-    engine::GameObject* settingsPanel = BuildSettingsPanel(root);
-    settings->onClick.AddListener([s = engine::Ref<engine::GameObject>(settingsPanel)] {
-        if (s) s->SetActive(true);
-    });
-
+void BuildGamePlayLoading(engine::Transform* root, Game_Dialogues& d) {
     engine::GameObject* loading =
         Box(root, "LoadingScreen", {0, 0}, {1280, 720}, {0.04f, 0.05f, 0.08f, 1.0f});
     Label(loading->transform(), "LoadingText", "LOADING...", 36, {{0, 40}, {400, 50}});
@@ -358,43 +384,90 @@ void BuildGamePlayDialogs(GamePlayScene& scene) {
     fill->SetFillAmount(0.0f);
     d.FillBar = fill;
     d.LoadingScreen = loading;
+}
 
-    // Nothing of the fight's controls stands over a dialog: the pause button goes while the
-    // pause menu or a result shows (and for good once the fight is over), the camera sticks
-    // while any dialog is up.
+// Nothing of the fight's controls stands over a dialog: the pause button goes while the pause
+// menu or a result shows (and for good once the fight is over), the camera sticks while any
+// dialog is up. The back key closes the settings panel, then the pause menu, then leaves.
+BattleBackKey* GuardControlsUnderDialogs(GamePlayScene& scene, engine::Transform* root,
+                                         Tarn_GameController& controller,
+                                         const ResultDialogs& dialogs, const PauseControls& pause,
+                                         engine::GameObject* settingsPanel) {
     engine::GameObject* results[] = {scene.Manager->BattleCompleted.Get(),
-                                     scene.Manager->BattleLoose.Get(), complete, final, failed};
+                                     scene.Manager->BattleLoose.Get(), dialogs.Complete,
+                                     dialogs.Final, dialogs.Failed};
     auto* pauseVisibility = root->gameObject()->AddComponent<ControlVisibility>();
-    pauseVisibility->Controls.emplace_back(pauseButton->gameObject());
-    pauseVisibility->HideWhile.emplace_back(pause);
+    pauseVisibility->Controls.emplace_back(pause.Button);
+    pauseVisibility->HideWhile.emplace_back(pause.Menu);
     for (engine::GameObject* r : results) pauseVisibility->HideWhile.emplace_back(r);
-    HideControlsWhile(scene.Cameras, {pause, settingsPanel, complete, final, failed});
+    HideControlsWhile(scene.Cameras,
+                      {pause.Menu, settingsPanel, dialogs.Complete, dialogs.Final, dialogs.Failed});
 
-    auto* back = controller->gameObject()->AddComponent<BattleBackKey>();
-    back->Controller = controller;
-    back->PauseMenu = pause;
+    auto* back = controller.gameObject()->AddComponent<BattleBackKey>();
+    back->Controller = &controller;
+    back->PauseMenu = pause.Menu;
     back->Panels.emplace_back(settingsPanel);
     for (engine::GameObject* r : results) back->Results.emplace_back(r);
-    // The sandbox's choice of battlefield: the scene is built again on the one chosen, with the
-    // armies placed so far standing where they stood.
-    if (scene.Sandbox && scene.PlacementPanel) {
-        const BattlefieldKind kinds[] = {BattlefieldKind::Street, BattlefieldKind::Park,
-                                         BattlefieldKind::Docks};
-        // A row over CLEAR and +/-, clear of the grids and of the touch controls.
-        float x = -328.0f;  // right of the roster's hide button
-        for (BattlefieldKind kind : kinds) {
-            const std::string name = std::string("Battlefield_") + BattlefieldName(kind);
-            OpButton(scene.PlacementPanel->transform(), name.c_str(), BattlefieldName(kind),
-                     {{x, 112}, {90, 40}, {1, 0}}, [c, kind] {
-                         GameManager& gm = GameManager::Instance();
-                         gm.SandboxBattlefield = static_cast<int>(kind);
-                         if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
-                         gm.PlaceLastArmy = true;
-                         if (c) c->RetryLevel();
-                     });
-            x += 94.0f;
-        }
+    return back;
+}
+
+// The sandbox's choice of battlefield: the scene is built again on the one chosen, with the
+// armies placed so far standing where they stood.
+void BuildBattlefieldChoice(GamePlayScene& scene, const engine::Ref<Tarn_GameController>& c) {
+    const BattlefieldKind kinds[] = {BattlefieldKind::Street, BattlefieldKind::Park,
+                                     BattlefieldKind::Docks};
+    // A row over CLEAR and +/-, clear of the grids and of the touch controls.
+    float x = -328.0f;  // right of the roster's hide button
+    for (BattlefieldKind kind : kinds) {
+        const std::string name = std::string("Battlefield_") + BattlefieldName(kind);
+        OpButton(scene.PlacementPanel->transform(), name.c_str(), BattlefieldName(kind),
+                 {{x, 112}, {90, 40}, {1, 0}}, [c, kind] {
+                     GameManager& gm = GameManager::Instance();
+                     gm.SandboxBattlefield = static_cast<int>(kind);
+                     if (NPCSpawner* spawner = NPCSpawner::Instance()) spawner->RememberArmy();
+                     gm.PlaceLastArmy = true;
+                     if (c) c->RetryLevel();
+                 });
+        x += 94.0f;
     }
+}
+
+}  // namespace
+
+void BuildGamePlayPanels(GamePlayScene& scene) {
+    scene.Canvas = UiFactory::CreateCanvas("GamePlayCanvas");
+    auto gemsAtFight = std::make_shared<int>(-1);
+    engine::CanvasGroup* placing = BuildPlacingPanel(scene, gemsAtFight);
+    BuildBattleHud(scene, placing);
+    BuildResultPanels(scene, gemsAtFight);
+    BuildEmptyArmyPopUp(scene);
+    BuildUnitInfo(CanvasRoot(scene));
+}
+
+void BuildGamePlayDialogs(GamePlayScene& scene) {
+    scene.Dialogs = UiFactory::CreateCanvas("GamePlayDialogs", {1280, 720}, kDialogsSortingOrder);
+    engine::Transform* root = scene.Dialogs->transform();
+    auto* controller =
+        engine::GameObject::Create("GameController")->AddComponent<Tarn_GameController>();
+    controller->gameObject()->tag = GameManager::kControllerTag;
+    scene.Controller = controller;
+    const engine::Ref<Tarn_GameController> c = controller;
+    Game_Dialogues& d = controller->Game_Elements;
+
+    const ResultDialogs results = BuildResultDialogs(root, *controller, scene.Sandbox);
+    const PauseControls pause = BuildPauseMenu(scene, root, *controller);
+    d.GameExit = Box(root, "GameExit", {0, 0}, {420, 200}, kDialog);
+    d.HelpScreen = Box(root, "HelpScreen", {0, 0}, {720, 400}, kDialog);
+    BuildLevelClock(root, *controller);
+    // Over every panel but the loading screen.
+    engine::GameObject* settingsPanel = BuildSettingsPanel(root);
+    pause.Settings->onClick.AddListener([s = engine::Ref<engine::GameObject>(settingsPanel)] {
+        if (s) s->SetActive(true);
+    });
+    BuildGamePlayLoading(root, d);
+    BattleBackKey* back =
+        GuardControlsUnderDialogs(scene, root, *controller, results, pause, settingsPanel);
+    if (scene.Sandbox && scene.PlacementPanel) BuildBattlefieldChoice(scene, c);
     // The way back while placing, next to the cash: the same as the back key.
     if (scene.PlacementPanel)
         OpButton(scene.PlacementPanel->transform(), "LeaveLevel", "< BACK",

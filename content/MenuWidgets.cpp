@@ -24,6 +24,18 @@ engine::Button* OpButton(engine::Transform* parent, const char* name, const char
     return b;
 }
 
+std::function<void()> Shows(engine::GameObject* panel) {
+    return [p = engine::Ref<engine::GameObject>(panel)] {
+        if (p) p->SetActive(true);
+    };
+}
+
+std::function<void()> Hides(engine::GameObject* panel) {
+    return [p = engine::Ref<engine::GameObject>(panel)] {
+        if (p) p->SetActive(false);
+    };
+}
+
 Modal BuildModal(engine::Transform* canvas, const char* name, engine::Vector2 size) {
     Modal m;
     m.Root = Box(canvas, name, {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.05f, 0.6f});

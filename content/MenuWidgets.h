@@ -29,6 +29,10 @@ engine::Button* OpButton(engine::Transform* parent, const char* name, const char
 engine::GameObject* Box(engine::Transform* parent, const char* name, engine::Vector2 position,
                         engine::Vector2 size, engine::Color background, bool hidden = true);
 
+// Button actions that show or hide `panel`; a panel already destroyed is left alone.
+std::function<void()> Shows(engine::GameObject* panel);
+std::function<void()> Hides(engine::GameObject* panel);
+
 // A dialog that holds the screen: a full-screen shade named `name` (hidden) that takes every press
 // outside the box, with the box `size` in its middle. Widgets go into Body.
 struct Modal {

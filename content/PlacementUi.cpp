@@ -220,21 +220,10 @@ ButtonsInstantiateManager* BuildRoster(Transform* root, ShowSpecificationOfArmyM
     return filler;
 }
 
-}  // namespace
-
-void RegisterPlacementUiTemplates() {
-    if (engine::Templates::Exists(kRosterButtonTemplate)) return;
-    engine::Templates::Register(kRosterButtonTemplate, BuildRosterButton);
-}
-
-PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
-    RegisterPlacementUiTemplates();
-    PlacementUi ui;
-    Transform* root = desc.Parent;
-
+// The placement controller, with the level's cash and unit limit, and the holders of both armies.
+NPCSpawner* BuildPlacementController(const PlacementUiDesc& desc) {
     GameObject* controller = GameObject::Create("NPCSpawner");
     auto* spawner = controller->AddComponent<NPCSpawner>();
-    ui.Spawner = spawner;
     spawner->Placing = NPCSpawner::PlacingType::PerCell;
     spawner->LevelCash = desc.LevelCash;
     spawner->LevelSpawnNumber = desc.LevelSpawnNumber;
@@ -247,55 +236,65 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
         desc.Manager->DeactivateCells = spawner->Placing == NPCSpawner::PlacingType::OnePlane;
     spawner->TeamAObjects = GameObject::Create("TeamAObjects");
     spawner->TeamBObjects = GameObject::Create("TeamBObjects");
+    return spawner;
+}
 
-    // Team A's cash and members, top left; in sandbox mode the panel moves into the two-team bar.
+// Team A's cash and members, top left; in sandbox mode the panel moves into the two-team bar.
+void BuildArmyCounters(Transform* root, NPCSpawner& spawner) {
     GameObject* full = UiFactory::CreatePanel(root, "FullPanel",
                                               {{10, -10}, {300, 70}, {0.0f, 1.0f}}, kPanelColour)
                            ->gameObject();
-    spawner->FullPanel = full;
+    spawner.FullPanel = full;
     // In sandbox mode the money label counts what the army costs instead of the cash left.
     const bool sandbox = GameManager::Instance().Sandbox;
     Label(full->transform(), "CashCaption", sandbox ? "ARMY COST" : "CASH", 16,
           {{-95, 18}, {130, 24}});
-    spawner->TeamA_Price =
+    spawner.TeamA_Price =
         Label(full->transform(), "TeamA_Price", "0", 28, {{-95, -12}, {130, 34}}, kGold);
     Label(full->transform(), "UnitsCaption", "UNITS", 16, {{70, 18}, {120, 24}});
-    spawner->TeamA_Members =
+    spawner.TeamA_Members =
         Label(full->transform(), "TeamA_Members", "0/0", 28, {{70, -12}, {130, 34}});
 
     GameObject* track =
         UiFactory::CreatePanel(root, "SandboxModeTeamsTrack", {{0, -10}, {1260, 80}, {0.5f, 1.0f}})
             ->gameObject();
-    spawner->SandboxModeTeamsTrack = track;
-    spawner->SandboxModeTeamA =
+    spawner.SandboxModeTeamsTrack = track;
+    spawner.SandboxModeTeamA =
         Marker(track->transform(), "SandboxModeTeamA", {{-470, 0}, {300, 70}, {0.5f, 0.5f}});
     GameObject* teamB = UiFactory::CreatePanel(track->transform(), "TeamBPanel",
                                                {{470, 0}, {300, 70}, {0.5f, 0.5f}}, kPanelColour)
                             ->gameObject();
     Label(teamB->transform(), "TeamBCashCaption", "ENEMY COST", 16, {{-80, 18}, {130, 24}});
-    spawner->TeamB_Price =
+    spawner.TeamB_Price =
         Label(teamB->transform(), "TeamB_Price", "0", 28, {{-80, -12}, {130, 34}}, kGold);
     Label(teamB->transform(), "TeamBUnitsCaption", "ENEMY UNITS", 16, {{70, 18}, {130, 24}});
-    spawner->TeamB_Members =
+    spawner.TeamB_Members =
         Label(teamB->transform(), "TeamB_Members", "0/0", 28, {{70, -12}, {130, 34}});
     track->SetActive(false);
-    spawner->InstructionForSandBox =
+    spawner.InstructionForSandBox =
         Label(root, "InstructionForSandBox", "", 26, {{0, -100}, {600, 36}, {0.5f, 1.0f}}, kGold);
+}
 
-    // Roster and specification; the battle manager's pop-ups slide and grow these panels.
-    // One record slides the panel, the battle manager's when there is one, so every slide request
-    // (buttons, roster, placement) knows what is already running.
+// Roster and specification; the battle manager's pop-ups slide and grow these panels. One record
+// slides the panel, the battle manager's when there is one, so every slide request (buttons,
+// roster, placement) knows what is already running. Returns that record.
+PopUpInfo& BuildRosterPanels(const PlacementUiDesc& desc, PlacementUi& ui,
+                             GameObject*& rosterPanel) {
     auto own = std::make_shared<PopUpInfo>();
     engine::Ref<NPCManager> manager = desc.Manager;
     const bool managed = desc.Manager != nullptr;
     PopUpInfo& slide = managed ? desc.Manager->SpecificationInOut : *own;
-    ui.Specification = BuildSpecification(root, slide, [manager, own, managed]() -> PopUpInfo* {
-        if (!managed) return own.get();
-        return manager ? &manager->SpecificationInOut : nullptr;
-    });
-    GameObject* rosterPanel = nullptr;
-    ui.Roster = BuildRoster(root, ui.Specification, rosterPanel);
+    ui.Specification =
+        BuildSpecification(desc.Parent, slide, [manager, own, managed]() -> PopUpInfo* {
+            if (!managed) return own.get();
+            return manager ? &manager->SpecificationInOut : nullptr;
+        });
+    ui.Roster = BuildRoster(desc.Parent, ui.Specification, rosterPanel);
+    return slide;
+}
 
+// What a press on a locked character says.
+void BuildLockedPopUp(Transform* root, NPCManager* manager) {
     GameObject* lockedPopUp =
         UiFactory::CreatePanel(root, "LockedPopUp", {{0, 60}, {520, 90}, {0.5f, 0.5f}},
                                {0.05f, 0.05f, 0.05f, 0.92f})
@@ -303,18 +302,21 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
     Label(lockedPopUp->transform(), "LockedPopUpText", "", 24, {{0, 0}, {500, 80}}, kGold);
     lockedPopUp->transform()->SetLocalScale(engine::Vector3(0.0f));
     lockedPopUp->SetActive(false);
-    if (desc.Manager) {
-        desc.Manager->Locked.PopUp = lockedPopUp;
-        desc.Manager->Locked.Text = "Unlock this character with gems first";
+    if (manager) {
+        manager->Locked.PopUp = lockedPopUp;
+        manager->Locked.Text = "Unlock this character with gems first";
     }
+}
 
-    // Place/remove icon, take-back button, and the pair that hides and shows the roster.
-    engine::Ref<NPCSpawner> sp = spawner;
+// Place/remove icon, take-back button, and the pair that hides and shows the roster. Returns the
+// button that shows the roster again.
+GameObject* BuildPlacementButtons(Transform* root, NPCSpawner& spawner, GameObject* rosterPanel) {
+    engine::Ref<NPCSpawner> sp = &spawner;
     engine::Button* toggle =
         OpButton(root, "ToggleAdd", "+/-", {{-260, 30}, {70, 70}, {1, 0}}, [sp] {
             if (sp) sp->ToggleAdd();
         });
-    spawner->AddRemoveButton = toggle->GetComponent<engine::Image>();
+    spawner.AddRemoveButton = toggle->GetComponent<engine::Image>();
     OpButton(root, "RemoveAll", "CLEAR", {{-340, 30}, {110, 70}, {1, 0}}, [sp] {
         if (sp) sp->RemoveAll();
     });
@@ -334,11 +336,32 @@ PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
         if (showObj) showObj->SetActive(false);
         if (hideObj) hideObj->SetActive(true);
     });
+    return showRoster->gameObject();
+}
+
+}  // namespace
+
+void RegisterPlacementUiTemplates() {
+    if (engine::Templates::Exists(kRosterButtonTemplate)) return;
+    engine::Templates::Register(kRosterButtonTemplate, BuildRosterButton);
+}
+
+PlacementUi BuildPlacementUi(const PlacementUiDesc& desc) {
+    RegisterPlacementUiTemplates();
+    PlacementUi ui;
+    Transform* root = desc.Parent;
+    NPCSpawner* spawner = BuildPlacementController(desc);
+    ui.Spawner = spawner;
+    BuildArmyCounters(root, *spawner);
+    GameObject* rosterPanel = nullptr;
+    const PopUpInfo& slide = BuildRosterPanels(desc, ui, rosterPanel);
+    BuildLockedPopUp(root, desc.Manager);
+    GameObject* showRoster = BuildPlacementButtons(root, *spawner, rosterPanel);
     // Clearing the screen slides the specification panel out: the controller's pair is that
     // panel's, seen from the other side (its "in" button brings the panel back).
     spawner->InButton = slide.OutButton;
     spawner->OutButton = slide.InButton;
-    showRoster->gameObject()->SetActive(false);
+    showRoster->SetActive(false);
     return ui;
 }
 

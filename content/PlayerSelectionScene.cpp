@@ -119,12 +119,18 @@ engine::Image* StatBar(engine::Transform* parent, const char* name, const char* 
     return bar;
 }
 
-}  // namespace
+using ScreenRef = engine::Ref<Tarn_PlayerSelection>;
 
-Tarn_PlayerSelection* BuildPlayerSelectionScene() {
-    RegisterGamePlayContent();
-    engine::Synth::RegisterGameSounds();
+// A button action that calls `op` on the screen while it lives.
+std::function<void()> ScreenCall(const ScreenRef& s, void (Tarn_PlayerSelection::*op)()) {
+    return [s, op] {
+        if (Tarn_PlayerSelection* screen = s.Get()) (screen->*op)();
+    };
+}
 
+// The park with its battle manager, the camera on the showcase spot and the turntable there that
+// carries the models.
+GameObject* BuildShowcase() {
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
     camObj->transform()->SetPosition(kShowcase + Vector3(2.5f, 4.5f, -12.0f));
@@ -143,21 +149,19 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
     GameObject* table = GameObject::Create("Turntable");
     table->transform()->SetPosition(kShowcase);
     table->AddComponent<Turntable>();
+    return table;
+}
 
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    engine::Transform* c = canvas->transform();
-    auto* screen = GameObject::Create("PlayerSelection")->AddComponent<Tarn_PlayerSelection>();
-    screen->PreviousScene = Scenes::MainMenu;
-    screen->NextScene = Scenes::LevelSelection;
-
-    // One entry per epic character, in catalogue order (entry i is the i-th epic character).
+// One entry per epic character, in catalogue order (entry i is the i-th epic character), with a
+// model of it in each faction's colours on the turntable.
+void ListEpicCharacters(Tarn_PlayerSelection& screen, engine::Transform* table) {
     const std::vector<GameMetaData>& list = GameMeta::GetMetaList();
     for (size_t id = 0; id < list.size(); ++id) {
         if (list[id].CharacterType != CharacterTypes::Epic) continue;
         const int charID = static_cast<int>(id);
-        const int required = LevelRequiredFor(static_cast<int>(screen->Players.size()));
+        const int required = LevelRequiredFor(static_cast<int>(screen.Players.size()));
         const Ratings r = RatingsFor(list, id);
-        PlayerAttributes& p = screen->Players.emplace_back();
+        PlayerAttributes& p = screen.Players.emplace_back();
         p.Name = list[id].CharacterName;
         p.characterId = charID;
         p.Speed = r.Speed;
@@ -166,17 +170,12 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
         p.LevelRequired = required;
         p.Info =
             "Reach level " + std::to_string(required) + " to play with " + list[id].CharacterName;
-        p.PlayerObjectA = Model(charID, TeamType::USPolice, table->transform());
-        p.PlayerObjectB = Model(charID, TeamType::Mob, table->transform());
+        p.PlayerObjectA = Model(charID, TeamType::USPolice, table);
+        p.PlayerObjectB = Model(charID, TeamType::Mob, table);
     }
+}
 
-    engine::Ref<Tarn_PlayerSelection> s = screen;
-    auto call = [s](void (Tarn_PlayerSelection::*op)()) {
-        return [s, op] {
-            if (Tarn_PlayerSelection* screen = s.Get()) (screen->*op)();
-        };
-    };
-
+void BuildEpicTitle(engine::Transform* c, Tarn_PlayerSelection& screen) {
     engine::UiFactory::CreateImage(c, "TitleBand", {0.03f, 0.04f, 0.08f, 0.6f},
                                    {{0, 0}, {1280, 110}, {0.5f, 1}})
         ->raycastTarget = false;
@@ -184,70 +183,94 @@ Tarn_PlayerSelection* BuildPlayerSelectionScene() {
           engine::TextAnchor::MiddleLeft);
     Label(c, "GemsCaption", "GEMS", 22, {{-150, -30}, {100, 36}, {1, 1}}, ui::kGold,
           engine::TextAnchor::MiddleRight);
-    screen->TotalGems = Label(c, "TotalGems", "0", 30, {{-40, -30}, {120, 40}, {1, 1}},
-                              {1, 1, 1, 1}, engine::TextAnchor::MiddleRight);
+    screen.TotalGems = Label(c, "TotalGems", "0", 30, {{-40, -30}, {120, 40}, {1, 1}}, {1, 1, 1, 1},
+                             engine::TextAnchor::MiddleRight);
+}
 
-    // The details on the right.
+// The details on the right: name, ratings, the price that asks before it unlocks, PLAY. Returns
+// the purchase question the price opens, still empty (built on top further down).
+ui::Modal BuildEpicDetails(engine::Transform* c, Tarn_PlayerSelection& screen) {
     GameObject* details = Box(c, "Details", {330, -20}, {520, 500}, ui::kPanel, false);
     engine::Transform* d = details->transform();
-    screen->CharacterName = Label(d, "CharacterName", "", 40, {{0, 200}, {480, 56}}, ui::kGold);
-    Selection_Elements& e = screen->Selection_UI;
+    screen.CharacterName = Label(d, "CharacterName", "", 40, {{0, 200}, {480, 56}}, ui::kGold);
+    Selection_Elements& e = screen.Selection_UI;
     e.Speed_Bar = StatBar(d, "Speed_Bar", "SPEED", 130);
     e.Handling_Bar = StatBar(d, "Handling_Bar", "FIREPOWER", 90);
     e.Acceleration_Bar = StatBar(d, "Acceleration_Bar", "TOUGHNESS", 50);
     e.InfoText = Label(d, "InfoText", "", 20, {{0, 0}, {480, 34}}, ui::kMob);
 
-    // The purchase question holds the screen until it is answered (built on top further down).
+    // The purchase question holds the screen until it is answered.
     const ui::Modal confirm = ui::BuildModal(c, "ConfirmDialog", {680, 300});
-    GameObject* dialog = confirm.Root;
-    engine::Ref<GameObject> dlg = dialog;
-    engine::Button* price = OpButton(d, "PriceButton", "", {{0, -80}, {300, 70}}, [dlg] {
-        if (dlg) dlg->SetActive(true);
-    });
-    screen->PriceButton = price;
-    screen->PriceText = price->gameObject()->GetComponentInChildren<engine::Text>(true);
+    engine::Button* price =
+        OpButton(d, "PriceButton", "", {{0, -80}, {300, 70}}, ui::Shows(confirm.Root));
+    screen.PriceButton = price;
+    screen.PriceText = price->gameObject()->GetComponentInChildren<engine::Text>(true);
     GameObject* lock = engine::UiFactory::CreateImage(price->transform(), "LockImage", {1, 1, 1, 1},
                                                       {{-120, 0}, {40, 40}}, ui::LockSprite(false))
                            ->gameObject();
     lock->GetComponent<engine::Image>()->raycastTarget = false;
-    screen->LockImage = lock;
+    screen.LockImage = lock;
     Label(d, "PriceCaption", "UNLOCK WITH GEMS", 18, {{0, -130}, {300, 26}},
           {0.75f, 0.8f, 0.9f, 1.0f});
     e.PlayBtn = OpButton(d, "PlayLevel", "PLAY", {{0, -200}, {300, 64}},
-                         call(&Tarn_PlayerSelection::PlayLevel));
+                         ScreenCall(&screen, &Tarn_PlayerSelection::PlayLevel));
+    return confirm;
+}
 
+// Paging through the characters, and the way back.
+void BuildEpicPaging(engine::Transform* c, Tarn_PlayerSelection& screen) {
+    const ScreenRef s = &screen;
+    Selection_Elements& e = screen.Selection_UI;
     e.PrevBtn = OpButton(c, "Previous", "<", {{-600, -20}, {70, 120}},
-                         call(&Tarn_PlayerSelection::Previous))
+                         ScreenCall(s, &Tarn_PlayerSelection::Previous))
                     ->gameObject();
-    e.NextBtn = OpButton(c, "Next", ">", {{-10, -20}, {70, 120}}, call(&Tarn_PlayerSelection::Next))
+    e.NextBtn = OpButton(c, "Next", ">", {{-10, -20}, {70, 120}},
+                         ScreenCall(s, &Tarn_PlayerSelection::Next))
                     ->gameObject();
     OpButton(c, "BackBtn", "BACK", {{110, 50}, {180, 56}, {0, 0}},
-             call(&Tarn_PlayerSelection::BackBtn));
+             ScreenCall(s, &Tarn_PlayerSelection::BackBtn));
+}
 
-    // The confirmation the price button opens, and the notice when the gems do not suffice.
-    screen->ConfirmPurchase = Label(confirm.Body, "ConfirmPurchase", "", 28, {{0, 60}, {620, 90}});
-    OpButton(confirm.Body, "UnlockEpic", "YES", {{-130, -70}, {220, 64}}, [s, dlg] {
-        if (dlg) dlg->SetActive(false);
-        if (s) s->UnlockEpic();
-    });
-    OpButton(confirm.Body, "CancelUnlock", "NO", {{130, -70}, {220, 64}}, [dlg] {
-        if (dlg) dlg->SetActive(false);
-    });
-    const ui::Modal enoughBox = ui::BuildModal(c, "EnoughPanel", {620, 260});
-    GameObject* enough = enoughBox.Root;
-    Label(enoughBox.Body, "EnoughText", "Not enough gems. Win levels to earn more.", 26,
-          {{0, 50}, {580, 80}});
-    OpButton(enoughBox.Body, "CloseEnough", "OK", {{0, -60}, {200, 60}},
-             [p = engine::Ref<GameObject>(enough)] {
-                 if (p) p->SetActive(false);
+// The confirmation the price button opens, and the notice when the gems do not suffice.
+void BuildPurchaseDialogs(engine::Transform* c, Tarn_PlayerSelection& screen,
+                          const ui::Modal& confirm) {
+    screen.ConfirmPurchase = Label(confirm.Body, "ConfirmPurchase", "", 28, {{0, 60}, {620, 90}});
+    OpButton(confirm.Body, "UnlockEpic", "YES", {{-130, -70}, {220, 64}},
+             [s = ScreenRef(&screen), dlg = engine::Ref<GameObject>(confirm.Root)] {
+                 if (dlg) dlg->SetActive(false);
+                 if (s) s->UnlockEpic();
              });
-    screen->EnoughPanel = enough;
+    OpButton(confirm.Body, "CancelUnlock", "NO", {{130, -70}, {220, 64}}, ui::Hides(confirm.Root));
+    const ui::Modal enough = ui::BuildModal(c, "EnoughPanel", {620, 260});
+    Label(enough.Body, "EnoughText", "Not enough gems. Win levels to earn more.", 26,
+          {{0, 50}, {580, 80}});
+    OpButton(enough.Body, "CloseEnough", "OK", {{0, -60}, {200, 60}}, ui::Hides(enough.Root));
+    screen.EnoughPanel = enough.Root;
+}
 
+}  // namespace
+
+Tarn_PlayerSelection* BuildPlayerSelectionScene() {
+    RegisterGamePlayContent();
+    engine::Synth::RegisterGameSounds();
+    GameObject* table = BuildShowcase();
+
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::Transform* c = canvas->transform();
+    auto* screen = GameObject::Create("PlayerSelection")->AddComponent<Tarn_PlayerSelection>();
+    screen->PreviousScene = Scenes::MainMenu;
+    screen->NextScene = Scenes::LevelSelection;
+    ListEpicCharacters(*screen, table->transform());
+
+    BuildEpicTitle(c, *screen);
+    const ui::Modal confirm = BuildEpicDetails(c, *screen);
+    BuildEpicPaging(c, *screen);
+    BuildPurchaseDialogs(c, *screen, confirm);
     const ui::LoadingOverlay loading = ui::BuildLoadingOverlay(c);
-    e.LoadingScreen = loading.Screen;
-    e.FillBar = loading.FillBar;
+    screen->Selection_UI.LoadingScreen = loading.Screen;
+    screen->Selection_UI.FillBar = loading.FillBar;
     // Later children draw over earlier ones and take the pointer first.
-    for (GameObject* modal : {dialog, enough, loading.Screen})
+    for (GameObject* modal : {confirm.Root, screen->EnoughPanel.Get(), loading.Screen})
         modal->transform()->SetSiblingIndex(c->childCount() - 1);
     return screen;
 }
