@@ -38,7 +38,9 @@ def main():
         if length > args.limit:
             scope = tag.get("scope", "")
             name = tag["name"]
-            if tag.get("scopeKind") in ("class", "struct"):
+            if name.startswith("__anon"):  # a lambda; its lines count towards its function too
+                name = "lambda in " + (scope.split("::")[-1] or "file scope")
+            elif tag.get("scopeKind") in ("class", "struct"):
                 name = scope.split("::")[-1] + "::" + name
             long.append((length, f"{tag['path']}:{tag['line']}", name))
     for length, where, name in sorted(long, key=lambda t: (-t[0], t[1])):
