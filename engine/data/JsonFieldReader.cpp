@@ -109,7 +109,7 @@ const Json* JsonFieldReader::Object(const char* key, bool required) {
     return v;
 }
 
-void JsonFieldReader::OnlyKeys(std::initializer_list<std::string_view> known) {
+void JsonFieldReader::OnlyKeys(const std::vector<std::string_view>& known) {
     if (!o_.is_object()) {
         problems_.push_back(where_ + ": must be an object");
         return;

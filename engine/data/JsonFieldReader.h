@@ -37,7 +37,10 @@ public:
     const Json* List(const char* key, bool required = false);
     const Json* Object(const char* key, bool required = false);
     // Notes every key of the object that is none of `known`; a non-object is noted too.
-    void OnlyKeys(std::initializer_list<std::string_view> known);
+    void OnlyKeys(const std::vector<std::string_view>& known);
+    void OnlyKeys(std::initializer_list<std::string_view> known) {
+        OnlyKeys(std::vector<std::string_view>(known));
+    }
 
     const std::string& where() const { return where_; }
     void Problem(const std::string& text) { problems_.push_back(where_ + ": " + text); }
