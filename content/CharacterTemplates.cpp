@@ -5,7 +5,7 @@
 #include "content/CombatSounds.h"
 #include "content/Effects.h"
 
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/PrimitiveSoldier.h"
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"

@@ -86,6 +86,20 @@ std::vector<std::string> ContentProblems(const std::vector<GameMetaData>& catalo
                                ".json: " + std::to_string(looks.Rows.size()) +
                                " characters, the catalogue " + std::to_string(catalogue.size()) +
                                "; each catalogue character needs its row, in id order");
+        // A vehicle that carries units (the truck's drones) takes their stats from its entry.
+        for (const CharacterDesc& d : looks.Rows) {
+            if (d.Carries == 0 || d.Id >= static_cast<int>(catalogue.size())) continue;
+            const GameMetaData& entry = catalogue[static_cast<size_t>(d.Id)];
+            bool listed = false;
+            for (const CarriedUnitStats& c : entry.CarriedUnits)
+                listed = listed || c.Name == kPatrolDroneName;
+            if (!listed)
+                problems.push_back("the character catalogue: entry " + std::to_string(d.Id) +
+                                   " (\"" + entry.CharacterName +
+                                   "\") carries units but lists no "
+                                   "CarriedUnits entry \"" +
+                                   kPatrolDroneName + "\" for their stats");
+        }
     }
     std::vector<std::string> names;
     for (BattlefieldKind k : AllBattlefields()) names.push_back(BattlefieldName(k));

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -454,7 +454,7 @@ void FinishPatrolDrone(GameObject& root, const UnitTemplateDesc&) {
     // Its passes at deck height: within reach of the fists and blades below it.
     flight->Strike = kDeckHeight;
     flight->ClimbRate = 3.0f;
-    root.AddComponent<CarrierHandOver>();
+    root.AddComponent<CarrierHandOver>()->Carried = kPatrolDroneName;
     auto* kind = root.GetComponent<NPCBehaviourType>();
     kind->Tier = AirForceTier::PatrolingAttack;
     // Slows down for its pass within about 24 units.
@@ -612,50 +612,27 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
         case VehicleKind::PatrolCar:
             d.Type = NPCTypes::Cars;
             d.Death = DeadType::ByReplacingObject;
-            d.Health = 700.0f;
-            d.Damage = 30.0f;
-            d.AttackRange = 300.0f;  // about 12 units
-            d.AttackDelay = 12.0f;
-            d.MoveSpeed = 6.5f;
             break;
         case VehicleKind::ArmoredVan:
             d.Type = NPCTypes::Cars;
             d.Death = DeadType::ByAnimationAndReplacingChild;
-            d.Health = 1600.0f;
-            d.Damage = 35.0f;
-            d.AttackRange = 400.0f;  // about 14 units
-            d.AttackDelay = 18.0f;
-            d.MoveSpeed = 4.0f;
             break;
         case VehicleKind::Gunship:
             d.Type = NPCTypes::AirWithStaticFire;
             d.Weapon = NPCWeapons::SEQUENCIAL;
             d.Death = DeadType::ByThrowingChild;  // the air death throws the airframe
-            d.Health = 1400.0f;
-            d.Damage = 6.0f;
-            d.AttackRange = 900.0f;  // about 21 units, height included
-            d.AttackDelay = 10.0f;
-            d.MoveSpeed = 5.0f;
             d.DontShoot = false;      // the minigun also bursts on its own while it has a target
             d.AttackerAngle = -0.3f;  // the guns swing down under the nose
             break;
         case VehicleKind::CommandTruck:
             d.Type = NPCTypes::Ships;
             d.Death = DeadType::ByReplacingObject;
-            d.Health = 2200.0f;
-            d.Damage = 30.0f;
-            d.AttackRange = 500.0f;  // about 16 units
-            d.AttackDelay = 20.0f;
-            d.MoveSpeed = 3.0f;
             break;
         case VehicleKind::PatrolDrone:
             d.Type = NPCTypes::AirWithContinueFire;
             d.Death = DeadType::ByThrowingChild;
-            d.Health = 160.0f;
-            d.Damage = 18.0f;
-            d.AttackRange = 200.0f;  // 10 units, height included
-            d.AttackDelay = 8.0f;
-            d.MoveSpeed = 6.0f;
+            // Its stats are the catalogue's, handed over from its truck's entry.
+            d.WriteStats = false;
             // Its gun swings down: hovering over its target, it still fires.
             d.AttackerAngle = -0.3f;
             break;

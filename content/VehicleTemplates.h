@@ -18,8 +18,9 @@
 // Heights, take-off and landing are the agents' base offsets moved by FlightHeight; the drones
 // sit on their pads as children of the truck until their first take-off. The four characters are
 // rows of the character table (content/CharacterTemplates.h), which takes their stats from the
-// catalogue; the drones are no catalogue characters: their stats are their template's, and they
-// fight for the truck's team (CarrierHandOver).
+// catalogue; the drones are no catalogue characters: they take their stats from the truck's
+// catalogue entry (its CarriedUnits block "Patrol Drone") and fight for the truck's team
+// (CarrierHandOver).
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@
 namespace game {
 
 enum class VehicleKind { PatrolCar, ArmoredVan, Gunship, CommandTruck, PatrolDrone };
+
+// The drones' name in the catalogue's CarriedUnits.
+inline constexpr const char* kPatrolDroneName = "Patrol Drone";
 
 // Name part of the templates ("patrol_car" -> "police_patrol_car", "mob_patrol_car").
 const char* VehicleName(VehicleKind kind);
@@ -42,8 +46,9 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind);
 // or flies with a navigation slot of its own.
 int CarriedUnits(VehicleKind kind);
 
-// A whole vehicle description with template stats of its own (the drones, which are no catalogue
-// characters, and test fixtures): kind, weapon, death, stats, then UseVehicleBody.
+// A whole vehicle description without the catalogue: kind, weapon, death, then UseVehicleBody.
+// It writes no stats: the drones take theirs from their truck's catalogue entry
+// (CarrierHandOver), and a test fixture sets its own.
 UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);
 
 }  // namespace game

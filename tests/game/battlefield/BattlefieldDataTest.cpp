@@ -16,6 +16,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
+#include "game/catalogue/GameMeta.h"
 #include "game/placement/LevelData.h"
 
 using engine::Json;
@@ -150,36 +151,48 @@ TEST(BattlefieldData, TheLevelsCheckFailsOnBadLooksOrBattlefields) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("skirmish_content_check_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(engine::Resources::Find("GameMeta"), folder / "GameMeta.json",
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path shippedCatalogue = engine::Resources::Find("GameMeta");
     struct Case {
         const char* What;
-        std::function<void(Json& looks, Json& fields)> Spoil;
+        std::function<void(Json& looks, Json& fields, Json& catalogue)> Spoil;
         int Exit;
         const char* Expect;
     };
     const Case cases[] = {
-        {"the shipped content", [](Json&, Json&) {}, 0, "no problems"},
-        {"a row short", [](Json& looks, Json&) { looks["Characters"].erase(18); }, 2,
+        {"the shipped content", [](Json&, Json&, Json&) {}, 0, "no problems"},
+        {"a row short", [](Json& looks, Json&, Json&) { looks["Characters"].erase(18); }, 2,
          "character_looks.json: 18 characters, the catalogue 19"},
-        {"a bad look", [](Json& looks, Json&) { looks["Characters"][4]["Held"] = "Sword"; }, 2,
-         "character 4 (\"brawler\"): Held must be one of"},
-        {"a bad prop", [](Json&, Json& fields) { fields["Docks"]["Props"][0]["Kind"] = "Ship"; }, 2,
+        {"a bad look", [](Json& looks, Json&, Json&) { looks["Characters"][4]["Held"] = "Sword"; },
+         2, "character 4 (\"brawler\"): Held must be one of"},
+        {"drones without stats",
+         [](Json&, Json&, Json& catalogue) {
+             catalogue["MetaData"][17]["CarriedUnits"] = Json::array();
+         },
+         2,
+         "entry 17 (\"Command Truck\") carries units but lists no CarriedUnits entry \"Patrol "
+         "Drone\""},
+        {"a bad prop",
+         [](Json&, Json& fields, Json&) { fields["Docks"]["Props"][0]["Kind"] = "Ship"; }, 2,
          "Docks, prop 1 (\"SafetyLine\"): Kind must be one of"},
     };
     for (const Case& c : cases) {
         Json looks = *engine::TryParseJson(*engine::Files::ReadAllText(shippedLooks));
         Json fields = *engine::TryParseJson(*engine::Files::ReadAllText(shippedFields));
-        c.Spoil(looks, fields);
+        Json catalogue = *engine::TryParseJson(*engine::Files::ReadAllText(shippedCatalogue));
+        c.Spoil(looks, fields, catalogue);
+        ASSERT_TRUE(
+            engine::Files::WriteAllText(folder / "GameMeta.json", engine::DumpJson(catalogue)));
         ASSERT_TRUE(
             engine::Files::WriteAllText(folder / "character_looks.json", engine::DumpJson(looks)));
         ASSERT_TRUE(
             engine::Files::WriteAllText(folder / "battlefields.json", engine::DumpJson(fields)));
         engine::Resources::SetFolder(folder);
+        game::GameMeta::SetInstance(nullptr);
         std::ostringstream out, err;
         EXPECT_EQ(game::RunLevelsCheck(shippedLevels.string(), out, err), c.Exit) << c.What;
         EXPECT_NE(out.str().find(c.Expect), std::string::npos) << c.What << "\n" << out.str();
         engine::Resources::ResetFolder();
     }
+    game::GameMeta::SetInstance(nullptr);
     std::filesystem::remove_all(folder);
 }
