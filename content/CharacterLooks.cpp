@@ -71,6 +71,9 @@ void CheckRanges(JsonFieldReader& r, const CharacterDesc& d) {
     need(d.AttackerAngle >= -1.0f && d.AttackerAngle <= 1.0f, "AttackerAngle", "-1 to 1");
     need(d.RetreatPointOffset >= 0.0f, "RetreatPointOffset", "0 or more");
     need(d.RetreatCoolDown >= 0.0f, "RetreatCoolDown", "0 or more");
+    need(d.LookAtSpeed > 0.0f, "LookAtSpeed", "above 0");
+    need(d.BurstDelay[0] > 0.0f && d.BurstDelay[1] >= d.BurstDelay[0], "BurstDelay",
+         "two times above 0, the least first");
 }
 
 // What no builder can make: a soldier with a gun and nothing to shoot, a melee soldier with a
@@ -119,7 +122,9 @@ CharacterDesc ReadRow(const Json& j, int index, const std::string& source,
                 "AgentRadius",
                 "AttackerAngle",
                 "RetreatPointOffset",
-                "RetreatCoolDown"});
+                "RetreatCoolDown",
+                "LookAtSpeed",
+                "BurstDelay"});
     if (!j.is_object()) return d;
     r.Int("Id", d.Id, true);
     if (j.contains("Id") && d.Id != index)
@@ -160,6 +165,8 @@ CharacterDesc ReadRow(const Json& j, int index, const std::string& source,
     r.Float("AttackerAngle", d.AttackerAngle);
     r.Float("RetreatPointOffset", d.RetreatPointOffset);
     r.Float("RetreatCoolDown", d.RetreatCoolDown);
+    r.Float("LookAtSpeed", d.LookAtSpeed);
+    r.Floats("BurstDelay", d.BurstDelay, 2);
     CheckRanges(r, d);
     CheckParts(r, d, j.contains("Vehicle"));
     if (d.Body == BodyKind::Vehicle) d.Carries = CarriedUnits(d.Vehicle);

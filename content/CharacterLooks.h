@@ -101,6 +101,8 @@ struct CharacterDesc {
     float AttackerAngle = 0.5f;     // cosine the unit must face its target within [-1, 1]
     float RetreatPointOffset = 20;  // riders: world units they ride on past the unit they struck
     float RetreatCoolDown = 5.0f;   // riders: retreat ticks x 0.1 before they turn back
+    float LookAtSpeed = 200.0f;     // degrees/s it turns to its target (a turret: slowly) [> 0]
+    float BurstDelay[2] = {0.6f, 1.6f};  // ShootsOnOwn: s between its own bursts, least and most
 };
 
 // The resource name: assets/character_looks.json.

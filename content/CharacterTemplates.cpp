@@ -5,8 +5,8 @@
 #include "content/CombatSounds.h"
 #include "content/Effects.h"
 
-#include "content/ShotsAndEffects.h"
 #include "content/PrimitiveSoldier.h"
+#include "content/ShotsAndEffects.h"
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
 #include "content/VehicleTemplates.h"
@@ -374,9 +374,10 @@ UnitTemplateDesc UnitDescFor(const CharacterDesc& d, const FactionLook& look, bo
     u.AttackerAngle = d.AttackerAngle;
     u.DontShoot = !d.ShootsOnOwn;
     if (d.ShootsOnOwn) {
-        u.MinDelay = 0.6f;
-        u.MaxDelay = 1.6f;
+        u.MinDelay = d.BurstDelay[0];
+        u.MaxDelay = d.BurstDelay[1];
     }
+    u.lookAtSpeed = d.LookAtSpeed;
     u.RetreatPointOffset = d.RetreatPointOffset;
     u.RetreatCoolDown = d.RetreatCoolDown;
     u.AgentRadius = d.AgentRadius;

@@ -68,6 +68,11 @@ TEST(CharacterLooks, BadDataIsRefusedWholeNamingCharacterAndField) {
          "character 0 (\"guard\"): Size must be a number"},
         {"a number out of range", [](Json& j) { j["Characters"][2]["Muzzles"] = 0; },
          "character 2 (\"gunner\"): Muzzles must be 1 to 8"},
+        {"bursts that end before they start",
+         [](Json& j) {
+             j["Characters"][2]["BurstDelay"] = {2.0, 1.0};
+         },
+         "character 2 (\"gunner\"): BurstDelay must be two times above 0, the least first"},
         {"an unknown mark", [](Json& j) { j["Characters"][0]["Marks"].push_back("Cape"); },
          "character 0 (\"guard\"): Marks: \"Cape\" is none of"},
         {"a required field missing", [](Json& j) { j["Characters"][0].erase("Death"); },
