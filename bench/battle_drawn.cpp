@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "content/CombatTemplates.h"
+#include "tests/support/CombatFixtureUnits.h"
 #include "content/GameplayCameras.h"
 #include "content/UnitFieldBuilder.h"
 #include "engine/core/Debug.h"

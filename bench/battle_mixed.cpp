@@ -21,7 +21,7 @@
 #include <new>
 
 #include "content/BattleCommand.h"
-#include "content/CombatTemplates.h"
+#include "tests/support/CombatFixtureUnits.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "content/Battlefield.h"
-#include "content/CombatTemplates.h"
+#include "tests/support/CombatFixtureUnits.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -15,7 +15,7 @@
 #include "content/BattleWatch.h"
 #include "content/Battlefield.h"
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"

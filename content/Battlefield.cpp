@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "content/BattlefieldLayout.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/navigation/NavMeshSource.h"
@@ -28,8 +31,8 @@ using namespace engine;
 
 namespace {
 
-// Props are placed by a fixed generator of their own, so a battlefield looks the same every run
-// and building one never moves the battle's random sequence.
+// The ground and window textures are grained by a fixed generator of their own, so a battlefield
+// looks the same every run and building one never moves the battle's random sequence.
 class PropRandom {
 public:
     explicit PropRandom(uint32_t seed) : state_(seed * 2654435761u + 1u) {}
@@ -140,20 +143,10 @@ struct Prop {
     bool stopsShots = true;  // solid props only: tagged as an obstacle for projectiles
 };
 
-struct Atmosphere {
-    Color ambient;
-    Color sunColor;
-    float sunIntensity;
-    Vector3 sunEuler;
-    Color fog;
-    float fogStart, fogEnd;
-    Color skyTop, skyHorizon;
-};
-
 struct Layout {
     std::shared_ptr<Material> ground;
     std::vector<Prop> props;
-    Atmosphere air;
+    LightSpec air;
 };
 
 // Height of the cover in the middle of the lane: units walk around it, and shots (which cross
@@ -198,12 +191,11 @@ Prop Lamppost(const std::string& name, Vector3 at, float facing) {
     return p;
 }
 
-Prop Tree(const std::string& name, Vector3 at, float height, PropRandom& rnd) {
+Prop Tree(const std::string& name, Vector3 at, float yaw, float height, const Color& foliage) {
     const auto bark = Mat(Color{0.36f, 0.25f, 0.16f, 1.0f}, "Bark");
-    const float g = rnd.Range(0.85f, 1.1f);
-    const auto leaves = Mat(Color{0.22f * g, 0.45f * g, 0.18f * g, 1.0f}, "Leaves");
+    const auto leaves = Mat(foliage, "Leaves");
     const float crown = height * 0.55f;
-    Prop p{name, at, rnd.Range(0.0f, 360.0f), true, {0.8f, height, 0.8f}, {}};
+    Prop p{name, at, yaw, true, {0.8f, height, 0.8f}, {}};
     p.visuals = {
         {"Trunk",
          PrimitiveType::Cylinder,
@@ -303,224 +295,137 @@ Prop Decal(const std::string& name, Vector3 at, float yaw, Vector2 size,
     return p;
 }
 
-// --- the three battlefields ----------------------------------------------------------------
+// --- a battlefield from its data ------------------------------------------------------------
 
-Layout Street() {
-    Layout l;
-    l.ground = TexturedMat(GrainTexture(Color{0.25f, 0.25f, 0.27f, 1.0f}, 0.10f, 0.12f, 11),
-                           {20, 25}, "Asphalt");
-    l.air = {Color{0.46f, 0.44f, 0.46f, 1},
-             Color{1.0f, 0.88f, 0.70f, 1},
-             1.05f,
-             {42.0f, -35.0f, 0.0f},
-             Color{0.76f, 0.72f, 0.70f, 1},
-             45.0f,
-             150.0f,
-             Color{0.30f, 0.45f, 0.72f, 1},
-             Color{0.93f, 0.80f, 0.66f, 1}};
-    auto paint = Mat(Color{0.92f, 0.92f, 0.88f, 1}, "LaneMark");
-    auto yellow = Mat(Color{0.92f, 0.78f, 0.20f, 1}, "KerbLine");
-    auto kerb = TexturedMat(GrainTexture(Color{0.62f, 0.61f, 0.58f, 1}, 0.06f, 0.05f, 12, 16),
-                            {2, 24}, "Pavement");
-    // Dashed centre line and solid edge lines along the street (the armies' axis).
-    for (float z = -44.0f; z <= 44.0f; z += 6.0f)
-        l.props.push_back(Decal("LaneMark", {0, 0, z}, 0, {0.25f, 3.0f}, paint));
-    for (float x : {-15.5f, 15.5f})
-        l.props.push_back(Decal("EdgeLine", {x, 0, 0}, 0, {0.2f, 96.0f}, yellow));
-    // Zebra crossings at both ends of the field.
-    for (float z : {-40.0f, 40.0f})
-        for (float x = -13.5f; x <= 13.6f; x += 1.8f)
-            l.props.push_back(Decal("Crossing", {x, 0, z}, 0, {0.9f, 3.0f}, paint));
-    for (float side : {-1.0f, 1.0f}) {
-        l.props.push_back(Decal("Pavement", {side * 21.0f, 0, 0}, 0, {4.0f, 100.0f}, kerb, 0.15f));
-        for (float z = -42.0f; z <= 42.0f; z += 12.0f)
-            l.props.push_back(
-                Lamppost("Lamppost", {side * 19.6f, 0.15f, z}, side > 0 ? -90.0f : 90.0f));
-    }
-    // Shopfronts along both pavements.
-    const Color walls[] = {{0.72f, 0.58f, 0.46f, 1},
-                           {0.55f, 0.50f, 0.52f, 1},
-                           {0.80f, 0.74f, 0.62f, 1},
-                           {0.48f, 0.36f, 0.30f, 1},
-                           {0.60f, 0.64f, 0.66f, 1}};
-    const Color awnings[] = {{0.70f, 0.15f, 0.14f, 1},
-                             {0.14f, 0.36f, 0.62f, 1},
-                             {0.18f, 0.50f, 0.26f, 1},
-                             {0.82f, 0.60f, 0.16f, 1}};
-    const auto windows = WindowTexture(Color{1, 1, 1, 1}, 5);
-    PropRandom rnd(21);
-    int n = 0;
-    for (float side : {-1.0f, 1.0f})
-        for (float z = -45.0f; z < 45.0f; z += 10.0f, ++n) {
-            const float h = rnd.Range(7.0f, 15.0f);
-            l.props.push_back(Building("Shopfront", {side * 27.0f, 0, z + 5.0f}, {8.0f, h, 9.6f},
-                                       walls[n % 5], awnings[n % 4], windows, side));
-        }
-    // Parked cars along the kerbs, and two wrecked cars in the middle of the street as cover.
-    const Color carColours[] = {{0.70f, 0.12f, 0.10f, 1},
-                                {0.85f, 0.85f, 0.82f, 1},
-                                {0.15f, 0.20f, 0.35f, 1},
-                                {0.10f, 0.10f, 0.11f, 1},
-                                {0.55f, 0.58f, 0.20f, 1}};
-    n = 0;
-    for (float side : {-1.0f, 1.0f})
-        for (float z = -38.0f; z <= 38.0f; z += 11.0f, ++n)
-            l.props.push_back(Car("ParkedCar", {side * 17.6f, 0, z + rnd.Range(-1.5f, 1.5f)}, 0,
-                                  carColours[n % 5], Color{0.8f, 0.8f, 0.8f, 1}));
-    // A police roadblock across the middle: barriers with gaps the armies pour through.
-    const auto concrete = Mat(Color{0.74f, 0.73f, 0.70f, 1}, "Barrier");
-    const auto red = Mat(Color{0.78f, 0.16f, 0.12f, 1}, "BarrierStripe");
-    for (float x : {-11.0f, -4.0f, 4.0f, 11.0f})
-        l.props.push_back(
-            Barrier("Barrier", {x, 0, x < 0 ? 0.6f : -0.6f}, 90.0f + x, 4.0f, concrete, red));
-    return l;
+std::shared_ptr<Material> MaterialOf(const MaterialSpec& m) {
+    if (m.Grainy)
+        return TexturedMat(GrainTexture(m.Colour, m.Grain.Amount, m.Grain.Blotch,
+                                        static_cast<uint32_t>(m.Grain.Seed), m.Grain.Seams),
+                           m.Repeat, m.Name.c_str());
+    auto plain = Mat(m.Colour, m.Name.c_str());
+    if (m.Unlit) plain->unlit = true;
+    return plain;
 }
 
-Layout Park() {
-    Layout l;
-    l.ground = TexturedMat(GrainTexture(Color{0.33f, 0.52f, 0.25f, 1}, 0.12f, 0.18f, 31), {24, 30},
-                           "Grass");
-    l.air = {Color{0.48f, 0.52f, 0.52f, 1},
-             Color{1.0f, 0.97f, 0.90f, 1},
-             1.1f,
-             {55.0f, 20.0f, 0.0f},
-             Color{0.72f, 0.80f, 0.86f, 1},
-             55.0f,
-             170.0f,
-             Color{0.24f, 0.46f, 0.82f, 1},
-             Color{0.78f, 0.86f, 0.92f, 1}};
-    auto gravel = TexturedMat(GrainTexture(Color{0.72f, 0.64f, 0.50f, 1}, 0.15f, 0.08f, 32),
-                              {3, 30}, "Gravel");
-    auto gravelRing = TexturedMat(GrainTexture(Color{0.72f, 0.64f, 0.50f, 1}, 0.15f, 0.08f, 33),
-                                  {6, 6}, "GravelSquare");
-    // A path along the field and a square around the fountain.
-    l.props.push_back(Decal("Path", {0, 0, 0}, 0, {4.0f, 100.0f}, gravel));
-    l.props.push_back(Decal("PathCross", {0, 0, 0}, 90.0f, {3.0f, 60.0f}, gravel));
-    l.props.push_back(Decal("Square", {0, 0, 0}, 45.0f, {9.0f, 9.0f}, gravelRing, 0.03f));
-    // The fountain in the middle: the cover both armies must go round.
-    const auto stone = Mat(Color{0.70f, 0.68f, 0.64f, 1}, "FountainStone");
-    auto water = Mat(Color{0.30f, 0.55f, 0.75f, 1}, "FountainWater");
-    // Low cover like the rest of the middle: shots fly over the basin (and past the thin
-    // column).
-    Prop fountain{"Fountain", {0, 0, 0}, 0, true, {5.2f, kLowCoverHeight, 5.2f}, {}, false};
-    fountain.visuals = {
-        {"Basin", PrimitiveType::Cylinder, stone, {0, 0.3f, 0}, {5.2f, 0.3f, 5.2f}},
-        {"Water", PrimitiveType::Cylinder, water, {0, 0.52f, 0}, {4.7f, 0.05f, 4.7f}},
-        {"Column", PrimitiveType::Cylinder, stone, {0, 1.3f, 0}, {0.6f, 1.0f, 0.6f}},
-        {"Bowl", PrimitiveType::Cylinder, stone, {0, 2.2f, 0}, {1.8f, 0.12f, 1.8f}}};
-    l.props.push_back(std::move(fountain));
-    // Hedges flanking the fountain as more cover.
-    const auto hedge = Mat(Color{0.18f, 0.38f, 0.16f, 1}, "Hedge");
-    for (float x : {-10.0f, 10.0f}) {
-        Prop h{"Hedge", {x, 0, 0}, 0, true, {5.0f, kLowCoverHeight, 1.2f}, {}, false};
-        h.visuals = {{"Hedge", PrimitiveType::Cube, hedge, {0, 0.3f, 0}, {5.0f, 0.6f, 1.2f}}};
-        l.props.push_back(std::move(h));
+const char* DefaultPropName(PropKind kind) {
+    switch (kind) {
+        case PropKind::Decal:
+            return "Mark";
+        case PropKind::Lamppost:
+            return "Lamppost";
+        case PropKind::Bench:
+            return "Bench";
+        case PropKind::Car:
+            return "Car";
+        case PropKind::Building:
+            return "Building";
+        case PropKind::Tree:
+            return "Tree";
+        case PropKind::Container:
+            return "Container";
+        case PropKind::Barrier:
+            return "Barrier";
+        case PropKind::Block:
+            return "Block";
     }
-    PropRandom rnd(41);
-    for (float side : {-1.0f, 1.0f}) {
-        for (float z = -44.0f; z <= 44.0f; z += 7.0f) {
-            const float x = side * rnd.Range(19.0f, 24.0f);
-            l.props.push_back(
-                Tree("Tree", {x, 0, z + rnd.Range(-2.0f, 2.0f)}, rnd.Range(5.0f, 8.0f), rnd));
-            l.props.push_back(Tree("Tree", {side * rnd.Range(27.0f, 34.0f), 0, z + 3.5f},
-                                   rnd.Range(6.0f, 9.0f), rnd));
-        }
-        for (float z = -30.0f; z <= 30.0f; z += 15.0f)
-            l.props.push_back(Bench("Bench", {side * 17.5f, 0, z}, side > 0 ? -90.0f : 90.0f));
-        l.props.push_back(
-            Lamppost("Lamppost", {side * 17.5f, 0, -37.5f}, side > 0 ? -90.0f : 90.0f));
-        l.props.push_back(
-            Lamppost("Lamppost", {side * 17.5f, 0, 37.5f}, side > 0 ? -90.0f : 90.0f));
-    }
-    return l;
+    return "Prop";
 }
 
-Layout Docks() {
-    Layout l;
-    l.ground = TexturedMat(GrainTexture(Color{0.58f, 0.58f, 0.56f, 1}, 0.06f, 0.10f, 51, 16),
-                           {16, 20}, "Concrete");
-    l.air = {Color{0.50f, 0.52f, 0.58f, 1},
-             Color{0.86f, 0.90f, 1.0f, 1},
-             0.85f,
-             {35.0f, 60.0f, 0.0f},
-             Color{0.62f, 0.66f, 0.72f, 1},
-             45.0f,
-             150.0f,
-             Color{0.42f, 0.50f, 0.62f, 1},
-             Color{0.70f, 0.74f, 0.80f, 1}};
-    auto yellow = Mat(Color{0.90f, 0.74f, 0.12f, 1}, "SafetyLine");
-    for (float x : {-16.5f, 16.5f})
-        l.props.push_back(Decal("SafetyLine", {x, 0, 0}, 0, {0.3f, 96.0f}, yellow));
-    // Water beyond the quay on the +x side.
-    auto water = Mat(Color{0.12f, 0.28f, 0.40f, 1}, "Harbour");
-    Prop sea{"Water", {44.0f, 0, 0}, 0, false, {1, 1, 1}, {}};
-    sea.visuals = {{"Water", PrimitiveType::Cube, water, {0, -0.6f, 0}, {24.0f, 0.1f, 110.0f}}};
-    l.props.push_back(std::move(sea));
-    const auto quayEdge = Mat(Color{0.40f, 0.40f, 0.40f, 1}, "QuayEdge");
-    l.props.push_back(Decal("QuayEdge", {31.8f, 0, 0}, 0, {0.6f, 110.0f}, quayEdge, 0.25f));
-    const auto iron = Mat(Color{0.18f, 0.18f, 0.19f, 1}, "Bollard");
-    for (float z = -45.0f; z <= 45.0f; z += 9.0f) {
-        Prop b{"Bollard", {30.8f, 0, z}, 0, true, {0.6f, 0.8f, 0.6f}, {}};
-        b.visuals = {{"Bollard", PrimitiveType::Cylinder, iron, {0, 0.4f, 0}, {0.5f, 0.4f, 0.5f}}};
-        l.props.push_back(std::move(b));
+class LayoutMaker {
+public:
+    explicit LayoutMaker(const BattlefieldSpec& spec) : spec_(spec) {
+        for (const auto& [name, m] : spec.Materials) materials_[name] = MaterialOf(m);
     }
-    // Container stacks on the land side, and two single containers in the middle as cover.
-    const Color paint[] = {{0.72f, 0.20f, 0.12f, 1},
-                           {0.12f, 0.35f, 0.62f, 1},
-                           {0.20f, 0.52f, 0.30f, 1},
-                           {0.85f, 0.62f, 0.12f, 1},
-                           {0.55f, 0.55f, 0.58f, 1}};
-    PropRandom rnd(61);
-    int n = 0;
-    for (float x : {-21.0f, -24.5f, -28.0f})
-        for (float z = -42.0f; z <= 42.0f; z += 7.0f, ++n)
-            if (rnd.Unit() > 0.15f)
-                l.props.push_back(Container("Container", {x, 0, z}, 0, paint[n % 5],
-                                            1 + static_cast<int>(rnd.Unit() * 3.0f)));
-    // In the middle: rows of low pallets of goods waiting for a container.
-    const auto wood = Mat(Color{0.62f, 0.48f, 0.30f, 1}, "Pallet");
-    const auto wrap = Mat(Color{0.80f, 0.82f, 0.84f, 1}, "Wrapped");
-    for (float x : {-10.0f, -3.5f, 3.5f, 10.0f}) {
-        Prop p{"Pallets", {x, 0, 0}, 0, true, {3.6f, kLowCoverHeight, 1.3f}, {}, false};
-        for (float dx : {-1.2f, 0.0f, 1.2f}) {
-            p.visuals.push_back(
-                {"Pallet", PrimitiveType::Cube, wood, {dx, 0.08f, 0}, {1.1f, 0.16f, 1.2f}});
-            p.visuals.push_back(
-                {"Goods", PrimitiveType::Cube, wrap, {dx, 0.37f, 0}, {1.0f, 0.42f, 1.1f}});
+
+    Layout Make() {
+        Layout l;
+        l.ground = MaterialOf(spec_.Ground);
+        l.air = spec_.Light;
+        for (const PropSpec& p : spec_.Props) {
+            Vector3 at = p.At;
+            for (int i = 0; i < p.Count; ++i, at += p.Step) l.props.push_back(Make(p, at));
         }
-        l.props.push_back(std::move(p));
+        return l;
     }
-    // A gantry crane over the quay: its legs stand beyond the lane, its beam overhead.
-    const auto crane = Mat(Color{0.86f, 0.56f, 0.10f, 1}, "Crane");
-    for (float z : {-18.0f, 18.0f}) {
-        for (float x : {22.0f, 30.0f}) {
-            Prop leg{"CraneLeg", {x, 0, z}, 0, true, {1.2f, 16.0f, 1.2f}, {}};
-            leg.visuals = {{"Leg", PrimitiveType::Cube, crane, {0, 8.0f, 0}, {1.0f, 16.0f, 1.0f}}};
-            l.props.push_back(std::move(leg));
+
+private:
+    Prop Make(const PropSpec& p, const Vector3& at) {
+        const std::string name = p.Name.empty() ? DefaultPropName(p.Kind) : p.Name;
+        switch (p.Kind) {
+            case PropKind::Decal:
+                return Decal(name, at, p.Yaw, {p.Size.x, p.Size.z}, materials_[p.Material], p.Lift);
+            case PropKind::Lamppost:
+                return Lamppost(name, at, p.Yaw);
+            case PropKind::Bench:
+                return Bench(name, at, p.Yaw);
+            case PropKind::Car:
+                return Car(name, at, p.Yaw, p.Colour, p.Trim);
+            case PropKind::Building: {
+                Prop b = Building(name, at, p.Size, p.Colour, p.Trim, Windows(),
+                                  static_cast<float>(p.Side));
+                b.yaw = p.Yaw;
+                return b;
+            }
+            case PropKind::Tree:
+                return Tree(name, at, p.Yaw, p.Height, p.Colour);
+            case PropKind::Container:
+                return Container(name, at, p.Yaw, p.Colour, p.Stack);
+            case PropKind::Barrier:
+                return Barrier(name, at, p.Yaw, p.Length, materials_[p.Material],
+                               materials_[p.Stripe]);
+            case PropKind::Block:
+                break;
         }
-        Prop top{"CraneBeam", {26.0f, 0, z}, 0, false, {1, 1, 1}, {}};
-        top.visuals = {{"Beam", PrimitiveType::Cube, crane, {0, 16.5f, 0}, {9.2f, 1.0f, 1.4f}},
-                       {"Boom", PrimitiveType::Cube, crane, {8.0f, 17.2f, 0}, {22.0f, 0.6f, 1.0f}},
-                       {"Cab",
-                        PrimitiveType::Cube,
-                        Mat(Color{0.85f, 0.85f, 0.80f, 1}, "Cab"),
-                        {1.5f, 15.3f, 0},
-                        {2.0f, 1.4f, 1.6f}}};
-        l.props.push_back(std::move(top));
+        Prop b{name, at, p.Yaw, p.Solid, p.Solid ? p.Size : Vector3{1.0f}, {}, p.StopsShots};
+        for (const PropPartSpec& part : p.Parts)
+            b.visuals.push_back({part.Name.c_str(), part.Shape, materials_[part.Material], part.At,
+                                 part.Size, part.Turn});
+        return b;
     }
-    return l;
+
+    // One window pattern for every shopfront of the field: they draw in one batch.
+    const std::shared_ptr<Texture>& Windows() {
+        if (!windows_)
+            windows_ = WindowTexture(Color{1, 1, 1, 1}, static_cast<uint32_t>(spec_.WindowSeed));
+        return windows_;
+    }
+
+    const BattlefieldSpec& spec_;
+    std::map<std::string, std::shared_ptr<Material>> materials_;
+    std::shared_ptr<Texture> windows_;
+};
+
+std::vector<std::string> BattlefieldNames() {
+    std::vector<std::string> names;
+    for (BattlefieldKind k : AllBattlefields()) names.push_back(BattlefieldName(k));
+    return names;
+}
+
+// The battlefields' data, read from assets/battlefields.json on first use and kept once read. A
+// file that cannot be read or holds a problem is logged and read again on the next call; the
+// fields it does hold whole are used meanwhile and kept.
+const BattlefieldSpec* SpecOf(BattlefieldKind kind) {
+    static std::mutex reading;
+    static std::map<std::string, BattlefieldSpec> fields;
+    static bool complete = false;
+    const std::lock_guard<std::mutex> lock(reading);
+    if (!complete) {
+        BattlefieldsLoad load = LoadBattlefields(BattlefieldNames());
+        for (const std::string& p : load.Problems) Debug::LogError(p);
+        complete = load.Problems.empty();
+        // A field once read stays as it was read: its props and obstacles point into it.
+        for (auto& [name, spec] : load.Fields) fields.try_emplace(name, std::move(spec));
+    }
+    const auto it = fields.find(BattlefieldName(kind));
+    return it == fields.end() ? nullptr : &it->second;
 }
 
 Layout LayoutOf(BattlefieldKind kind) {
-    switch (kind) {
-        case BattlefieldKind::Street:
-            return Street();
-        case BattlefieldKind::Park:
-            return Park();
-        case BattlefieldKind::Docks:
-            return Docks();
-    }
-    return Street();
+    if (const BattlefieldSpec* spec = SpecOf(kind)) return LayoutMaker(*spec).Make();
+    // Refused data (logged above): bare ground under a plain sky, so the battle still runs.
+    Layout l;
+    l.ground = Mat(Color{0.5f, 0.5f, 0.5f, 1.0f}, "Ground");
+    return l;
 }
 
 Vector3 FootprintCenter(const Prop& p) {
@@ -534,18 +439,18 @@ std::vector<BattlefieldObstacle> ObstaclesOf(const Layout& l) {
     return out;
 }
 
-void ApplyAtmosphere(const Atmosphere& a) {
-    RenderSettings::ambientLight = a.ambient;
+void ApplyAtmosphere(const LightSpec& a) {
+    RenderSettings::ambientLight = a.Ambient;
     RenderSettings::ambientIntensity = 1.0f;
     RenderSettings::fog = true;
-    RenderSettings::fogColor = a.fog;
-    RenderSettings::fogStartDistance = a.fogStart;
-    RenderSettings::fogEndDistance = a.fogEnd;
+    RenderSettings::fogColor = a.Fog;
+    RenderSettings::fogStartDistance = a.FogStart;
+    RenderSettings::fogEndDistance = a.FogEnd;
     RenderSettings::skyGradient = true;
-    RenderSettings::skyTopColor = a.skyTop;
-    RenderSettings::skyHorizonColor = a.skyHorizon;
+    RenderSettings::skyTopColor = a.SkyTop;
+    RenderSettings::skyHorizonColor = a.SkyHorizon;
     // Below the horizon the sky meets the fog, so the far edge of the ground melts into it.
-    RenderSettings::skyGroundColor = a.fog;
+    RenderSettings::skyGroundColor = a.Fog;
 }
 
 void BuildProp(const Prop& p, Transform* parent) {
@@ -606,10 +511,16 @@ std::vector<BattlefieldKind> AllBattlefields() {
 }
 
 const std::vector<BattlefieldObstacle>& BattlefieldObstacles(BattlefieldKind kind) {
-    // Built once per kind: the layout is pure data, and a checker asks for every cell.
-    static const std::vector<BattlefieldObstacle> lists[] = {
-        ObstaclesOf(Street()), ObstaclesOf(Park()), ObstaclesOf(Docks())};
-    return lists[static_cast<int>(kind)];
+    // Made once per kind from the data it was read from: a checker asks for every cell.
+    static std::mutex making;
+    static std::map<const BattlefieldSpec*, std::vector<BattlefieldObstacle>> lists;
+    static const std::vector<BattlefieldObstacle> none;
+    const BattlefieldSpec* spec = SpecOf(kind);
+    if (!spec) return none;
+    const std::lock_guard<std::mutex> lock(making);
+    auto it = lists.find(spec);
+    if (it == lists.end()) it = lists.emplace(spec, ObstaclesOf(LayoutMaker(*spec).Make())).first;
+    return it->second;
 }
 
 bool BattlefieldBlocks(BattlefieldKind kind, const Vector3& point, float clearance) {
@@ -642,10 +553,10 @@ GameObject* BuildBattlefield(BattlefieldKind kind) {
     ApplyAtmosphere(l.air);
 
     GameObject* sun = GameObject::Create("Directional Light", env->transform());
-    sun->transform()->SetEulerAngles(l.air.sunEuler);
+    sun->transform()->SetEulerAngles(l.air.SunAngles);
     auto* light = sun->AddComponent<Light>();
-    light->color = l.air.sunColor;
-    light->intensity = l.air.sunIntensity;
+    light->color = l.air.Sun;
+    light->intensity = l.air.SunIntensity;
 
     // The ground: walkable and solid over 100 x 120 units (ragdolls, wrecks and bombs land on
     // it); drawn three times as wide and long so its edge lies in the fog.

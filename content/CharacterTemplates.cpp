@@ -1,10 +1,12 @@
 #include "content/CharacterTemplates.h"
 
+#include <mutex>
+
 #include "content/CombatSounds.h"
 #include "content/Effects.h"
 
-#include "content/CombatTemplates.h"
 #include "content/PrimitiveSoldier.h"
+#include "content/ShotsAndEffects.h"
 #include "content/UnitParts.h"
 #include "content/UnitTemplates.h"
 #include "content/VehicleTemplates.h"
@@ -36,139 +38,18 @@ using engine::Vector3;
 // --- the table ------------------------------------------------------------------------------
 
 const std::vector<CharacterDesc>& CharacterTable() {
-    static const std::vector<CharacterDesc> table = [] {
-        std::vector<CharacterDesc> rows;
-        auto row = [&rows](int id, const char* role) -> CharacterDesc& {
-            CharacterDesc& d = rows.emplace_back();
-            d.Id = id;
-            d.Role = role;
-            return d;
-        };
-        auto shooter = [&row](int id, const char* role, ShotKind shot, HeldItem held,
-                              DeadType death) -> CharacterDesc& {
-            CharacterDesc& d = row(id, role);
-            d.Type = NPCTypes::Ranged;
-            d.Weapon = NPCWeapons::PROJECTILE;
-            d.Shot = shot;
-            d.Held = held;
-            d.Death = death;
-            return d;
-        };
-        auto brawler = [&row](int id, const char* role, HeldItem held,
-                              DeadType death) -> CharacterDesc& {
-            CharacterDesc& d = row(id, role);
-            d.Held = held;
-            d.Death = death;
-            return d;
-        };
-
-        shooter(0, "handgunner", ShotKind::Bullet, HeldItem::Handgun, DeadType::ByAnimation);
-        shooter(1, "rifleman", ShotKind::Bullet, HeldItem::Rifle, DeadType::ByRagdoll)
-            .ProjectileSpeed = 55.0f;
-        {
-            CharacterDesc& d =
-                shooter(2, "shotgunner", ShotKind::Pellet, HeldItem::Shotgun, DeadType::ByRagdoll);
-            d.Muzzles = 3;
-            d.MuzzleSpread = 0.18f;
-        }
-        {
-            CharacterDesc& d =
-                shooter(3, "smg_gunner", ShotKind::Burst, HeldItem::Smg, DeadType::ByAnimation);
-            d.Weapon = NPCWeapons::SEQUENCIAL;
-            d.Muzzles = 3;
-            d.MuzzleSpread = 0.06f;
-            d.ProjectileSpeed = 35.0f;
-            d.ShootsOnOwn = true;
-        }
-        brawler(4, "brawler", HeldItem::Fists, DeadType::ByAnimation);
-        brawler(5, "bat_swinger", HeldItem::Bat, DeadType::ByRagdoll);
-        brawler(6, "knife_fighter", HeldItem::Knife, DeadType::ByAnimation).AttackerAngle = 0.3f;
-        {
-            CharacterDesc& d = row(7, "rider");
-            d.Type = NPCTypes::Cavalry;
-            d.ContactWeapon = true;
-            d.Held = HeldItem::Lance;
-            d.Mount = MountKind::Steed;
-            d.Death = DeadType::ByThrowingChild;
-            d.AgentRadius = 0.7f;
-            // A visible charge: about 1.5 s of riding on (450 ticks at 300 a second) toward a
-            // point 10 units past where it struck, then it turns and comes again.
-            d.RetreatPointOffset = 10.0f;
-            d.RetreatCoolDown = 45.0f;
-        }
-        // The vehicles build their own bodies; their shots leave from their own muzzles.
-        auto vehicle = [&row](int id, const char* role, VehicleKind kind, NPCTypes type,
-                              NPCWeapons weapon, DeadType death) -> CharacterDesc& {
-            CharacterDesc& d = row(id, role);
-            d.Type = type;
-            d.Weapon = weapon;
-            d.Death = death;
-            d.Body = BodyKind::Custom;
-            d.CustomUnit = [kind](UnitTemplateDesc& u) { UseVehicleBody(u, kind); };
-            return d;
-        };
-        vehicle(8, "patrol_car", VehicleKind::PatrolCar, NPCTypes::Cars, NPCWeapons::PROJECTILE,
-                DeadType::ByReplacingObject);
-        {
-            CharacterDesc& d = brawler(9, "riot_shield", HeldItem::Baton, DeadType::ByRagdoll);
-            d.Marks = kMarkShield;
-            d.Size = 1.1f;
-            d.AgentRadius = 0.5f;
-        }
-        {
-            CharacterDesc& d = brawler(10, "enforcer", HeldItem::Hammer, DeadType::ByRagdoll);
-            d.Era = NPCEra::Giant;
-            d.Size = 1.45f;
-            d.AgentRadius = 0.65f;
-        }
-        vehicle(11, "armored_van", VehicleKind::ArmoredVan, NPCTypes::Cars, NPCWeapons::PROJECTILE,
-                DeadType::ByAnimationAndReplacingChild);
-        {
-            CharacterDesc& d =
-                shooter(12, "medic", ShotKind::Beam, HeldItem::Taser, DeadType::ByRagdoll);
-            d.Marks = kMarkCross;
-            d.ProjectileSpeed = 0.0f;
-        }
-        {
-            CharacterDesc& d = shooter(13, "grenadier", ShotKind::Bullet, HeldItem::Launcher,
-                                       DeadType::ByAnimation);
-            d.ThrowsBombs = true;
-            d.Marks = kMarkBandolier;
-        }
-        {
-            CharacterDesc& d = shooter(14, "dynamite_runner", ShotKind::Shell, HeldItem::Dynamite,
-                                       DeadType::ByThrowingChild);
-            d.Era = NPCEra::Kamikaze;
-            d.Marks = kMarkSatchel;
-            d.ProjectileSpeed = 25.0f;
-        }
-        {
-            CharacterDesc& d = shooter(15, "rocket_trooper", ShotKind::Rocket, HeldItem::Fists,
-                                       DeadType::ByRagdoll);
-            d.Marks = kMarkRocketTube;
-            d.ProjectileSpeed = 3.0f;  // a soft push out of the tube; the motor does the rest
-        }
-        {
-            CharacterDesc& d =
-                vehicle(16, "gunship", VehicleKind::Gunship, NPCTypes::AirWithStaticFire,
-                        NPCWeapons::SEQUENCIAL, DeadType::ByThrowingChild);
-            d.ShootsOnOwn = true;
-            // Its guns swing down under the nose: it also fires at units right below it, which
-            // would otherwise stand there out of its sight (and out of their reach) for good.
-            d.AttackerAngle = -0.3f;
-        }
-        vehicle(17, "command_truck", VehicleKind::CommandTruck, NPCTypes::Ships,
-                NPCWeapons::PROJECTILE, DeadType::ByReplacingObject)
-            .Carries = CarriedUnits(VehicleKind::CommandTruck);
-        {
-            CharacterDesc& d = brawler(18, "boss", HeldItem::Hammer, DeadType::ByRagdoll);
-            d.Era = NPCEra::Giant;
-            d.Size = 1.9f;
-            d.Marks = kMarkGold;
-            d.AgentRadius = 0.85f;
-        }
-        return rows;
-    }();
+    // Kept once read: the templates look their rows up by id for as long as the process runs.
+    static std::vector<CharacterDesc> table;
+    static std::mutex reading;
+    const std::lock_guard<std::mutex> lock(reading);
+    if (table.empty()) {
+        CharacterLooksLoad load = LoadCharacterLooks();
+        for (const std::string& p : load.Problems) engine::Debug::LogError(p);
+        if (!load.Problems.empty())
+            engine::Debug::LogError(std::string("assets/") + kCharacterLooksResource +
+                                    ".json is refused; no character template is made");
+        table = std::move(load.Rows);
+    }
     return table;
 }
 
@@ -493,13 +374,14 @@ UnitTemplateDesc UnitDescFor(const CharacterDesc& d, const FactionLook& look, bo
     u.AttackerAngle = d.AttackerAngle;
     u.DontShoot = !d.ShootsOnOwn;
     if (d.ShootsOnOwn) {
-        u.MinDelay = 0.6f;
-        u.MaxDelay = 1.6f;
+        u.MinDelay = d.BurstDelay[0];
+        u.MaxDelay = d.BurstDelay[1];
     }
+    u.lookAtSpeed = d.LookAtSpeed;
     u.RetreatPointOffset = d.RetreatPointOffset;
     u.RetreatCoolDown = d.RetreatCoolDown;
     u.AgentRadius = d.AgentRadius;
-    if (d.Body == BodyKind::Custom && d.CustomUnit) d.CustomUnit(u);
+    if (d.Body == BodyKind::Vehicle) UseVehicleBody(u, d.Vehicle);
     return u;
 }
 
@@ -582,7 +464,6 @@ void BuildCharacter(GameObject& root, const CharacterDesc& d, bool police) {
         case DeadType::ByAnimation:
             break;
     }
-    if (d.Custom) d.Custom(b);
     // A charging mount kicks up dust.
     if (d.Mount != MountKind::None) AddRunDust(root);
     for (const auto& hook : Hooks()) hook(root);

@@ -1,24 +1,23 @@
-// The characters of the catalogue as unit templates: one table of character descriptions, one
-// builder, two templates per row ("police_<Role>" in US Police colours, "mob_<Role>" in Mob
-// colours), registered under the names the catalogue gives.
+// The characters of the catalogue as unit templates: one row per character, read from
+// assets/character_looks.json (content/CharacterLooks.h), one builder, two templates per row
+// ("police_<Role>" in US Police colours, "mob_<Role>" in Mob colours), registered under the names
+// the catalogue gives.
 //
 // A row says what a character is made of: its kind, its weapon and muzzles, what it holds and
 // wears, its special flags, how it dies and what it rides. It carries no tuned number: health,
 // damage, speed, range, delay and price come from the catalogue when a unit is created
-// (SpawnCharacter below; levels and placement hand the same stats over). The look numbers in a
-// row (model size, shot speed, agent radius) are the feel of the character, not its balance.
+// (SpawnCharacter below; levels and placement hand the same stats over).
 //
-// Adding a character: append a row to CharacterTable() (CharacterTemplates.cpp) with the catalogue
-// id and the role of its template names. A body the soldier model cannot make (a car, an aircraft)
-// sets `Body` to Custom and builds itself through `CustomUnit` (the model, in place of the
-// soldier's) and `Custom`, which runs after the shared unit parts.
+// Adding a character: append a row to assets/character_looks.json with the catalogue id and the
+// role of its template names. A body the soldier model cannot make (a car, an aircraft) sets
+// "Body" to "Vehicle" and names its vehicle body (content/VehicleTemplates.h).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "content/CharacterLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/frontend/SaveData.h"
@@ -34,96 +33,7 @@ struct UnitTemplateDesc;
 
 namespace game {
 
-// What a character's strike sends out.
-enum class ShotKind {
-    None,    // melee: the weapon strikes its target or touches it
-    Bullet,  // straight bullet
-    Pellet,  // short straight shot of a volley
-    Burst,   // small straight bullet of a sequential weapon
-    Beam,    // instant beam (the taser)
-    Shell,   // explosive shell (the dynamite bundle)
-    Rocket,  // guided explosive rocket
-};
-
-// What the hands hold.
-enum class HeldItem {
-    Fists,
-    Bat,
-    Knife,
-    Baton,
-    Hammer,
-    Handgun,
-    Rifle,
-    Shotgun,
-    Smg,
-    Taser,
-    Launcher,
-    Dynamite,
-    Lance,
-};
-
-// What the character wears or carries besides the held item, or-ed together.
-enum CharacterMark : uint32_t {
-    kMarkNone = 0,
-    kMarkShield = 1u << 0,      // riot shield on the left arm
-    kMarkCross = 1u << 1,       // white cross front and back
-    kMarkBandolier = 1u << 2,   // grenade strap across the chest
-    kMarkRocketTube = 1u << 3,  // launcher tube over the right shoulder
-    kMarkSatchel = 1u << 4,     // dynamite pack on the back (the part thrown off at death)
-    kMarkGold = 1u << 5,        // gold trim: the boss
-};
-
-enum class MountKind {
-    None,
-    Steed,  // police ride a horse, the mob a motorbike
-};
-
-enum class BodyKind {
-    Soldier,  // the primitive soldier (content/PrimitiveSoldier.h), sized by `Size`
-    Custom,   // built by `Custom` alone
-};
-
-struct CharacterBuild;
-
-struct CharacterDesc {
-    int Id = -1;       // catalogue character id (its position in the catalogue)
-    std::string Role;  // template names "police_<Role>" and "mob_<Role>"
-
-    NPCTypes Type = NPCTypes::Melee;
-    NPCEra Era = NPCEra::None;
-    NPCWeapons Weapon = NPCWeapons::MELEE;
-    ShotKind Shot = ShotKind::None;
-    int Muzzles = 1;                // muzzles of a volley or a sequential weapon [>= 1]
-    float MuzzleSpread = 0.0f;      // world units between neighbouring muzzles, across the aim
-    float ProjectileSpeed = 40.0f;  // launch impulse of a shot [>= 0]
-    float SequencialDelay = 0.12f;  // s between the shots of a sequential strike
-    bool ThrowsBombs = false;       // some shots are a bomb throw (canthrowBomb)
-    bool ContactWeapon = false;     // strikes by touch as it rides through (NPCMeleeWeaponAttack)
-    bool ShootsOnOwn = false;  // a sequential weapon also bursts on its own while it has a target
-
-    DeadType Death = DeadType::ByAnimation;
-    MountKind Mount = MountKind::None;
-    BodyKind Body = BodyKind::Soldier;
-    HeldItem Held = HeldItem::Fists;
-    uint32_t Marks = kMarkNone;
-    float Size = 1.0f;  // model scale; the enforcer and the boss are bigger [> 0]
-    int Carries = 0;    // units it brings into battle with it (the truck's drones) [>= 0]
-
-    float AgentRadius = 0.4f;       // navigation agent, world units [> 0]
-    float AttackerAngle = 0.5f;     // cosine the unit must face its target within
-    float RetreatPointOffset = 20;  // riders: world units they ride on past the unit they struck
-    float RetreatCoolDown = 5.0f;   // riders: retreat ticks x 0.1 before they turn back
-
-    // Runs last for every template of the row (both factions).
-    std::function<void(CharacterBuild&)> Custom;
-    // Custom bodies: completes the unit description before the unit is built, so the body is
-    // made in place of the soldier (a vehicle sets its model, navigation feel and finishing step
-    // here, content/VehicleTemplates.h). Its death parts are its own: the soldier's ragdoll and
-    // replacements are not added.
-    std::function<void(UnitTemplateDesc&)> CustomUnit;
-};
-
-// What the builder hands a row's Custom step.
+// What the builder hands its steps for one template.
 struct CharacterBuild {
     engine::GameObject& Root;
     const CharacterDesc& Desc;
@@ -134,7 +44,9 @@ struct CharacterBuild {
     NPCWeapon& Weapon;
 };
 
-// Every row, in catalogue id order.
+// Every row, in catalogue id order, read from assets/character_looks.json on first use. A file
+// that cannot be read or holds a problem is refused whole: its problems are logged, the table is
+// empty, and the next call reads the file again.
 const std::vector<CharacterDesc>& CharacterTable();
 // The row of catalogue id `id`, or null.
 const CharacterDesc* FindCharacterDesc(int id);

@@ -11,7 +11,7 @@
 #include "content/Battlefield.h"
 #include "content/CharacterIcons.h"
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/GamePlayScene.h"
 #include "content/LevelCardWindow.h"
 #include "content/MenuWidgets.h"

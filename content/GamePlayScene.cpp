@@ -4,7 +4,7 @@
 
 #include "content/Battlefield.h"
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/GameplayCameras.h"
 #include "content/PlacementUi.h"
 #include "engine/audio/AudioClip.h"

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "content/Battlefield.h"
+#include "content/BattlefieldLayout.h"
+#include "content/CharacterLooks.h"
 #include "content/GamePlayScene.h"
 #include "engine/core/Debug.h"
 #include "engine/data/Resources.h"
@@ -71,6 +73,45 @@ void PrintGemReport(const std::vector<LevelGems>& lines, std::ostream& out) {
     }
 }
 
+// The content the levels are played with: the character looks (one row per catalogue character)
+// and the battlefields, read from the assets folders as the game reads them.
+std::vector<std::string> ContentProblems(const std::vector<GameMetaData>& catalogue,
+                                         std::ostream& out) {
+    CharacterLooksLoad looks = LoadCharacterLooks();
+    std::vector<std::string> problems = looks.Problems;
+    if (problems.empty()) {
+        out << kCharacterLooksResource << ": " << looks.Rows.size() << " characters\n";
+        if (!catalogue.empty() && looks.Rows.size() != catalogue.size())
+            problems.push_back(std::string("assets/") + kCharacterLooksResource +
+                               ".json: " + std::to_string(looks.Rows.size()) +
+                               " characters, the catalogue " + std::to_string(catalogue.size()) +
+                               "; each catalogue character needs its row, in id order");
+        // A vehicle that carries units (the truck's drones) takes their stats from its entry.
+        for (const CharacterDesc& d : looks.Rows) {
+            if (d.Carries == 0 || d.Id >= static_cast<int>(catalogue.size())) continue;
+            const GameMetaData& entry = catalogue[static_cast<size_t>(d.Id)];
+            bool listed = false;
+            for (const CarriedUnitStats& c : entry.CarriedUnits)
+                listed = listed || c.Name == kPatrolDroneName;
+            if (!listed)
+                problems.push_back("the character catalogue: entry " + std::to_string(d.Id) +
+                                   " (\"" + entry.CharacterName +
+                                   "\") carries units but lists no "
+                                   "CarriedUnits entry \"" +
+                                   kPatrolDroneName + "\" for their stats");
+        }
+    }
+    std::vector<std::string> names;
+    for (BattlefieldKind k : AllBattlefields()) names.push_back(BattlefieldName(k));
+    const BattlefieldsLoad fields = LoadBattlefields(names);
+    problems.insert(problems.end(), fields.Problems.begin(), fields.Problems.end());
+    for (const std::string& name : names)
+        if (const auto it = fields.Fields.find(name); it != fields.Fields.end())
+            out << kBattlefieldsResource << ": " << name << ", " << it->second.Props.size()
+                << " prop entries\n";
+    return problems;
+}
+
 }  // namespace
 
 int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err) {
@@ -92,6 +133,8 @@ int RunLevelsCheck(const std::string& file, std::ostream& out, std::ostream& err
 
     LevelsLoad load = LevelDataLoader::LoadFile(path);
     std::vector<std::string> problems = load.Problems;
+    const std::vector<std::string> content = ContentProblems(catalogue, out);
+    problems.insert(problems.end(), content.begin(), content.end());
     LevelCheckResult checked;
     if (catalogue.empty())
         problems.push_back("the character catalogue (GameMeta) cannot be loaded");
@@ -124,7 +167,8 @@ Subcommand AddLevelsCommand(CLI::App& app) {
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("levels", "work with the level data");
     command->add_flag("--check", options->Check,
-                      "validate every level against the catalogue and the grid");
+                      "validate every level against the catalogue and the grid, and the "
+                      "character looks and battlefields the levels are played with");
     command->add_option("FILE", options->File, "levels file (default: assets/levels.json)");
     return {command, [options, command] {
                 if (!options->Check) {

@@ -8,7 +8,7 @@
 
 #include "content/Battlefield.h"
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/GamePlayScene.h"
 #include "content/MenuWidgets.h"
 #include "engine/audio/AudioListener.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -454,7 +454,7 @@ void FinishPatrolDrone(GameObject& root, const UnitTemplateDesc&) {
     // Its passes at deck height: within reach of the fists and blades below it.
     flight->Strike = kDeckHeight;
     flight->ClimbRate = 3.0f;
-    root.AddComponent<CarrierHandOver>();
+    root.AddComponent<CarrierHandOver>()->Carried = kPatrolDroneName;
     auto* kind = root.GetComponent<NPCBehaviourType>();
     kind->Tier = AirForceTier::PatrolingAttack;
     // Slows down for its pass within about 24 units.
@@ -557,41 +557,27 @@ void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind) {
     u.AgentStoppingDistance = 0.5f;
     switch (kind) {
         case VehicleKind::PatrolCar:
-            u.AgentRadius = 1.2f;
-            u.RetreatPointOffset = 15.0f;  // backs off toward a point 15 units behind it
-            u.RetreatCoolDown = 75.0f;     // for 2.5 s (750 ticks at 300 a second)
             u.BadgeHeight = 2.5f;
             u.BuildModel = PatrolCarModel;
             u.Finish = FinishPatrolCar;
             break;
         case VehicleKind::ArmoredVan:
-            u.AgentRadius = 1.4f;
-            u.lookAtSpeed = 8.0f;  // a heavy turret swings round slowly
-            u.RetreatPointOffset = 10.0f;
-            u.RetreatCoolDown = 45.0f;
             u.BadgeHeight = 3.4f;
             u.BuildModel = ArmoredVanModel;
             u.Finish = FinishArmoredVan;
             break;
         case VehicleKind::Gunship:
-            u.AgentRadius = 1.5f;
-            u.MinDelay = 0.4f;  // the minigun's own bursts
-            u.MaxDelay = 1.2f;
             u.BadgeHeight = 2.6f;
             u.BuildModel = GunshipModel;
             u.Finish = FinishGunship;
             break;
         case VehicleKind::CommandTruck:
-            u.AgentRadius = 1.2f;
             u.BadgeHeight = 3.8f;
             u.BuildModel = CommandTruckModel;
             u.Finish = FinishCommandTruck;
             break;
         case VehicleKind::PatrolDrone:
-            u.AgentRadius = 0.3f;
             u.AgentStoppingDistance = 0.05f;  // right over its pad
-            // Staying airborne (its truck gone), it flies on past its target for about 1.5 s.
-            u.RetreatCoolDown = 45.0f;
             u.BadgeHeight = 1.4f;
             u.BuildModel = PatrolDroneModel;
             u.Finish = FinishPatrolDrone;
@@ -612,50 +598,41 @@ UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look) {
         case VehicleKind::PatrolCar:
             d.Type = NPCTypes::Cars;
             d.Death = DeadType::ByReplacingObject;
-            d.Health = 700.0f;
-            d.Damage = 30.0f;
-            d.AttackRange = 300.0f;  // about 12 units
-            d.AttackDelay = 12.0f;
-            d.MoveSpeed = 6.5f;
+            d.AgentRadius = 1.2f;
+            d.RetreatPointOffset = 15.0f;  // backs off toward a point 15 units behind it
+            d.RetreatCoolDown = 75.0f;     // for 2.5 s (750 ticks at 300 a second)
             break;
         case VehicleKind::ArmoredVan:
             d.Type = NPCTypes::Cars;
             d.Death = DeadType::ByAnimationAndReplacingChild;
-            d.Health = 1600.0f;
-            d.Damage = 35.0f;
-            d.AttackRange = 400.0f;  // about 14 units
-            d.AttackDelay = 18.0f;
-            d.MoveSpeed = 4.0f;
+            d.AgentRadius = 1.4f;
+            d.lookAtSpeed = 8.0f;  // a heavy turret swings round slowly
+            d.RetreatPointOffset = 10.0f;
+            d.RetreatCoolDown = 45.0f;
             break;
         case VehicleKind::Gunship:
             d.Type = NPCTypes::AirWithStaticFire;
             d.Weapon = NPCWeapons::SEQUENCIAL;
             d.Death = DeadType::ByThrowingChild;  // the air death throws the airframe
-            d.Health = 1400.0f;
-            d.Damage = 6.0f;
-            d.AttackRange = 900.0f;  // about 21 units, height included
-            d.AttackDelay = 10.0f;
-            d.MoveSpeed = 5.0f;
-            d.DontShoot = false;      // the minigun also bursts on its own while it has a target
+            d.AgentRadius = 1.5f;
+            d.DontShoot = false;  // the minigun also bursts on its own while it has a target
+            d.MinDelay = 0.4f;
+            d.MaxDelay = 1.2f;
             d.AttackerAngle = -0.3f;  // the guns swing down under the nose
             break;
         case VehicleKind::CommandTruck:
             d.Type = NPCTypes::Ships;
             d.Death = DeadType::ByReplacingObject;
-            d.Health = 2200.0f;
-            d.Damage = 30.0f;
-            d.AttackRange = 500.0f;  // about 16 units
-            d.AttackDelay = 20.0f;
-            d.MoveSpeed = 3.0f;
+            d.AgentRadius = 1.2f;
             break;
         case VehicleKind::PatrolDrone:
             d.Type = NPCTypes::AirWithContinueFire;
             d.Death = DeadType::ByThrowingChild;
-            d.Health = 160.0f;
-            d.Damage = 18.0f;
-            d.AttackRange = 200.0f;  // 10 units, height included
-            d.AttackDelay = 8.0f;
-            d.MoveSpeed = 6.0f;
+            d.AgentRadius = 0.3f;
+            // Staying airborne (its truck gone), it flies on past its target for about 1.5 s.
+            d.RetreatCoolDown = 45.0f;
+            // Its stats are the catalogue's, handed over from its truck's entry.
+            d.WriteStats = false;
             // Its gun swings down: hovering over its target, it still fires.
             d.AttackerAngle = -0.3f;
             break;

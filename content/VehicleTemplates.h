@@ -18,8 +18,9 @@
 // Heights, take-off and landing are the agents' base offsets moved by FlightHeight; the drones
 // sit on their pads as children of the truck until their first take-off. The four characters are
 // rows of the character table (content/CharacterTemplates.h), which takes their stats from the
-// catalogue; the drones are no catalogue characters: their stats are their template's, and they
-// fight for the truck's team (CarrierHandOver).
+// catalogue; the drones are no catalogue characters: they take their stats from the truck's
+// catalogue entry (its CarriedUnits block "Patrol Drone") and fight for the truck's team
+// (CarrierHandOver).
 #pragma once
 
 #include <string>
@@ -30,20 +31,27 @@ namespace game {
 
 enum class VehicleKind { PatrolCar, ArmoredVan, Gunship, CommandTruck, PatrolDrone };
 
+// The drones' name in the catalogue's CarriedUnits.
+inline constexpr const char* kPatrolDroneName = "Patrol Drone";
+
 // Name part of the templates ("patrol_car" -> "police_patrol_car", "mob_patrol_car").
 const char* VehicleName(VehicleKind kind);
 
-// Makes `u` a vehicle of `kind`: its model in place of the soldier's, its navigation feel, badge
+// Makes `u` a vehicle of `kind`: its model in place of the soldier's, its driving feel, badge
 // height and the finishing step (colliders, wheels, turret, flight, weapon muzzles, pads and
-// drones). Leaves the kind, weapon, death and stats to the caller (the character table).
+// drones). Leaves the kind, weapon, death, stats and the character's own numbers (agent radius,
+// retreat, turret speed, burst delays) to the caller (the character's row of
+// assets/character_looks.json).
 void UseVehicleBody(UnitTemplateDesc& u, VehicleKind kind);
 
 // Units a vehicle of `kind` carries into battle (the Command Truck's drones); each of them walks
 // or flies with a navigation slot of its own.
 int CarriedUnits(VehicleKind kind);
 
-// A whole vehicle description with template stats of its own (the drones, which are no catalogue
-// characters, and test fixtures): kind, weapon, death, stats, then UseVehicleBody.
+// A whole vehicle description without the character looks or the catalogue: kind, weapon, death
+// and the numbers a look row gives, then UseVehicleBody (the drones, which are no characters, and
+// test fixtures). It writes no stats: the drones take theirs from their truck's catalogue entry
+// (CarrierHandOver), and a test fixture sets its own.
 UnitTemplateDesc VehicleDesc(VehicleKind kind, const FactionLook& look);
 
 }  // namespace game

@@ -14,7 +14,8 @@ target_link_options(skirmish PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${SKIRMISH_WEB_FONT}@${SKIRMISH_WEB_FONT}")
 set_property(TARGET skirmish APPEND PROPERTY LINK_DEPENDS ${_web}/pre.js
-  ${CMAKE_SOURCE_DIR}/assets/GameMeta.json ${CMAKE_SOURCE_DIR}/assets/levels.json)
+  ${CMAKE_SOURCE_DIR}/assets/GameMeta.json ${CMAKE_SOURCE_DIR}/assets/levels.json
+  ${CMAKE_SOURCE_DIR}/assets/character_looks.json ${CMAKE_SOURCE_DIR}/assets/battlefields.json)
 add_custom_command(OUTPUT ${SKIRMISH_WEB_SITE}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${_web}/index.html ${SKIRMISH_WEB_SITE}/index.html
   DEPENDS ${_web}/index.html)

@@ -85,6 +85,19 @@ struct CharacterAttribute {
                          GemsPrice)
 };
 
+// The stats of the units a character brings into battle with it (the Command Truck's Patrol
+// Drones), the same at every upgrade level of the character. `Name` is the carried unit's name.
+struct CarriedUnitStats {
+    std::string Name;
+    float Health = 0;       // hit points [> 0]
+    float Damage = 0;       // per hit
+    float Speed = 0;        // movement, units/s
+    float AttackRange = 0;  // halved at unit start, then compared with squared distance
+    float AttackDelay = 0;  // state-machine ticks of 0.1 between attacks [> 0]
+
+    SKIRMISH_JSON_FIELDS(Name, Health, Damage, Speed, AttackRange, AttackDelay)
+};
+
 // One catalogue entry. Team A fields serve the USPolice faction, team B fields the Mob faction.
 // Icons and materials are names that content/ registers (CatalogueAssets); unit templates are
 // registered templates, written to JSON by name.
@@ -99,10 +112,12 @@ struct GameMetaData {
     engine::Template TemplateTeamB;
     std::string TeamA;  // material names; carried, not applied
     std::string TeamB;
+    std::vector<CarriedUnitStats> CarriedUnits;           // empty for most characters
     std::vector<CharacterAttribute> CharacterAttributes;  // element k is upgrade id k
 
     SKIRMISH_JSON_FIELDS(CharacterName, CharacterType, PurchaseType, RequiredRank, IconTeamA,
-                         IconTeamB, TemplateTeamA, TemplateTeamB, TeamA, TeamB, CharacterAttributes)
+                         IconTeamB, TemplateTeamA, TemplateTeamB, TeamA, TeamB, CarriedUnits,
+                         CharacterAttributes)
 };
 
 // Saved entry of an owned regular character: entry i of SaveData::CharacterIDs is character i.

@@ -1,6 +1,7 @@
 #include "game/catalogue/GameMetaAsset.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,26 @@ std::string Number(float v) {
 
 }  // namespace
 
+namespace {
+
+struct StatValue {
+    const char* Name;
+    float Value;
+    bool MayBeZero;
+};
+
+// A unit without health dies as it is placed; one without a delay attacks every tick; a negative
+// number turns damage into healing, speed into reverse and a price into a payment.
+void CheckStats(const std::string& where, std::initializer_list<StatValue> numbers,
+                std::vector<std::string>& out) {
+    for (const StatValue& n : numbers)
+        if (n.MayBeZero ? n.Value < 0.0f : !(n.Value > 0.0f))
+            out.push_back(where + ": " + n.Name + " is " + Number(n.Value) + "; it must be " +
+                          (n.MayBeZero ? "0 or more" : "above 0"));
+}
+
+}  // namespace
+
 std::vector<std::string> GameMetaAsset::Problems() const {
     std::vector<std::string> out;
     for (size_t i = 0; i < MetaData.size(); ++i) {
@@ -162,26 +183,28 @@ std::vector<std::string> GameMetaAsset::Problems() const {
             if (!InRange(a.UpgradeLevel, UpgradeLevels::LevelOne, UpgradeLevels::LevelFour))
                 bad(where, "UpgradeLevel is " + std::to_string(static_cast<int>(a.UpgradeLevel)) +
                                "; it must be 0 to 3");
-            // A unit without health dies as it is placed; one without a delay attacks every
-            // tick; a negative number turns damage into healing, speed into reverse and a price
-            // into a payment.
-            const struct {
-                const char* Name;
-                float Value;
-                bool MayBeZero;
-            } numbers[] = {
-                {"Health", a.Health, false},
-                {"AttackDelay", a.AttackDelay, false},
-                {"Damage", a.Damage, true},
-                {"Speed", a.Speed, true},
-                {"AttackRange", a.AttackRange, true},
-                {"CoinsPrice", static_cast<float>(a.CoinsPrice), true},
-                {"GemsPrice", static_cast<float>(a.GemsPrice), true},
-            };
-            for (const auto& n : numbers)
-                if (n.MayBeZero ? n.Value < 0.0f : !(n.Value > 0.0f))
-                    bad(where, std::string(n.Name) + " is " + Number(n.Value) + "; it must be " +
-                                   (n.MayBeZero ? "0 or more" : "above 0"));
+            CheckStats(where,
+                       {{"Health", a.Health, false},
+                        {"AttackDelay", a.AttackDelay, false},
+                        {"Damage", a.Damage, true},
+                        {"Speed", a.Speed, true},
+                        {"AttackRange", a.AttackRange, true},
+                        {"CoinsPrice", static_cast<float>(a.CoinsPrice), true},
+                        {"GemsPrice", static_cast<float>(a.GemsPrice), true}},
+                       out);
+        }
+        for (size_t k = 0; k < e.CarriedUnits.size(); ++k) {
+            const CarriedUnitStats& c = e.CarriedUnits[k];
+            const std::string where = entry + ", carried unit " + std::to_string(k) +
+                                      (c.Name.empty() ? "" : " (\"" + c.Name + "\")");
+            if (c.Name.empty()) bad(where, "Name is empty; it names the carried unit");
+            CheckStats(where,
+                       {{"Health", c.Health, false},
+                        {"AttackDelay", c.AttackDelay, false},
+                        {"Damage", c.Damage, true},
+                        {"Speed", c.Speed, true},
+                        {"AttackRange", c.AttackRange, true}},
+                       out);
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
+#include "engine/data/JsonFieldReader.h"
 #include "engine/data/Resources.h"
 #include "game/placement/LevelCheck.h"
 
@@ -14,102 +15,7 @@ namespace {
 
 using engine::Json;
 
-// Reads typed fields out of one JSON object, noting every field of the wrong kind.
-class Reader {
-public:
-    Reader(const Json& object, std::string where, std::vector<std::string>& problems)
-        : o_(object), where_(std::move(where)), problems_(problems) {}
-
-    bool Has(const char* key) const { return o_.is_object() && o_.contains(key); }
-
-    void Int(const char* key, int& out, bool required = false) {
-        const Json* v = Find(key, required);
-        if (!v) return;
-        if (v->is_number_integer() ||
-            (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>())) {
-            const double d = v->get<double>();
-            if (d >= -2147483648.0 && d <= 2147483647.0) {
-                out = static_cast<int>(d);
-                return;
-            }
-        }
-        Bad(key, "a whole number");
-    }
-    void Float(const char* key, float& out) {
-        const Json* v = Find(key, false);
-        if (!v) return;
-        if (v->is_number() && std::isfinite(v->get<double>())) {
-            out = static_cast<float>(v->get<double>());
-            return;
-        }
-        Bad(key, "a number");
-    }
-    void Bool(const char* key, bool& out) {
-        const Json* v = Find(key, false);
-        if (!v) return;
-        if (v->is_boolean()) {
-            out = v->get<bool>();
-            return;
-        }
-        Bad(key, "true or false");
-    }
-    void String(const char* key, std::string& out) {
-        const Json* v = Find(key, false);
-        if (!v) return;
-        if (v->is_string()) {
-            out = v->get<std::string>();
-            return;
-        }
-        Bad(key, "a text");
-    }
-    void Strings(const char* key, std::vector<std::string>& out, bool required = false) {
-        const Json* v = Find(key, required);
-        if (!v) return;
-        if (!v->is_array()) return Bad(key, "a list of texts");
-        for (size_t i = 0; i < v->size(); ++i) {
-            if ((*v)[i].is_string())
-                out.push_back((*v)[i].get<std::string>());
-            else
-                problems_.push_back(where_ + ", " + key + " " + std::to_string(i + 1) +
-                                    ": must be a text");
-        }
-    }
-    // The list under `key` (empty when absent or not a list, the latter noted).
-    const Json* List(const char* key, bool required = false) {
-        const Json* v = Find(key, required);
-        if (v && !v->is_array()) {
-            Bad(key, "a list");
-            return nullptr;
-        }
-        return v;
-    }
-    const Json* Object(const char* key) {
-        const Json* v = Find(key, false);
-        if (v && !v->is_object()) {
-            Bad(key, "an object");
-            return nullptr;
-        }
-        return v;
-    }
-    const std::string& where() const { return where_; }
-
-private:
-    const Json* Find(const char* key, bool required) {
-        if (o_.is_object()) {
-            auto it = o_.find(key);
-            if (it != o_.end() && !it->is_null()) return &*it;
-        }
-        if (required) problems_.push_back(where_ + ": " + key + " is missing");
-        return nullptr;
-    }
-    void Bad(const char* key, const char* kind) {
-        problems_.push_back(where_ + ": " + key + " must be " + kind);
-    }
-
-    const Json& o_;
-    std::string where_;
-    std::vector<std::string>& problems_;
-};
+using Reader = engine::JsonFieldReader;
 
 RewardTypes ParseRewardType(const Json& v, const std::string& where,
                             std::vector<std::string>& problems) {

@@ -1,10 +1,13 @@
 #include "game/vehicles/CarrierHandOver.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "game/catalogue/GameMeta.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCMovement.h"
 
 namespace game {
 
@@ -29,6 +32,26 @@ void CarrierHandOver::ApplyHandOver() {
     for (NPCStatHandOver* h : handOvers) h->ApplyHandOver();
     self->Team = carrier->Team;
     self->UpgradeId = carrier->UpgradeId;
+    if (!StatsFromCatalogue) return;
+    const std::vector<GameMetaData>& catalogue = GameMeta::GetMetaList();
+    const int id = carrier->CharacterId;
+    const GameMetaData* entry =
+        id >= 0 && id < static_cast<int>(catalogue.size()) ? &catalogue[id] : nullptr;
+    const CarriedUnitStats* stats = nullptr;
+    for (size_t i = 0; entry && !stats && i < entry->CarriedUnits.size(); ++i)
+        if (entry->CarriedUnits[i].Name == Carried) stats = &entry->CarriedUnits[i];
+    if (!stats) {
+        engine::Debug::LogError(
+            "Unit \"" + go->name + "\": catalogue character " + std::to_string(id) +
+            (entry ? " (\"" + entry->CharacterName + "\")" : std::string()) +
+            " lists no CarriedUnits entry \"" + Carried + "\"; it keeps its template's stats.");
+        return;
+    }
+    self->Health = stats->Health;
+    self->Damage = stats->Damage;
+    self->AttackRange = stats->AttackRange;
+    self->AttackDelay = stats->AttackDelay;
+    if (NPCMovement* mover = go->GetComponent<NPCMovement>()) mover->MoveSpeed = stats->Speed;
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 
 #include "content/CharacterIcons.h"
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/UnitFieldBuilder.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"

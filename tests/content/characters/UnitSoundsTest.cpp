@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/CharacterTemplates.h"
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "content/Effects.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -440,3 +440,32 @@ TEST_F(CatalogueTest, ValuesNoBattleCanUseAreNamedAndRefused) {
     }
     EXPECT_TRUE(GameMetaAsset::FromJson(engine::ToJson(*Catalogue(2, 1)), "The catalogue"));
 }
+
+// The stats of the units a character carries are checked like its own.
+TEST_F(CatalogueTest, CarriedUnitsNoBattleCanUseAreNamedAndRefused) {
+    struct Case {
+        const char* field;
+        engine::Json value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"Health", 0, "carried unit 0 (\"Drone\"): Health is 0; it must be above 0"},
+        {"AttackDelay", -1, "carried unit 0 (\"Drone\"): AttackDelay is -1; it must be above 0"},
+        {"Damage", -3, "carried unit 0 (\"Drone\"): Damage is -3; it must be 0 or more"},
+        {"Name", "", "carried unit 0: Name is empty; it names the carried unit"},
+    };
+    const engine::Json drone = {{"Name", "Drone"}, {"Health", 100},      {"Damage", 5},
+                                {"Speed", 4},      {"AttackRange", 100}, {"AttackDelay", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        engine::Json json = engine::ToJson(*Catalogue(2, 1));
+        json["MetaData"][1]["CarriedUnits"] = engine::Json::array({drone});
+        ASSERT_TRUE(GameMetaAsset::FromJson(json, "The catalogue"));
+        json["MetaData"][1]["CarriedUnits"][0][c.field] = c.value;
+        LogCapture log;
+        EXPECT_FALSE(GameMetaAsset::FromJson(json, "The catalogue"));
+        EXPECT_TRUE(log.Contains(
+            std::string("The catalogue: entry 1 (\"Regular 1\"), ") + c.problem, LogLevel::Error))
+            << (log.Lines().empty() ? "" : log.Lines().front().Text);
+    }
+}

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
+#include "game/catalogue/GameMetaAsset.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
@@ -387,6 +388,51 @@ TEST_F(VehicleUnits, TheCataloguesTruckBringsDronesOfItsOwnSideAndLevel) {
         }
     }
     EXPECT_EQ(manager_->TeamACount + manager_->TeamBCount, 6);
+    GameMeta::SetInstance(nullptr);
+    CatalogueAssets::Clear();
+}
+
+// The drones' stats are the catalogue's: the truck's CarriedUnits block "Patrol Drone", edited
+// here; a truck whose entry lists none says so and its drones fight on with their template's.
+TEST_F(VehicleUnits, TheTrucksDronesTakeTheirStatsFromTheTrucksCatalogueEntry) {
+    CatalogueAssets::Clear();
+    GameMeta::SetInstance(nullptr);
+    RegisterCharacterTemplates();
+    ASSERT_NE(GameMeta::Instance(), nullptr);
+    auto edited = std::make_shared<GameMetaAsset>(*GameMeta::Instance());
+    ASSERT_EQ(edited->MetaData[17].CarriedUnits.size(), 1u);
+    CarriedUnitStats& drone = edited->MetaData[17].CarriedUnits[0];
+    drone.Health = 321.0f;
+    drone.Damage = 7.0f;
+    drone.Speed = 5.0f;
+    drone.AttackDelay = 9.0f;
+    GameMeta::SetInstance(edited);
+    auto dronesOfNewTruck = [this](float x) {
+        engine::GameObject* go =
+            SpawnCharacter(17, 0, NPCTeams::TeamA, TeamType::USPolice, {x, 0, 0});
+        EXPECT_NE(go, nullptr);
+        Frames(1);
+        return go ? DronesOf(go->GetComponent<NPCBehaviour>()) : std::vector<NPCBehaviour*>{};
+    };
+    const std::vector<NPCBehaviour*> drones = dronesOfNewTruck(-20.0f);
+    ASSERT_EQ(drones.size(), 2u);
+    for (NPCBehaviour* d : drones) {
+        EXPECT_FLOAT_EQ(d->Health, 321.0f);
+        EXPECT_FLOAT_EQ(d->Damage, 7.0f);
+        EXPECT_FLOAT_EQ(d->AttackDelay, 9.0f);
+        EXPECT_FLOAT_EQ(d->GetComponent<NPCMovement>()->MoveSpeed, 5.0f);
+    }
+
+    drone.Name = "Scout";
+    engine::LogCapture log;
+    EXPECT_EQ(dronesOfNewTruck(20.0f).size(), 2u);
+    int told = 0;
+    for (const engine::LogLine& line : log.Lines())
+        told += line.Level == engine::LogLevel::Error &&
+                line.Text.find(
+                    "(\"Command Truck\") lists no CarriedUnits entry \"Patrol "
+                    "Drone\"") != std::string::npos;
+    EXPECT_EQ(told, 2) << "one line for each drone";
     GameMeta::SetInstance(nullptr);
     CatalogueAssets::Clear();
 }

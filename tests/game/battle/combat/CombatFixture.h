@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "content/CombatTemplates.h"
+#include "tests/support/CombatFixtureUnits.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

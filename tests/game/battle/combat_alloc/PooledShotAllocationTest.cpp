@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "content/CombatTemplates.h"
+#include "content/ShotsAndEffects.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
