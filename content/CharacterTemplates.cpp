@@ -325,7 +325,8 @@ void SetUpWeapon(CharacterBuild& b) {
         // steers to its target's middle by itself.
         weapon.OriginOffset = d.Shot == ShotKind::Rocket ? 0.05f : kAimLift * s;
         if (d.Shot == ShotKind::Beam) {
-            // The beam leaves from the taser's prongs.
+            // The beam leaves from the taser's prongs and strikes at once: no prop stops it.
+            weapon.ShotsStopAtScenery = false;
             GameObject* emitter = GameObject::Create("Emitter", b.Root.transform());
             emitter->transform()->SetLocalPosition(mouth * s);
             b.Kind.ChildThrowing = emitter;

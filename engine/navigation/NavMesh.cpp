@@ -191,6 +191,7 @@ dtCrowdAgentParams NavMesh::Impl::AgentParams(const NavMeshAgent& a) const {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance_) - 1);
     }
+    p.layer = a.crowdLayer_;
     p.userData = const_cast<NavMeshAgent*>(&a);
     return p;
 }

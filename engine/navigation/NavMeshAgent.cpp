@@ -101,6 +101,17 @@ void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType t) {
     PushParams();
 }
 
+void NavMeshAgent::SetCrowdLayer(int layer) {
+    if (layer < 0 || layer > 255) {
+        Debug::LogWarning("NavMeshAgent crowd layer must be from 0 to 255 (got " +
+                          std::to_string(layer) + "); keeping " + std::to_string(crowdLayer_) +
+                          ".");
+        return;
+    }
+    crowdLayer_ = static_cast<uint8_t>(layer);
+    PushParams();
+}
+
 void NavMeshAgent::SetIsStopped(bool stopped) {
     isStopped_ = stopped;
     braking_ = stopped;

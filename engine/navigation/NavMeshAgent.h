@@ -48,7 +48,12 @@ public:
     void SetBaseOffset(float y);  // height of the object above the mesh (air units fly)
     ObstacleAvoidanceType obstacleAvoidanceType() const { return avoidance_; }
     void SetObstacleAvoidanceType(ObstacleAvoidanceType t);
-    bool updateRotation = true;  // turn the object to face its motion
+    // Agents steer around, keep apart from and push only the agents of their own crowd layer:
+    // 0, the ground, for walkers, drivers and every NavMeshObstacle; aircraft fly on a layer of
+    // their own, over the crowd below them.
+    int crowdLayer() const { return crowdLayer_; }
+    void SetCrowdLayer(int layer);  // [0, 255]
+    bool updateRotation = true;     // turn the object to face its motion
 
     // Plans to `target` (nearest mesh point). False, with one warning per agent, when the agent is
     // not on a baked mesh.
@@ -120,6 +125,7 @@ private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::LowQuality;
+    uint8_t crowdLayer_ = 0;
     Vector3 destination_{0.0f};
     uint64_t pathEpoch_ = 0;  // mesh version of the path being walked
     size_t index_ = 0;

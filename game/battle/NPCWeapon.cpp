@@ -134,6 +134,38 @@ bool NPCWeapon::AimPoint(engine::Vector3& out, const char* debugLine) const {
     return true;
 }
 
+bool NPCWeapon::LineOfFireBlocked() const {
+    if (Weapon == NPCWeapons::MELEE || !ShotsStopAtScenery) return false;
+    const auto& muzzles =
+        Weapon == NPCWeapons::SEQUENCIAL ? SequencialProjectileOrigin : ProjectileOrigin;
+    const engine::Transform* muzzle = muzzles.empty() ? nullptr : muzzles.front().Get();
+    const NPCBehaviour* owner = NPC_Main.Get();
+    const engine::Transform* target = owner ? owner->TargetAI_T.Get() : nullptr;
+    if (!muzzle || !target) return false;
+    // The middle of the target's body, where a guided shot homes (a flyer's hit point).
+    engine::Vector3 aim = target->position();
+    const NPCBehaviour* unit = owner->TargetAI_B.Get();
+    const NPCBehaviourType* kind = unit ? unit->NPC_BehaviourType.Get() : nullptr;
+    if (kind && kind->Fly && kind->HitPoint) {
+        aim = kind->HitPoint->position();
+    } else if (const auto* body = target->gameObject()->GetComponent<engine::Collider>()) {
+        const engine::Bounds b = body->bounds();
+        if (b.Size.y > 0.0f) aim = b.Center;
+    }
+    const engine::Vector3 from = muzzle->position();
+    const engine::Vector3 line = aim - from;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return false;
+    // Props lie on the ground layer, as the ground does; only those tagged as obstacles stop a
+    // shot.
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(engine::Ray(from, line / length), length,
+                                  engine::LayerMask::Bit(engine::Layers::kGround), hit, false))
+        return false;
+    static const engine::Tag obstacle(NPCProjectileBullet::kObstacleTag);
+    return hit.HitObject && hit.HitObject->tag == obstacle;
+}
+
 void NPCWeapon::Aim(engine::Transform* muzzle, const engine::Vector3& aim, float offset) {
     const NPCBehaviour* owner = NPC_Main.Get();
     const float distance = owner ? owner->distanceToTarget : 0.0f;

@@ -66,6 +66,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> SparkOrigin;
     float OriginOffset = 0.0f;      // world units added to the aim point
     float ProjectileSpeed = 10.0f;  // launch impulse
+    // The shots fly and end on scenery in their way (a prop tagged as an obstacle); beams,
+    // which strike at once, do not.
+    bool ShotsStopAtScenery = true;
 
     // SEQUENCIAL weapons.
     engine::Template SequencialBulletTemplate;
@@ -114,6 +117,11 @@ public:
     engine::Routine InstantiateSequencialBullet();
     engine::Routine InstantiateSequencialSpark();
     void ShakeCamera();
+
+    // True when scenery that stops shots stands between the weapon's first muzzle and the
+    // middle of the current target: the shot would end on it. Melee weapons, beams and a weapon
+    // without a muzzle or a target are never blocked. One ray cast against the battlefield.
+    bool LineOfFireBlocked() const;
 
     // Layer of a team (MyTeam) or of its enemy (EnemyTeam); 12 for anything else.
     static int GetTeamLayer(GetLayers layers, NPCTeams team);

@@ -253,6 +253,12 @@ private:
     // on for longer than a pass ever takes.
     bool LandingOverdue(const char* warning);
     bool landingWarned_ = false;
+    // Called as a shot comes due. When scenery would stop it (NPCWeapon::LineOfFireBlocked) the
+    // shot is held and the unit walks on toward its target for kClearShotSearchSeconds, round the
+    // prop, before it stops to try again; true then. A shooter and a target on either side of a
+    // tall prop would otherwise fire into it for ever.
+    bool HoldFireForClearShot();
+    float clearShotSearch_ = 0.0f;  // s of walking on still to go
     // Turns `pivot`, standing at `pivotPosition` (its world position), about the world up axis
     // toward `targetPosition` by `rate` × frame time and returns the cosine between its new
     // facing and the direction to the target.

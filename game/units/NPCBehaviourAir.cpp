@@ -168,7 +168,7 @@ void NPCBehaviour::ChaseCars() {
 void NPCBehaviour::AttackCars() {
     if (!AttackPrologue(true)) return;
     WindUp(false, false);
-    if (AttackTime >= AttackDelay) {
+    if (AttackTime >= AttackDelay && !HoldFireForClearShot()) {
         AttackTime = 0.0f;
         if (NPC_Weapon) NPC_Weapon->FireWeapon();
         PlayStrikeClip(false);

@@ -1,6 +1,7 @@
 // Behaviours of foot soldiers, shooters and riders, the shared idle and strafe, and the attack
 // prologue every attack starts with. Each runs once per tick of its state.
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/battle/DestroyObject.h"
 #include "game/battle/NPCManager.h"
 #include "game/battle/NPCMeleeWeaponAttack.h"
@@ -16,6 +17,7 @@ namespace game {
 namespace {
 constexpr float kTick = 0.1f;  // every timer step, in single precision
 constexpr float kWindUpRatio = 0.85f;
+constexpr float kClearShotSearchSeconds = 1.0f;
 }  // namespace
 
 void NPCBehaviour::Idle() {
@@ -59,7 +61,8 @@ void NPCBehaviour::Approach(const ApproachStep& step) {
         SetState(NPCStates::Search);
         return;
     }
-    if (DistanceToTarget() > step.range) {
+    if (clearShotSearch_ > 0.0f) clearShotSearch_ -= engine::Time::deltaTime;
+    if (DistanceToTarget() > step.range || clearShotSearch_ > 0.0f) {
         if (mover) mover->MoveSpeed = step.moveSpeed;
         if (step.animState)
             if (NPCAnimator* anim = NPC_Anim.Get()) anim->UpdateAnimator(anim->*step.animState);
@@ -67,6 +70,15 @@ void NPCBehaviour::Approach(const ApproachStep& step) {
     }
     if (step.stopOnArrival && mover) mover->StopMovement();
     SetState(step.arrived);
+}
+
+bool NPCBehaviour::HoldFireForClearShot() {
+    NPCWeapon* weapon = NPC_Weapon.Get();
+    if (!weapon || !weapon->LineOfFireBlocked()) return false;
+    clearShotSearch_ = kClearShotSearchSeconds;
+    if (NPCMovement* mover = NPC_Mover.Get()) mover->StartMovement(TargetAI_T.Get());
+    SetState(NPCStates::Chase);
+    return true;
 }
 
 bool NPCBehaviour::AttackPrologue(bool carTimer) {
@@ -115,7 +127,7 @@ bool NPCBehaviour::AttackPrologue(bool carTimer) {
 
 void NPCBehaviour::Attack() {
     if (!AttackPrologue()) return;
-    if (AttackTime < AttackDelay) return;
+    if (AttackTime < AttackDelay || HoldFireForClearShot()) return;
     const int r = engine::Random::Range(1, 3);
     if (NPC_Anim) NPC_Anim->UpdateAnimator(r == 2 ? NPC_Anim->AttackState1 : NPC_Anim->AttackState);
     AttackTime = 0.0f;
@@ -146,7 +158,7 @@ void NPCBehaviour::WindUp(bool needsAnimator, bool chooseBomb) {
 void NPCBehaviour::AttackRanged() {
     if (!AttackPrologue()) return;
     WindUp(true, true);
-    if (AttackTime >= AttackDelay) {
+    if (AttackTime >= AttackDelay && !HoldFireForClearShot()) {
         AttackTime = 0.0f;
         if (NPC_Weapon) NPC_Weapon->FireWeapon();
         FilterKamikaze();

@@ -16,6 +16,8 @@ void FlightHeight::OnStart() {
     kind_ = go->GetComponent<NPCBehaviourType>();
     machine_ = go->GetComponent<NPCStateManager>();
     height_ = kind_ && kind_->InAir ? Cruise : Landed;
+    // Over the crowd below, not in it.
+    if (engine::NavMeshAgent* agent = agent_.Get()) agent->SetCrowdLayer(kAirCrowdLayer);
     // Parked on a carrier: the carrier moves it until it takes off.
     if (go->transform()->parent())
         if (engine::NavMeshAgent* agent = agent_.Get()) agent->SetEnabled(false);

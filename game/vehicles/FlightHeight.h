@@ -14,6 +14,10 @@
 // first take-off it leaves the carrier, keeping its place in the world, because from then on its
 // own agent moves it and a parent moving it as well would fight the agent.
 //
+// An aircraft's agent flies on a crowd layer of its own (kAirCrowdLayer), so the units below
+// neither steer around it nor push it about, and a unit standing by a truck cannot keep a drone
+// from its pad.
+//
 // Cost: one height write per airborne unit per frame while the height changes; nothing once it
 // has settled.
 #pragma once
@@ -31,6 +35,8 @@ class NPCStateManager;
 
 class FlightHeight : public engine::Behaviour {
 public:
+    static constexpr int kAirCrowdLayer = 1;  // the navigation crowd's layer of aircraft
+
     float Cruise = 5.0f;     // units above the navigation mesh while airborne [>= 0]
     float Landed = 0.0f;     // units above the mesh after landing (a pad's deck height) [>= 0]
     float ClimbRate = 3.0f;  // units/s [> 0]

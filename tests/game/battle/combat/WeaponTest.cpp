@@ -2,7 +2,10 @@
 // beams and contact damage.
 #include <glm/gtx/norm.hpp>
 
+#include "content/UnitFieldBuilder.h"
 #include "engine/core/Layers.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -297,6 +300,41 @@ TEST_F(CombatTest, ContactDamageWithTwoEnemiesInOneStepHurtsOne) {
     contact->Damage = 25.0f;
     Seconds(0.1f);
     EXPECT_FLOAT_EQ(a->Health + b->Health, 175.0f);
+}
+
+// A tall prop between a rifleman and the unit it shoots at: its shots would all end on the prop,
+// so it walks round the prop until its line of fire is clear and then hits. (It used to stand and
+// shoot the prop for ever, and a battle of such units never ended.) A beam strikes through.
+TEST_F(CombatTest, AShooterWalksRoundAPropThatStopsItsShots) {
+    game::BuildFlatField(100.0f);
+    engine::GameObject* prop = engine::GameObject::Create("CraneLeg");
+    prop->tag = game::NPCProjectileBullet::kObstacleTag;
+    prop->SetLayer(engine::Layers::kGround);
+    auto* box = prop->AddComponent<engine::BoxCollider>();
+    box->SetSize({3.0f, 8.0f, 1.2f});
+    box->SetCenter({0.0f, 4.0f, 0.0f});
+    auto* cut = prop->AddComponent<engine::NavMeshSource>();
+    cut->area = engine::NavMeshArea::NotWalkable;
+    cut->useBox = true;
+    cut->boxCenter = {0.0f, 4.0f, 0.0f};
+    cut->boxSize = {3.0f, 8.0f, 1.2f};
+    ASSERT_TRUE(engine::NavMesh::Current().Bake());
+
+    game::NPCBehaviour* shooter = Unit("rifleman", NPCTeams::TeamA, {0, 0, -10});
+    game::NPCBehaviour* target = Unit("sword", NPCTeams::TeamB, {0, 0, 3});
+    target->Health = 1e6f;
+    target->Damage = 0.0f;
+    target->speed = 0.0f;  // it stands behind the prop
+    const float health = target->Health;
+    const Vector3 start = shooter->transform()->position();
+    ASSERT_TRUE(shooter->NPC_Weapon->ShotsStopAtScenery);
+    manager_->StartBattle();
+    Seconds(1.0f);
+    EXPECT_TRUE(shooter->NPC_Weapon->LineOfFireBlocked() ||
+                glm::distance2(shooter->transform()->position(), start) > 1.0f);
+    Seconds(11.0f);
+    EXPECT_LT(target->Health, health);
+    EXPECT_FALSE(shooter->NPC_Weapon->LineOfFireBlocked());
 }
 
 }  // namespace
