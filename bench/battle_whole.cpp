@@ -6,15 +6,18 @@
 //       BM_MixedBattle), headless at 1/300 s frames on one core, to the battle's end, with at most
 //       C ragdolls limp at once (the game's cap, LimpRagdolls::kMaxLimpRagdolls; 0 = no cap).
 //
-// Prints one line per game second: wall milliseconds per frame, units alive, rigid bodies in the
+// Prints one line per game second: CPU milliseconds per frame, units alive, rigid bodies in the
 // physics world and limp ragdolls. Counters: "first20_ms" (mean per frame over the first 20 s),
 // "peak_ms" and "peak_s" (the dearest 1-s stretch and where it starts), "peak_ratio"
 // (peak_ms / first20_ms; the goal is at most 1.5), "max_limp" (the most limp ragdolls at once).
 //
-// Timings are wall clock: on a shared machine run it alone and give the load with the figures.
+// Timings are the CPU time of the thread running the battle (one worker: all of the frame's
+// work), so that other programs on a shared machine do not land in a second's cost; give the
+// load with the figures all the same (they share caches and memory bandwidth).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -28,8 +31,14 @@
 
 namespace {
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Second {
-    double wallMs = 0.0;
+    double ms = 0.0;
     int frames = 0, alive = 0, bodies = 0, limp = 0;
 };
 
@@ -53,15 +62,13 @@ void BM_WholeBattle(benchmark::State& state) {
         engine.Service<game::LimpRagdolls>().Cap = static_cast<int>(state.range(2));
         long long frame = 0;
         while (battle.FrameDue()) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadCpuMs();
             engine.Frame(options.FrameSeconds);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
+            const double ms = ThreadCpuMs() - start;
             battle.FrameRan();
             if (frame % framesPerSecond == 0) seconds.emplace_back();
             Second& s = seconds.back();
-            s.wallMs += ms;
+            s.ms += ms;
             ++s.frames;
             ++frame;
             if (s.frames == 1) {
@@ -81,19 +88,19 @@ void BM_WholeBattle(benchmark::State& state) {
                 static_cast<int>(state.range(1)));
     for (size_t i = 0; i < seconds.size(); ++i) {
         const Second& s = seconds[i];
-        const double perFrame = s.wallMs / s.frames;
+        const double perFrame = s.ms / s.frames;
         if (i < 20) {
-            first20 += s.wallMs;
+            first20 += s.ms;
             first20Frames += s.frames;
         }
         // A last stretch of a few frames says little about a second's cost.
-        if (s.frames == framesPerSecond && perFrame > seconds[peak].wallMs / seconds[peak].frames)
+        if (s.frames == framesPerSecond && perFrame > seconds[peak].ms / seconds[peak].frames)
             peak = i;
         if (s.limp > maxLimp) maxLimp = s.limp;
         std::printf("  %3zu %6.3f %5d %6d %4d\n", i, perFrame, s.alive, s.bodies, s.limp);
     }
     const double first20Ms = first20Frames > 0 ? first20 / first20Frames : 0.0;
-    const double peakMs = seconds.empty() ? 0.0 : seconds[peak].wallMs / seconds[peak].frames;
+    const double peakMs = seconds.empty() ? 0.0 : seconds[peak].ms / seconds[peak].frames;
     state.counters["first20_ms"] = first20Ms;
     state.counters["peak_ms"] = peakMs;
     state.counters["peak_s"] = static_cast<double>(peak);
