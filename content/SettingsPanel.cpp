@@ -40,8 +40,8 @@ std::string DescribeQualityLevel(int position, int level) {
     text += q.antiAliasing > 0 ? ", " + std::to_string(q.antiAliasing) + "x smooth edges"
                                : ", no edge smoothing";
     text += ", up to " + std::to_string(q.particleBudget) + " particles";
-    text += "; at most " + std::to_string(LimpRagdolls::kMaxLimpRagdolls) +
-            " ragdolls at once on every level";
+    text += "\nat most " + std::to_string(LimpRagdolls::kMaxLimpRagdolls) +
+            " ragdolls at once, on every level";
     return text;
 }
 
@@ -136,7 +136,7 @@ engine::GameObject* BuildSettingsPanel(engine::Transform* canvas) {
               {{-240.0f + 240.0f * static_cast<float>(i), 138}, {160, 26}},
               Color{0.75f, 0.8f, 0.9f, 1.0f});
     bindings->Quality = slider;
-    bindings->QualityName = Label(p, "QualityName", "", 18, {{0, 104}, {700, 28}}, ui::kGold);
+    bindings->QualityName = Label(p, "QualityName", "", 18, {{0, 92}, {700, 52}}, ui::kGold);
 
     engine::Toggle* toggle = engine::UiFactory::CreateToggle(p, "PostProcessing", "POST-PROCESSING",
                                                              false, {{-60, 50}, {300, 44}});

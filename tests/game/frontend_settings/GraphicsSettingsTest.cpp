@@ -98,8 +98,8 @@ TEST_F(GraphicsSettingsTest, TheSliderSetsTheQualityLevelAndSavesItsPosition) {
     OpenPanel();
     EXPECT_EQ(slider_->value(), 2.0f);
     EXPECT_EQ(QualityName(),
-              "HIGH: soft shadows, 4x smooth edges, up to 4096 particles; at most 96 ragdolls at "
-              "once on every level");
+              "HIGH: soft shadows, 4x smooth edges, up to 4096 particles\nat most 96 ragdolls at "
+              "once, on every level");
     struct Case {
         int position, level;
         engine::ShadowQuality shadows;
@@ -119,8 +119,8 @@ TEST_F(GraphicsSettingsTest, TheSliderSetsTheQualityLevelAndSavesItsPosition) {
     }
     slider_->SetValue(1.0f);
     EXPECT_EQ(QualityName(),
-              "MEDIUM: shadows, no edge smoothing, up to 1024 particles; at most 96 ragdolls at "
-              "once on every level");
+              "MEDIUM: shadows, no edge smoothing, up to 1024 particles\nat most 96 ragdolls at "
+              "once, on every level");
 
     // Positions the slider cannot take leave the level as it is.
     GraphicsSettings* settings = panel_->GetComponent<GraphicsSettings>();
