@@ -36,11 +36,16 @@ void DestroyRagdoll::OnEnable() {
         if (engine::CharacterJoint* joint = j.Get()) joint->SetEnabled(true);
     if (engine::ConstantForce* push = force.Get()) push->SetEnabled(true);
     fallen_ = true;
+    fellAt_ = engine::Time::time;
     frozen_ = false;
     collidersOff_ = false;
     StartRoutine(RemoveForce(DestroyTime * 10.0f));
     StartRoutine(RemoveForceOnObject(DestroyTimeForForce * 10.0f));
     engine::Engine::Get().Service<LimpRagdolls>().Admit(*this);
+}
+
+float DestroyRagdoll::LimpSeconds() const {
+    return engine::Time::time - fellAt_;
 }
 
 bool DestroyRagdoll::IsLimp() const {

@@ -62,12 +62,15 @@ public:
     // already under the ground). Nothing for a body that is not limp.
     void Freeze();
     bool IsFrozen() const { return frozen_; }
+    // Game seconds since it went limp.
+    float LimpSeconds() const;
 
     void OnCreate() override;
     void OnEnable() override;
 
 private:
     bool fallen_ = false, frozen_ = false, collidersOff_ = false;
+    float fellAt_ = 0.0f;  // Time::time of the fall
 };
 
 }  // namespace game

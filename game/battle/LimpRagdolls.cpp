@@ -10,8 +10,11 @@ void LimpRagdolls::Admit(DestroyRagdoll& ragdoll) {
     Prune();
     limp_.emplace_back(&ragdoll);
     if (Cap <= 0) return;
+    // The list is in the order the bodies went limp: once the first is too fresh, so are the rest.
     while (static_cast<int>(limp_.size()) > Cap) {
-        if (DestroyRagdoll* first = limp_.front().Get()) first->Freeze();
+        DestroyRagdoll* first = limp_.front().Get();
+        if (first->LimpSeconds() < kSettleSeconds) break;
+        first->Freeze();
         limp_.pop_front();
     }
 }

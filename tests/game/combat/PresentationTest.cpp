@@ -156,6 +156,30 @@ TEST_F(PresentationTest, PastTheLimpCapASinkingRagdollIsPutAwayAtOnce) {
     EXPECT_TRUE(second->NPC_BehaviourType->RagDoll->IsLimp());
 }
 
+// A body is frozen only once it has had time to fall: where more than the cap fall within 1.5 s,
+// all of them go limp, and the first are frozen as later ones fall.
+TEST_F(PresentationTest, PastTheLimpCapOnlyABodyThatHasHadTimeToFallIsFrozen) {
+    game::LimpRagdolls& limp = engine::Engine::Get().Service<game::LimpRagdolls>();
+    limp.Cap = 1;
+    game::NPCBehaviour* units[3];
+    game::DestroyRagdoll* ragdolls[3];
+    for (int i = 0; i < 3; ++i) {
+        units[i] = Unit("rifleman", NPCTeams::TeamA, {4.0f * static_cast<float>(i), 0, 0});
+        ragdolls[i] = units[i]->NPC_BehaviourType->RagDoll.Get();
+    }
+    Kill(units[0]);
+    Seconds(0.5f);
+    Kill(units[1]);
+    EXPECT_FALSE(ragdolls[0]->IsFrozen()) << "still falling";
+    EXPECT_EQ(limp.Count(), 2);
+    Seconds(1.3f);
+    Kill(units[2]);  // the first has lain limp 1.8 s, the second 1.3 s
+    EXPECT_TRUE(ragdolls[0]->IsFrozen());
+    EXPECT_FALSE(ragdolls[1]->IsFrozen());
+    EXPECT_FALSE(ragdolls[2]->IsFrozen());
+    EXPECT_EQ(limp.Count(), 2);
+}
+
 TEST_F(PresentationTest, ASinkingBodyWaitsTwoSecondsThenSinksSixUnitsAndGoes) {
     game::NPCBehaviour* sword = Unit("sword", NPCTeams::TeamB, {0, 0, 0});
     engine::Ref<engine::GameObject> body = sword->gameObject();
