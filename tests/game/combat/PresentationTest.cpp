@@ -148,12 +148,16 @@ TEST_F(PresentationTest, PastTheLimpCapASinkingRagdollIsPutAwayAtOnce) {
     game::NPCBehaviour* first = Unit("rifleman", NPCTeams::TeamA, {0, 0, 0});
     game::NPCBehaviour* second = Unit("rifleman", NPCTeams::TeamA, {4, 0, 0});
     game::DestroyRagdoll* sinking = first->NPC_BehaviourType->RagDoll.Get();
+    const engine::Ref<game::DestroyRagdoll> falling = second->NPC_BehaviourType->RagDoll;
+    const engine::Ref<game::NPCBehaviour> secondUnit = second;
     Kill(first);
     Seconds(10.5f);
     ASSERT_TRUE(sinking->gameObject()->activeSelf());
+    ASSERT_TRUE(secondUnit);
     Kill(second);
     EXPECT_FALSE(sinking->gameObject()->activeSelf());
-    EXPECT_TRUE(second->NPC_BehaviourType->RagDoll->IsLimp());
+    ASSERT_TRUE(falling);
+    EXPECT_TRUE(falling->IsLimp());
 }
 
 // A body is frozen only once it has had time to fall: where more than the cap fall within 1.5 s,
