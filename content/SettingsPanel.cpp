@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/QualitySettings.h"
+#include "game/battle/LimpRagdolls.h"
 #include "game/frontend/AudioSettings.h"
 #include "game/frontend/GraphicsSettings.h"
 #include "game/frontend/SaveData.h"
@@ -23,7 +24,9 @@ using ui::OpButton;
 const char* const kPositionNames[] = {"LOW", "MEDIUM", "HIGH"};
 
 // What the engine draws at `level`, in a player's words, under the slider position's own name
-// (the engine names its levels differently from the slider's marks).
+// (the engine names its levels differently from the slider's marks). The ragdoll cap closes every
+// level's text although no level changes it: fallen bodies are part of the battle, which plays
+// the same on every setting.
 std::string DescribeQualityLevel(int position, int level) {
     const std::vector<engine::QualityLevel>& levels = engine::QualitySettings::levels();
     if (level < 0 || level >= static_cast<int>(levels.size())) return "";
@@ -37,6 +40,8 @@ std::string DescribeQualityLevel(int position, int level) {
     text += q.antiAliasing > 0 ? ", " + std::to_string(q.antiAliasing) + "x smooth edges"
                                : ", no edge smoothing";
     text += ", up to " + std::to_string(q.particleBudget) + " particles";
+    text += "\nat most " + std::to_string(LimpRagdolls::kMaxLimpRagdolls) +
+            " ragdolls at once, on every level";
     return text;
 }
 
@@ -131,7 +136,7 @@ engine::GameObject* BuildSettingsPanel(engine::Transform* canvas) {
               {{-240.0f + 240.0f * static_cast<float>(i), 138}, {160, 26}},
               Color{0.75f, 0.8f, 0.9f, 1.0f});
     bindings->Quality = slider;
-    bindings->QualityName = Label(p, "QualityName", "", 18, {{0, 104}, {700, 28}}, ui::kGold);
+    bindings->QualityName = Label(p, "QualityName", "", 18, {{0, 92}, {700, 52}}, ui::kGold);
 
     engine::Toggle* toggle = engine::UiFactory::CreateToggle(p, "PostProcessing", "POST-PROCESSING",
                                                              false, {{-60, 50}, {300, 44}});

@@ -61,6 +61,7 @@ public:
 private:
     friend class Renderer;
     friend class RenderSystem;
+    friend class CameraFrameBuilder;
     friend struct RenderRegistry;
 
     void Adopt(Renderer* r);

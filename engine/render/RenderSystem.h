@@ -9,6 +9,7 @@
 // draw calls grow with the number of distinct meshes, not with the number of units.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 struct ImDrawData;
 
 namespace engine {
+
+class CameraFrameBuilder;
 
 struct RenderStats {
     int cameras = 0;
@@ -69,11 +72,13 @@ public:
     // Time::frameCount of the last frame drawn (-1 before any).
     static int LastRenderedFrame();
 
-    // Builds the lists of `camera` as the backend would get them (tests inspect batching).
+    // Builds the lists of `camera` as the backend would get them (tests inspect batching);
+    // CameraFrameBuilder.h says how.
     void BuildCameraFrame(const Camera& camera, CameraFrame& out);
 
 private:
     void WriteScreenshot();
+    std::unique_ptr<CameraFrameBuilder> builder_;
     std::vector<const ImDrawData*> overlays_;
     std::vector<CameraFrame> frames_;  // reused every frame: no allocation once warm
     std::string pendingScreenshot_;

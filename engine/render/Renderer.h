@@ -46,6 +46,7 @@ public:
 private:
     void Leave();  // out of the registry or its group
     friend class RenderSystem;
+    friend class CameraFrameBuilder;
     friend struct RenderRegistry;
     friend class DrawGroup;
     DrawGroup* group_ = nullptr;  // the group listing this renderer (then not the registry)

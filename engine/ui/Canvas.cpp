@@ -22,7 +22,8 @@ float Canvas::currentScale() const {
 
 UiRect Canvas::rect() const {
     if (renderMode_ == RenderMode::WorldSpace) {
-        const auto* rt = gameObject()->GetComponent<RectTransform>();
+        if (!rectTransform_) rectTransform_ = gameObject()->GetComponent<RectTransform>();
+        const RectTransform* rt = rectTransform_.Get();
         Vector2 size = rt ? rt->sizeDelta : Vector2{100.0f, 100.0f};
         Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
         return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

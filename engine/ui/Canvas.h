@@ -54,6 +54,9 @@ private:
     // Where the UI system holds this canvas in its list (valid only while that entry is this
     // canvas): registering and unregistering thousands of badges stays linear.
     size_t uiIndex_ = static_cast<size_t>(-1);
+    // A world-space canvas's RectTransform, found once: the view test reads the rectangle of
+    // every badge of an army every drawn frame. Looked up again while empty.
+    mutable Ref<RectTransform> rectTransform_;
 };
 
 }  // namespace engine

@@ -16,6 +16,11 @@
 // the ragdoll's object is deactivated, which takes its bodies and joints out of the physics
 // world. Without that a battle's corpses would fall and be simulated for the rest of it.
 //
+// Where many fall at once, LimpRagdolls may freeze a body that has lain limp the longest
+// (Freeze): its bodies, joints and colliders leave the physics world and it keeps the pose it lay
+// in; when its colliders would have gone off it sinks at FrozenSinkSpeed instead of falling, and
+// is put away SinkTime seconds later, as every ragdoll is.
+//
 // Enabling it again repeats the fall; by then the push component is gone and is skipped.
 #pragma once
 
@@ -39,6 +44,8 @@ public:
     float DestroyTime = 1.0f;                  // tenths of the delay before the colliders go off
     float DestroyTimeForForce = 0.5f;          // tenths of the delay before `force` is removed
     float SinkTime = 3.0f;  // s from the colliders going off to the body being put away [>= 0]
+    float FrozenSinkSpeed =
+        1.0f;  // units/s a frozen corpse sinks, as a body after a death animation
 
     std::vector<engine::Ref<engine::Collider>> coll;
     std::vector<engine::Ref<engine::Rigidbody>> body;
@@ -49,8 +56,21 @@ public:
     engine::Routine RemoveForce(float seconds);
     engine::Routine RemoveForceOnObject(float seconds);
 
+    // Limp: fallen and still in the physics world (neither frozen nor put away).
+    bool IsLimp() const;
+    // Takes a limp body out of the physics world where it lies (put away at once when it is
+    // already under the ground). Nothing for a body that is not limp.
+    void Freeze();
+    bool IsFrozen() const { return frozen_; }
+    // Game seconds since it went limp.
+    float LimpSeconds() const;
+
     void OnCreate() override;
     void OnEnable() override;
+
+private:
+    bool fallen_ = false, frozen_ = false, collidersOff_ = false;
+    float fellAt_ = 0.0f;  // Time::time of the fall
 };
 
 }  // namespace game

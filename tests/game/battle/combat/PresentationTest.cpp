@@ -1,5 +1,6 @@
 // Death presentation and cleanup (ragdoll, sinking body, fading splats, self-returning effects)
 // and the slow-motion action camera.
+#include "content/UnitFieldBuilder.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
@@ -11,6 +12,7 @@
 #include "game/battle/Despawn.h"
 #include "game/battle/DespawnItself.h"
 #include "game/battle/DestroyRagdoll.h"
+#include "game/battle/LimpRagdolls.h"
 #include "game/cameras/ActionCamera.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCStateManager.h"
@@ -99,6 +101,89 @@ TEST_F(PresentationTest, ARagdollWithoutAPushStillFalls) {
 }
 
 // Lies still for 2 s, sinks 1 unit a second, gone at 8 s having sunk 6 units.
+// Where more fall than the cap allows, the first to fall is frozen where it lies: out of the
+// physics world, its pose kept, and it still sinks and goes on the ragdoll's own schedule.
+TEST_F(PresentationTest, PastTheLimpCapTheFirstRagdollFreezesWhereItLiesAndStillSinksOnTime) {
+    engine::Engine::Get().Service<game::LimpRagdolls>().Cap = 2;
+    game::BuildFlatField(40.0f);  // something to lie on
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
+    const int bodiesBefore = world.BodyCount();
+    game::DestroyRagdoll* ragdolls[3];
+    game::NPCBehaviour* units[3];
+    for (int i = 0; i < 3; ++i) {
+        units[i] = Unit("rifleman", NPCTeams::TeamA, {4.0f * static_cast<float>(i), 0, 0});
+        ragdolls[i] = units[i]->NPC_BehaviourType->RagDoll.Get();
+    }
+    Kill(units[0]);
+    Seconds(1.0f);
+    Kill(units[1]);
+    Seconds(1.0f);
+    EXPECT_EQ(world.BodyCount(), bodiesBefore + 12);
+    EXPECT_FALSE(ragdolls[0]->IsFrozen()) << "at the cap, not past it";
+    const Vector3 lying = ragdolls[0]->body[0]->transform()->position();
+
+    Kill(units[2]);
+    EXPECT_TRUE(ragdolls[0]->IsFrozen());
+    EXPECT_FALSE(ragdolls[1]->IsFrozen());
+    EXPECT_FALSE(ragdolls[2]->IsFrozen());
+    EXPECT_EQ(engine::Engine::Get().Service<game::LimpRagdolls>().Count(), 2);
+    EXPECT_EQ(world.BodyCount(), bodiesBefore + 12);
+    for (const auto& j : ragdolls[0]->Joint) EXPECT_FALSE(j->enabled());
+    for (const auto& c : ragdolls[0]->coll) EXPECT_FALSE(c->enabled());
+    Seconds(7.0f);
+    const Vector3 still = ragdolls[0]->body[0]->transform()->position();
+    EXPECT_NEAR(glm::distance(still, lying), 0.0f, 1e-4f) << "it keeps the pose it lay in";
+
+    // Its colliders would go off 10 s after its death: it sinks from there, and goes 3 s later.
+    Seconds(1.5f);
+    EXPECT_LT(ragdolls[0]->body[0]->transform()->position().y, lying.y - 0.3f);
+    EXPECT_TRUE(ragdolls[0]->gameObject()->activeSelf());
+    Seconds(ragdolls[0]->SinkTime);
+    EXPECT_FALSE(ragdolls[0]->gameObject()->activeSelf());
+}
+
+// One already sinking under the ground when the cap is passed is simply put away.
+TEST_F(PresentationTest, PastTheLimpCapASinkingRagdollIsPutAwayAtOnce) {
+    engine::Engine::Get().Service<game::LimpRagdolls>().Cap = 1;
+    game::NPCBehaviour* first = Unit("rifleman", NPCTeams::TeamA, {0, 0, 0});
+    game::NPCBehaviour* second = Unit("rifleman", NPCTeams::TeamA, {4, 0, 0});
+    game::DestroyRagdoll* sinking = first->NPC_BehaviourType->RagDoll.Get();
+    const engine::Ref<game::DestroyRagdoll> falling = second->NPC_BehaviourType->RagDoll;
+    const engine::Ref<game::NPCBehaviour> secondUnit = second;
+    Kill(first);
+    Seconds(10.5f);
+    ASSERT_TRUE(sinking->gameObject()->activeSelf());
+    ASSERT_TRUE(secondUnit);
+    Kill(second);
+    EXPECT_FALSE(sinking->gameObject()->activeSelf());
+    ASSERT_TRUE(falling);
+    EXPECT_TRUE(falling->IsLimp());
+}
+
+// A body is frozen only once it has had time to fall: where more than the cap fall within 1.5 s,
+// all of them go limp, and the first are frozen as later ones fall.
+TEST_F(PresentationTest, PastTheLimpCapOnlyABodyThatHasHadTimeToFallIsFrozen) {
+    game::LimpRagdolls& limp = engine::Engine::Get().Service<game::LimpRagdolls>();
+    limp.Cap = 1;
+    game::NPCBehaviour* units[3];
+    game::DestroyRagdoll* ragdolls[3];
+    for (int i = 0; i < 3; ++i) {
+        units[i] = Unit("rifleman", NPCTeams::TeamA, {4.0f * static_cast<float>(i), 0, 0});
+        ragdolls[i] = units[i]->NPC_BehaviourType->RagDoll.Get();
+    }
+    Kill(units[0]);
+    Seconds(0.5f);
+    Kill(units[1]);
+    EXPECT_FALSE(ragdolls[0]->IsFrozen()) << "still falling";
+    EXPECT_EQ(limp.Count(), 2);
+    Seconds(1.3f);
+    Kill(units[2]);  // the first has lain limp 1.8 s, the second 1.3 s
+    EXPECT_TRUE(ragdolls[0]->IsFrozen());
+    EXPECT_FALSE(ragdolls[1]->IsFrozen());
+    EXPECT_FALSE(ragdolls[2]->IsFrozen());
+    EXPECT_EQ(limp.Count(), 2);
+}
+
 TEST_F(PresentationTest, ASinkingBodyWaitsTwoSecondsThenSinksSixUnitsAndGoes) {
     game::NPCBehaviour* sword = Unit("sword", NPCTeams::TeamB, {0, 0, 0});
     engine::Ref<engine::GameObject> body = sword->gameObject();

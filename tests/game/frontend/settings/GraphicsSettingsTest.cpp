@@ -93,7 +93,9 @@ TEST_F(GraphicsSettingsTest, TheSliderSetsTheQualityLevelAndSavesItsPosition) {
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 4) << "a new game's position 2";
     OpenPanel();
     EXPECT_EQ(slider_->value(), 2.0f);
-    EXPECT_EQ(QualityName(), "HIGH: soft shadows, 4x smooth edges, up to 4096 particles");
+    EXPECT_EQ(QualityName(),
+              "HIGH: soft shadows, 4x smooth edges, up to 4096 particles\nat most 96 ragdolls at "
+              "once, on every level");
     struct Case {
         int position, level;
         engine::ShadowQuality shadows;
@@ -112,7 +114,9 @@ TEST_F(GraphicsSettingsTest, TheSliderSetsTheQualityLevelAndSavesItsPosition) {
         EXPECT_EQ(OnDisk().qualitysetting, c.position);
     }
     slider_->SetValue(1.0f);
-    EXPECT_EQ(QualityName(), "MEDIUM: shadows, no edge smoothing, up to 1024 particles");
+    EXPECT_EQ(QualityName(),
+              "MEDIUM: shadows, no edge smoothing, up to 1024 particles\nat most 96 ragdolls at "
+              "once, on every level");
 
     // Positions the slider cannot take leave the level as it is.
     GraphicsSettings* settings = panel_->GetComponent<GraphicsSettings>();
