@@ -21,7 +21,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 #include "game/units/NPCEnums.h"
 
 namespace game {

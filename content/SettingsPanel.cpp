@@ -8,9 +8,9 @@
 #include "engine/render/QualitySettings.h"
 #include "game/frontend/AudioSettings.h"
 #include "game/frontend/GraphicsSettings.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/SavedGraphics.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/SavedGraphics.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -17,12 +17,12 @@
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
 #include "game/placement/NPCSpawner.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 #include "game/units/NPCBehaviour.h"
 
 using namespace game;

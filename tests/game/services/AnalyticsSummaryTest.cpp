@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "content/StatsCommand.h"
 #include "engine/data/Files.h"
 #include "engine/services/Analytics.h"
 #include "game/services/AnalyticsSummary.h"
-#include "game/services/StatsCommand.h"
 
 namespace fs = std::filesystem;
 using engine::LocalAnalytics;
