@@ -37,8 +37,13 @@ foreach(f ${files})
 endforeach()
 if(problems)
   list(JOIN problems "\n  " text)
-  message(FATAL_ERROR "game/${LAYER} may include only game/${LAYER} and the folders below it "
-    "(${BELOW}):\n  ${text}\nMove the shared piece down, or have the folder above install a "
-    "callback.")
+  if(BELOW)
+    list(JOIN BELOW ", " below)
+  else()
+    set(below "none: it is the bottom layer")
+  endif()
+  message(FATAL_ERROR "game/${LAYER} may include only its own headers and those of the folders "
+    "below it (${below}):\n  ${text}\nMove the shared piece down, or have the folder above "
+    "install a callback.")
 endif()
 file(WRITE ${STAMP} "ok\n")

@@ -14,9 +14,15 @@
 // entry i of the state-machine list are the same unit; both lists and the team's count have the
 // same length.
 //
-// Cost: the search is a linear scan of the enemy registry with squared distances, no allocation
-// of its own (only the entries AssignAttacker appends, and the diagnostic texts with `debug` on).
-// A battle of n units costs O(n²) distance evaluations when every unit searches once.
+// Cost: the search walks a packed copy of the enemy registry's positions under a tree of bounding
+// boxes (PositionCache below), in list order, and skips every box that cannot hold a nearer unit
+// than the best so far; it finds exactly what a plain scan would. Armies stand rank by rank, so
+// most boxes are skipped; the worst case (an army spread so that no box can be ruled out) is
+// still the whole list, O(n²) for a battle of n units where every unit searches once. With `debug`
+// on the walk is a plain scan, so that every entry gets its diagnostic line. No allocation of its
+// own besides the entries AssignAttacker appends and the cache growing with the registry.
+// EntriesScanned counts the list lengths searched (a plain scan's work), not the entries the walk
+// examined.
 #pragma once
 
 #include <memory>
