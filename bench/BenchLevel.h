@@ -11,9 +11,9 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 
 namespace bench {
 

@@ -45,11 +45,11 @@
 #include "game/battle/HUDCanvas.h"
 #include "game/battle/HUDManager.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/PlacementCamera.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCProjectileBullet.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCWeapon.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCWeapon.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"

@@ -33,10 +33,10 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Scenes.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Scenes.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
-#include "game/frontend/GameManager.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/NPCSpawner.h"
+#include "game/state/GameManager.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;

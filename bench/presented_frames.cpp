@@ -36,11 +36,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiDrawSystem.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/LayoutEntry.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;

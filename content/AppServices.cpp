@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/ScreenNotice.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/ReportAnalytics.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "content/BattleCommand.h"
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 namespace CLI {
 class App;

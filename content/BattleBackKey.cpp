@@ -2,8 +2,8 @@
 
 #include "content/ControlVisibility.h"
 #include "engine/input/Input.h"
-#include "game/frontend/GameManager.h"
 #include "game/frontend/Tarn_GameController.h"
+#include "game/state/GameManager.h"
 
 namespace game {
 

@@ -36,11 +36,11 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

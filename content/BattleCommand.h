@@ -44,7 +44,7 @@
 
 #include "content/ArmyText.h"
 #include "content/Battlefield.h"
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 namespace CLI {
 class App;

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiFactory.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace game {
 

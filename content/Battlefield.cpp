@@ -23,7 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

@@ -17,15 +17,15 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/battle/NPCMeleeWeaponAttack.h"
-#include "game/battle/NPCWeapon.h"
-#include "game/battle/ProjectileWeapon.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/NPCWeapon.h"
+#include "game/units/ProjectileWeapon.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "content/CharacterLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 #include "game/units/NPCEnums.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/DespawnItself.h"
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

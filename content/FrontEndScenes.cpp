@@ -31,17 +31,17 @@
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/AudioSettings.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Scenes.h"
 #include "game/frontend/StartFightForMainMenu.h"
 #include "game/frontend/Tarn_LevelSelection.h"
 #include "game/frontend/Tarn_MainMenu.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/frontend/Tarn_SplashScreen.h"
 #include "game/frontend/TeamSelection.h"
 #include "game/placement/LevelData.h"
 #include "game/services/Tarn_OfferWall.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Scenes.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -18,11 +18,11 @@
 #include "engine/ui/UiFactory.h"
 #include "game/battle/ActiveDeactiveBattleStarted.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/frontend/StatsTeamNameUpdate.h"
 #include "game/frontend/Tarn_GameController.h"
 #include "game/placement/NPCSpawner.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

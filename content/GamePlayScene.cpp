@@ -30,12 +30,12 @@
 #include "game/cameras/PlacementCamera.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/AudioSettings.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/Scenes.h"
 #include "game/frontend/Tarn_GameController.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/Scenes.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "content/GamePlayScene.h"
 #include "content/MenuWidgets.h"
 #include "engine/core/GameObject.h"
-#include "game/frontend/GameTutorial.h"
 #include "game/frontend/Tarn_GameController.h"
+#include "game/state/GameTutorial.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 namespace CLI {
 class App;

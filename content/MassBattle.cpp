@@ -10,7 +10,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

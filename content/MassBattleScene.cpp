@@ -29,7 +29,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace game {
 

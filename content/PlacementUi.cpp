@@ -11,17 +11,17 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
+#include "game/battle/PopUpInfo.h"
 #include "game/placement/ActiveDeactiveObjects.h"
 #include "game/placement/ArmySelection.h"
 #include "game/placement/ButtonsInstantiateManager.h"
 #include "game/placement/ClassContainer.h"
 #include "game/placement/InstantiateButtons.h"
 #include "game/placement/NPCSpawner.h"
-#include "game/placement/PopUpInfo.h"
 #include "game/placement/ShowImageOnButtons.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

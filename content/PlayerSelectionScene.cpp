@@ -20,8 +20,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/Scenes.h"
 #include "game/frontend/Tarn_PlayerSelection.h"
+#include "game/state/Scenes.h"
 #include "game/units/UnitBadge.h"
 
 namespace game {

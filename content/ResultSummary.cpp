@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/battle/NPCManager.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

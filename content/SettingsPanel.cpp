@@ -9,9 +9,9 @@
 #include "game/battle/LimpRagdolls.h"
 #include "game/frontend/AudioSettings.h"
 #include "game/frontend/GraphicsSettings.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/SavedGraphics.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/SavedGraphics.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -20,13 +20,13 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "game/battle/DamageIndicator.h"
+#include "game/units/DamageIndicator.h"
 #include "game/battle/Despawn.h"
 #include "game/battle/DespawnItself.h"
-#include "game/battle/DestroyObject.h"
+#include "game/units/DestroyObject.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
-#include "game/battle/rayshoot.h"
+#include "game/units/NPCProjectileBullet.h"
+#include "game/units/rayshoot.h"
 #include "game/vehicles/ExploisonSound.h"
 
 namespace game {

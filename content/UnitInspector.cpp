@@ -12,7 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/battle/DestroyRagdoll.h"
+#include "game/units/DestroyRagdoll.h"
 #include "game/units/NPCBehaviourType.h"
 
 namespace game {

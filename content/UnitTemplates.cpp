@@ -9,15 +9,15 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/DrawGroup.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/battle/DamageIndicator.h"
-#include "game/battle/DestroyObject.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/DamageIndicator.h"
+#include "game/units/DestroyObject.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/NPCWeapon.h"
 
 namespace game {
 

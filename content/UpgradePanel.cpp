@@ -16,8 +16,8 @@
 #include "game/catalogue/UpgradeInfo.h"
 #include "game/catalogue/UpgradeLogic.h"
 #include "game/catalogue/UpgradeTroops.h"
-#include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_MainMenu.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

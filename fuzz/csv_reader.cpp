@@ -10,7 +10,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/data/Json.h"
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 #include "game/tools/CsvFileReader.h"
 #include "game/tools/ReadDataFromJSON.h"
 

@@ -15,8 +15,8 @@
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "fuzz/FuzzFolder.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace fs = std::filesystem;
 using game::SaveData;

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/battle/DespawnItself.h"
 
 #include "engine/pool/PoolManager.h"
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/battle/DestroyRagdoll.h"
+#include "game/units/DestroyRagdoll.h"
 
 namespace game {
 

@@ -11,9 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/ui/DebugOverlay.h"
-#include "game/battle/DestroyObject.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/DefaultFormat.h"
+#include "game/units/DestroyObject.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
@@ -25,6 +25,7 @@ void NPCManager::OnCreate() {
     engine::Time::targetFrameRate = 300;
     engine::Time::vSyncCount = 0;
     if (!instance_) instance_ = this;
+    InstallLocator([]() -> UnitRegistry* { return Instance(); });
     // The F1 overlay shows the live units per team of whichever manager is current.
     engine::DebugOverlay::SetCounter("Units TeamA", [] {
         const NPCManager* m = Instance();

@@ -14,9 +14,15 @@
 // entry i of the state-machine list are the same unit; both lists and the team's count have the
 // same length.
 //
-// Cost: the search is a linear scan of the enemy registry with squared distances, no allocation
-// of its own (only the entries AssignAttacker appends, and the diagnostic texts with `debug` on).
-// A battle of n units costs O(n²) distance evaluations when every unit searches once.
+// Cost: the search walks a packed copy of the enemy registry's positions under a tree of bounding
+// boxes (PositionCache below), in list order, and skips every box that cannot hold a nearer unit
+// than the best so far; it finds exactly what a plain scan would. Armies stand rank by rank, so
+// most boxes are skipped; the worst case (an army spread so that no box can be ruled out) is
+// still the whole list, O(n²) for a battle of n units where every unit searches once. With `debug`
+// on the walk is a plain scan, so that every entry gets its diagnostic line. No allocation of its
+// own besides the entries AssignAttacker appends and the cache growing with the registry.
+// EntriesScanned counts the list lengths searched (a plain scan's work), not the entries the walk
+// examined.
 #pragma once
 
 #include <memory>
@@ -27,11 +33,12 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
-#include "game/placement/PlacementGrid.h"
-#include "game/placement/PopUpInfo.h"
+#include "game/battle/PlacementGrid.h"
+#include "game/battle/PopUpInfo.h"
 #include "game/units/NPCEnums.h"
 #include "game/units/NPCs.h"
 #include "game/units/UnitLinks.h"
+#include "game/units/UnitRegistry.h"
 
 namespace engine {
 class AudioSource;
@@ -56,11 +63,15 @@ struct BattleSample {
     int TeamB = 0;
 };
 
-class NPCManager : public engine::Behaviour {
+class NPCManager : public engine::Behaviour, public UnitRegistry {
 public:
     // The first manager created in the process; never cleared (ResetInstanceForTests aside).
     static NPCManager* Instance() { return instance_.Get(); }
     static void ResetInstanceForTests() { instance_.Reset(); }
+    // Builds the current level's enemy army when a level battle starts. The level layout
+    // (game/placement/LevelManager.h) installs it on creation; without one no enemy is laid out.
+    using EnemyArmyLayout = void (*)();
+    static void InstallEnemyArmyLayout(EnemyArmyLayout layout) { enemyArmyLayout_ = layout; }
     // Lets go of the units' transforms the target search watches.
     void OnDestroy() override;
 
@@ -120,16 +131,15 @@ public:
     std::vector<BattleSample> History;
     static constexpr float kHistoryInterval = 0.5f;  // s of game time between samples
 
-    static bool IsPlayerNPC(NPCTeams team) { return team == NPCTeams::TeamA; }
-
     // No duplicate check: registering a unit twice makes two entries.
-    void AddToNPCList(NPCTeams team, NPCBehaviour* unit, engine::Transform* unitTransform);
+    void AddToNPCList(NPCTeams team, NPCBehaviour* unit, engine::Transform* unitTransform) override;
     // Removes every entry of the unit's ID from its team's registry (the transform is not read).
-    void RemoveFromNPCList(NPCTeams team, NPCBehaviour* unit, engine::Transform* unitTransform);
+    void RemoveFromNPCList(NPCTeams team, NPCBehaviour* unit,
+                           engine::Transform* unitTransform) override;
     // Nearest registered unit of the other team, or nullptr. Sets the searcher's target on every
     // improvement during the scan and calls its AssignAttacker each time.
     engine::Transform* FindNearestNPC(NPCTeams team, engine::Transform* searcher, NPCBehaviour* npc,
-                                      bool GetFromCurrentAttackers);
+                                      bool GetFromCurrentAttackers) override;
     engine::Transform* SearchForTargetNPC(const std::vector<NPCs>& Attackers,
                                           const std::vector<NPCs>& Targets_POI,
                                           const engine::Vector3& currentPosition,
@@ -140,7 +150,8 @@ public:
 
     // A retreat marker from `offsetPoint` as a child of `parent` (a plain object named
     // "RetreatPoint" with a DestroyObject when the template is missing, logged once per manager).
-    engine::GameObject* CreateRetreatMarker(engine::Transform* parent);
+    engine::GameObject* CreateRetreatMarker(engine::Transform* parent) override;
+    const std::vector<engine::Template>& BloodSplats() const override { return BloodSplat; }
 
     GridSettings Settings() const { return {Rows, Columns, CellOffset, CellOffsetZ}; }
     int GenerateGrid(engine::GameObject* ParentObj, const std::shared_ptr<engine::Material>& M1,
@@ -156,7 +167,7 @@ public:
     // Called by every death, after the unit left its registry: refreshes the counters and, when a
     // side is gone, reports the outcome (once per battle), plays the last kill in slow motion and
     // shows the result panel with its numbers.
-    void EndBattle(NPCBehaviour* unit);
+    void EndBattle(NPCBehaviour* unit) override;
 
     void ActivateActionCam(engine::Transform* target);
     engine::Routine FadeActive(engine::GameObject* object, float seconds);
@@ -216,6 +227,7 @@ private:
     static void BuildUpperBoxes(PositionCache& cache);  // levels 1.. from level 0
 
     static inline engine::Ref<NPCManager> instance_;
+    static inline EnemyArmyLayout enemyArmyLayout_ = nullptr;
     bool warnedNoMarker_ = false;
     // Once-per-battle reports (see the top of this file).
     bool completeReported_ = false, looseReported_ = false;

@@ -15,12 +15,11 @@
 #include "game/cameras/ActionCamera.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/PlacementCamera.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/GameTutorial.h"
-#include "game/frontend/LevelController.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
-#include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/GameTutorial.h"
+#include "game/state/LevelController.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCStateManager.h"
 
@@ -57,7 +56,7 @@ void NPCManager::OnStart() {
         }
         if (!gm.Sandbox) {
             SetShown(GridB, false);  // the enemy side cannot be clicked
-            if (LevelManager* layout = LevelManager::Instance()) layout->InstantiateLevel();
+            if (enemyArmyLayout_) enemyArmyLayout_();
         }
     }
     WriteFactionNames();

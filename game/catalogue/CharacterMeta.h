@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 
 namespace game {
 

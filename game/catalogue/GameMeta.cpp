@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Debug.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 namespace {

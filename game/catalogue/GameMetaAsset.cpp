@@ -9,7 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Resources.h"
 #include "game/catalogue/CatalogueAssets.h"
-#include "game/tools/ReadDataFromJSON.h"
+#include "game/catalogue/GameMeta.h"
 
 namespace game {
 namespace {
@@ -232,7 +232,7 @@ std::shared_ptr<GameMetaAsset> GameMetaAsset::FromJson(const engine::Json& json,
 
 std::shared_ptr<GameMetaAsset> GameMetaAsset::Instance() {
     if (Cached()) return Cached();
-    const std::string& name = ReadDataFromJSON::Instance().DatabaseAssetName;
+    const std::string name(GameMeta::DatabaseAssetName);
     // A failed load is tried again on every use, but its report is given once: the same failure
     // again says nothing new (a refused catalogue would otherwise log dozens of lines per use).
     engine::LogHold hold;

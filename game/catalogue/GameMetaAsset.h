@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 
 namespace game {
 
@@ -19,9 +19,9 @@ public:
     // Replaces MetaData with a new list holding the same entries.
     void SetMeta(const std::vector<GameMetaData>& list) { MetaData = list; }
 
-    // The loaded asset, loading it on first use from the resource named by the converter's
-    // DatabaseAssetName. Null (logged) when the resource is missing or is not a catalogue; a failed
-    // load is tried again on the next call.
+    // The loaded asset, loading it on first use from the resource named by
+    // GameMeta::DatabaseAssetName. Null (logged) when the resource is missing or is not a
+    // catalogue; a failed load is tried again on the next call.
     static std::shared_ptr<GameMetaAsset> Instance();
     // Whether FromJson checks icon, template and material names against what is registered. The
     // import tool does not load content/, so it checks only the catalogue's shape.

@@ -3,9 +3,9 @@
 #include "engine/core/Debug.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/catalogue/UpgradeInfo.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

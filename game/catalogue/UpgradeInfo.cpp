@@ -5,7 +5,7 @@
 #include "engine/core/Debug.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

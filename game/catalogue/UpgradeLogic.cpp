@@ -6,8 +6,8 @@
 #include "game/catalogue/GameMeta.h"
 #include "game/catalogue/UpgradeCharacters.h"
 #include "game/catalogue/UpgradeInfo.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

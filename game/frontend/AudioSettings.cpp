@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/frontend/GraphicsSettings.h"
 
 #include "engine/render/QualitySettings.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/SavedGraphics.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/SaveData.h"
+#include "game/state/SavedGraphics.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

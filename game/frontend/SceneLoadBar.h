@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

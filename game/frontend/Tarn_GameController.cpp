@@ -12,11 +12,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
 #include "game/frontend/ProgressEvents.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelGems.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

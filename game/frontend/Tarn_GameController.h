@@ -19,9 +19,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/SceneManager.h"
-#include "game/frontend/LevelController.h"
-#include "game/frontend/Scenes.h"
 #include "game/placement/LevelData.h"
+#include "game/state/LevelController.h"
+#include "game/state/Scenes.h"
 
 namespace engine {
 class AudioMixerGroup;

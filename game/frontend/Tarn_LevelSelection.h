@@ -16,7 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/frontend/SceneLoadBar.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

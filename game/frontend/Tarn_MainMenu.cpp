@@ -7,12 +7,12 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/SavedGraphics.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/ProgressionEvents.h"
 #include "game/services/Tarn_AdsManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/SavedGraphics.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -19,7 +19,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/SceneLoadBar.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

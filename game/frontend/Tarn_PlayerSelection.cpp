@@ -6,11 +6,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/ProgressionEvents.h"
 #include "game/services/Tarn_AdsManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

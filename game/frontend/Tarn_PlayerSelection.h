@@ -21,7 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/SceneLoadBar.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/GameManager.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/frontend/TeamSelection.h"
 
 #include "engine/core/GameObject.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/GameManager.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include "engine/core/Debug.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/ClassContainer.h"
 #include "game/placement/InstantiateButtons.h"
 #include "game/placement/ShowImageOnButtons.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

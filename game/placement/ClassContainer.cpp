@@ -1,8 +1,8 @@
 #include "game/placement/ClassContainer.h"
 
 #include "engine/core/Debug.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

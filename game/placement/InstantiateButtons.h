@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 
 namespace game {
 

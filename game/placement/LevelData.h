@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/TutorialStep.h"
-#include "game/placement/PlacementGrid.h"
+#include "game/battle/PlacementGrid.h"
+#include "game/state/TutorialStep.h"
 
 namespace game {
 

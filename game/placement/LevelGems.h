@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue/CatalogueRecords.h"
 #include "game/placement/LevelData.h"
+#include "game/state/CatalogueRecords.h"
 
 namespace game {
 

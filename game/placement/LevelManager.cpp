@@ -2,16 +2,20 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
+#include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/LayoutEntry.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 
 void LevelManager::OnCreate() {
     if (!instance_) instance_ = this;
+    NPCManager::InstallEnemyArmyLayout([] {
+        if (LevelManager* layout = Instance()) layout->InstantiateLevel();
+    });
     if (ParentB) GenerateGrid(ParentB.Get(), TeamAM1, TeamAM2);
 }
 

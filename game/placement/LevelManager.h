@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
-#include "game/placement/PlacementGrid.h"
+#include "game/battle/PlacementGrid.h"
 
 namespace engine {
 class Material;

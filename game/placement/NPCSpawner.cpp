@@ -12,13 +12,13 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/NPCManager.h"
-#include "game/catalogue/Currency.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/GameTutorial.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
+#include "game/state/Currency.h"
+#include "game/state/GameManager.h"
+#include "game/state/GameTutorial.h"
 #include "game/units/NPCBehaviour.h"
 
 namespace game {

@@ -3,11 +3,11 @@
 #include "engine/core/Debug.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameTutorial.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/InstantiateButtons.h"
 #include "game/placement/NPCSpawner.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
+#include "game/state/GameTutorial.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

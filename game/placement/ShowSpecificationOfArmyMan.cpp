@@ -7,8 +7,8 @@
 
 #include "engine/core/Debug.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

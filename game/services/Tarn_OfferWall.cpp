@@ -1,10 +1,10 @@
 #include "game/services/Tarn_OfferWall.h"
 
 #include "engine/core/Debug.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/Tarn_AdsManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "game/tools/GameMetaImport.h"
 
-#include <CLI/CLI.hpp>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -12,7 +11,6 @@
 #include "engine/data/Json.h"
 #include "game/catalogue/GameMetaAsset.h"
 #include "game/tools/CharacterTableCheck.h"
-#include "game/tools/CommandLine.h"
 #include "game/tools/CreateMetaAsset.h"
 #include "game/tools/CsvFileReader.h"
 #include "game/tools/ReadDataFromJSON.h"
@@ -29,9 +27,6 @@ namespace {
 
 constexpr int kRegularCount = 16;
 constexpr int kUpgradeLevels = 4;
-const char* const kUsage =
-    "usage: gamemeta-import INPUT.csv OUTPUT.json [--backup-dir DIR] [--allow-shrink]";
-
 // Keys the table fills; every other key of an existing entry was put there by hand.
 const std::set<std::string> kTableKeys = {"CharacterName", "CharacterType", "CharacterAttributes"};
 
@@ -39,8 +34,12 @@ class Import {
 public:
     Import(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-    int Run(const std::vector<std::string>& args) {
-        if (int code = 0; !ParseArgs(args, code)) return code;
+    int Run(const GameMetaImportOptions& options) {
+        input_ = options.Input;
+        output_ = options.Output;
+        allowShrink_ = options.AllowShrink;
+        backupDir_ = options.BackupDir.empty() ? output_.parent_path() / "Backup"
+                                               : fs::path(options.BackupDir);
         if (!CheckTable()) return 2;
 
         ReadDataFromJSON converter;
@@ -87,37 +86,6 @@ public:
     }
 
 private:
-    // False with the exit code in `code` when the import should not run (help, bad usage).
-    bool ParseArgs(const std::vector<std::string>& args, int& code) {
-        CLI::App app{
-            "Turns the character table into the catalogue asset. Fields filled in by hand in an "
-            "existing OUTPUT are kept for the same character id; the previous OUTPUT is first "
-            "copied to the backup folder.",
-            "gamemeta-import"};
-        app.add_option("INPUT", input_, "the character table (CSV)")->required();
-        std::string output;
-        app.add_option("OUTPUT", output, "the catalogue to write (JSON)")->required();
-        app.add_flag("--allow-shrink", allowShrink_,
-                     "import a table that lacks a column, or has fewer characters than OUTPUT");
-        std::string backup;
-        app.add_option("--backup-dir", backup,
-                       "folder for the copy of the previous OUTPUT (default: Backup next to it)")
-            ->type_name("DIR")
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        std::ostringstream usage;
-        if (const std::optional<int> c = ParseCommandLine(app, args, out_, usage)) {
-            code = *c;
-            if (code != 0) {
-                FlushLog();
-                err_ << usage.str() << "gamemeta-import: nothing was written.\n" << kUsage << "\n";
-            }
-            return false;
-        }
-        output_ = output;
-        backupDir_ = backup.empty() ? output_.parent_path() / "Backup" : fs::path(backup);
-        return true;
-    }
-
     // A table no character can be read from is refused before anything else happens, and so
     // is one without a column the characters need (unless --allow-shrink): either would
     // otherwise replace a good catalogue and lose its hand-filled fields on the next import.
@@ -309,13 +277,13 @@ private:
 
 }  // namespace
 
-int RunGameMetaImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ImportGameMeta(const GameMetaImportOptions& options, std::ostream& out, std::ostream& err) {
     // The engine's log lines reach the designer through the tool's own error stream, in order.
     engine::Debug::SetConsoleEnabled(false);
     int code;
     {
         Import import(out, err);
-        code = import.Run(args);
+        code = import.Run(options);
         import.Finish();
     }
     engine::Debug::SetConsoleEnabled(true);

@@ -1,4 +1,5 @@
-// The character-table import: `gamemeta-import INPUT.csv OUTPUT.json [--backup-dir DIR]`.
+// The character-table import behind `gamemeta-import` (its command line:
+// content/GameMetaImportCommand.h).
 //
 // Converts the table (ReadDataFromJSON), hands the list to a catalogue asset (SetMeta) and writes
 // its JSON to OUTPUT. Re-importing never loses what a designer filled in by hand: every key of an
@@ -15,10 +16,17 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace game {
 
-int RunGameMetaImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+struct GameMetaImportOptions {
+    std::string Input;   // the character table (CSV)
+    std::string Output;  // the catalogue to write (JSON)
+    // Folder for the copy of the previous Output; empty: "Backup" next to it.
+    std::string BackupDir;
+    bool AllowShrink = false;  // import a table that lacks a column or has fewer characters
+};
+
+int ImportGameMeta(const GameMetaImportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 #include "game/tools/MetaInfo.h"
 
 namespace game {

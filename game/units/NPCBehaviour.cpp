@@ -6,16 +6,16 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
-#include "game/battle/DamageIndicator.h"
-#include "game/battle/NPCManager.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/DamageIndicator.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStatHandOver.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/NPCWeapon.h"
 #include "game/units/UnitBadge.h"
+#include "game/units/UnitRegistry.h"
 
 namespace game {
 
@@ -148,7 +148,7 @@ void NPCBehaviour::InitializeNPCBehaviour() {
 
 void NPCBehaviour::ChangeLookAtTargetAccordingToObjectAndAssigning(engine::GameObject& self) {
     Self = self.transform();
-    NPCManager* manager = NPCManager::Instance();
+    UnitRegistry* manager = UnitRegistry::Current();
     if (!manager) {
         engine::Debug::LogError("Unit \"" + TemplateName() +
                                 "\" initialised without a battle manager in the scene; it is not "

@@ -20,12 +20,12 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "game/battle/NPCWeapon.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/NPCWeapon.h"
 
 namespace game {
 

@@ -18,20 +18,20 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/render/DrawGroup.h"
 #include "engine/render/TextMesh.h"
-#include "game/battle/DeathMovement.h"
-#include "game/battle/DestroyRagdoll.h"
-#include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/AirModelDown.h"
+#include "game/units/DeathMovement.h"
 #include "game/units/DefaultFormat.h"
+#include "game/units/DestroyRagdoll.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/NPCProjectileBullet.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/NPCWeapon.h"
 #include "game/units/UnitBadge.h"
-#include "game/vehicles/AirModelDown.h"
+#include "game/units/UnitRegistry.h"
 
 namespace game {
 
@@ -105,9 +105,9 @@ bool InHitOrAttackAnimation(const NPCAnimator& anim) {
 }
 
 void LeaveBloodSplat(NPCBehaviour& unit) {
-    NPCManager* manager = NPCManager::Instance();
+    UnitRegistry* manager = UnitRegistry::Current();
     if (!manager) return;
-    if (manager->BloodSplat.empty()) {
+    if (manager->BloodSplats().empty()) {
         static bool warned = false;
         if (!warned) {
             warned = true;
@@ -117,8 +117,8 @@ void LeaveBloodSplat(NPCBehaviour& unit) {
         }
         return;
     }
-    const int pick = engine::Random::Range(0, static_cast<int>(manager->BloodSplat.size()));
-    const engine::Template& splat = manager->BloodSplat[static_cast<size_t>(pick)];
+    const int pick = engine::Random::Range(0, static_cast<int>(manager->BloodSplats().size()));
+    const engine::Template& splat = manager->BloodSplats()[static_cast<size_t>(pick)];
     if (!splat) return;
     if (engine::GameObject* spawned =
             Pool().Spawn(splat, unit.transform()->position(), engine::Quat::Identity()))
@@ -252,7 +252,7 @@ void NPCBehaviour::FinishDeath() {
     NPCBehaviourType* kind = NPC_BehaviourType.Get();
     if (kind && kind->Particle)
         Pool().Spawn(kind->Particle, transform()->position(), engine::Quat::Identity());
-    NPCManager* manager = NPCManager::Instance();
+    UnitRegistry* manager = UnitRegistry::Current();
     // From here on the unit can no longer be found as a target.
     if (manager) manager->RemoveFromNPCList(Team, this, Self.Get());
     if (manager) manager->EndBattle(this);
@@ -290,7 +290,7 @@ void NPCBehaviour::DeadAir() {
 // --- placement ------------------------------------------------------------------------------
 
 void NPCBehaviour::RemoveNPC() {
-    if (NPCManager* manager = NPCManager::Instance())
+    if (UnitRegistry* manager = UnitRegistry::Current())
         manager->RemoveFromNPCList(Team, this, Self.Get());
     if (UnitBadge* badge = HUD.Get()) badge->RemovefromList();
     engine::Destroy(gameObject());

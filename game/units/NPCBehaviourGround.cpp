@@ -2,15 +2,18 @@
 // prologue every attack starts with. Each runs once per tick of its state.
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/battle/DestroyObject.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCMeleeWeaponAttack.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/DestroyObject.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
+#include "game/units/NPCWeapon.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/NPCWeapon.h"
+#include "game/units/UnitRegistry.h"
 
 namespace game {
 
@@ -191,7 +194,7 @@ void NPCBehaviour::AttackCavalry() {
 }
 
 engine::Transform* NPCBehaviour::CreateRetreatMarker(float zOffset) {
-    NPCManager* manager = NPCManager::Instance();
+    UnitRegistry* manager = UnitRegistry::Current();
     engine::Transform* self = transform();
     if (!manager || !self) return nullptr;
     engine::GameObject* marker = manager->CreateRetreatMarker(self);

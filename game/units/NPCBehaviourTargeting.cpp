@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/core/Time.h"
-#include "game/battle/NPCManager.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
+#include "game/units/UnitRegistry.h"
 
 namespace game {
 
@@ -79,7 +79,7 @@ void NPCBehaviour::SearchAir() {
 bool NPCBehaviour::LookForTarget() {
     TargetAI_T.Reset();
     TargetAI_B.Reset();
-    NPCManager* manager = NPCManager::Instance();
+    UnitRegistry* manager = UnitRegistry::Current();
     if (!manager) return false;
     // The registry sets TargetAI_B / TargetAI_T on every improvement during its scan.
     engine::Transform* found =

@@ -8,14 +8,14 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "game/battle/NPCWeapon.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStatHandOver.h"
-#include "game/vehicles/PlaneParking.h"
+#include "game/units/NPCWeapon.h"
+#include "game/units/PlaneParking.h"
 
 namespace game {
 

@@ -18,9 +18,9 @@
 #include "engine/data/Files.h"
 #include "engine/navigation/NavMesh.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace test_support {

@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
-#include "game/battle/DestroyObject.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
+#include "game/units/DestroyObject.h"
 #include "game/units/NPCMovement.h"
 
 namespace units_test {

@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCWeapon.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCWeapon.h"
 
 namespace units_test {
 

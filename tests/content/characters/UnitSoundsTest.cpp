@@ -12,10 +12,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/battle/NPCWeapon.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
+#include "game/units/NPCWeapon.h"
 
 using namespace game;
 

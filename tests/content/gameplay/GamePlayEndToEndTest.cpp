@@ -21,11 +21,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_GameController.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace game;

@@ -27,14 +27,14 @@
 #include "engine/scene/SceneManager.h"
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_GameController.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/InstantiateButtons.h"
 #include "game/placement/LayoutEntry.h"
 #include "game/placement/LevelData.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace game;

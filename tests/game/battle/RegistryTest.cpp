@@ -3,7 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/DebugOverlay.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCStateManager.h"
 #include "tests/support/UnitsTestWorld.h"
 

@@ -4,9 +4,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/LevelController.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelController.h"
+#include "game/state/Scenes.h"
 
 using namespace game;
 

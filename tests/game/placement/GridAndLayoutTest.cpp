@@ -2,9 +2,9 @@
 // errors that stop the layout) and the stat hand-over of layout and placement units.
 #include <cmath>
 
-#include "game/frontend/GameManager.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/LayoutEntry.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCMovement.h"
 #include "tests/game/placement/PlacementFixture.h"
 

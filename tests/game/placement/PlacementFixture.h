@@ -16,9 +16,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/SaveData.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/LevelManager.h"
+#include "game/state/SaveData.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/UnitsTestWorld.h"
 

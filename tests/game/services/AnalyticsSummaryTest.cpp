@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "content/StatsCommand.h"
 #include "engine/data/Files.h"
 #include "engine/services/Analytics.h"
 #include "game/services/AnalyticsSummary.h"
-#include "game/services/StatsCommand.h"
+#include "content/StatsCommand.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;

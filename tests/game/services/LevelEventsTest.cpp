@@ -12,8 +12,8 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;

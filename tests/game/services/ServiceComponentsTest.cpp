@@ -16,12 +16,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiFactory.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/services/LeaderBoardScript.h"
 #include "game/services/ReportAnalytics.h"
 #include "game/services/Tarn_OfferWall.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;

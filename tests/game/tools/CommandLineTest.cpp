@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "content/GameMetaImportCommand.h"
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Json.h"
 #include "game/tools/CSVParsing.h"
 #include "game/tools/CsvFileReader.h"
-#include "game/tools/GameMetaImport.h"
 #include "game/tools/ReadDataFromJSON.h"
 #include "tests/support/TempDataFolder.h"
 

@@ -5,7 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCMovement.h"
 #include "tests/support/UnitsTestWorld.h"
 

@@ -8,7 +8,7 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
 #include "game/units/NPCStateManager.h"
-#include "game/vehicles/PlaneParking.h"
+#include "game/units/PlaneParking.h"
 #include "tests/support/UnitsTestWorld.h"
 
 using namespace game;

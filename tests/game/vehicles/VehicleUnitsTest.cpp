@@ -22,8 +22,9 @@
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCMovement.h"
 #include "game/units/NPCStateManager.h"
+#include "game/units/PlaneParking.h"
 #include "game/vehicles/ObjectRotator.h"
-#include "game/vehicles/PlaneParking.h"
+#include "game/units/PlaneParking.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 using namespace game;

@@ -15,10 +15,10 @@
 #include "engine/core/Time.h"
 #include "engine/pool/PoolManager.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCProjectileBullet.h"
 #include "game/cameras/CameraMovement.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace combat_test {
 

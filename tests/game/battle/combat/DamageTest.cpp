@@ -6,7 +6,7 @@
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
-#include "game/battle/DeathMovement.h"
+#include "game/units/DeathMovement.h"
 #include "game/units/NPCAnimator.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"

@@ -14,9 +14,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/battle/DamageIndicator.h"
 #include "game/battle/HUDCanvas.h"
 #include "game/battle/HUDManager.h"
+#include "game/units/DamageIndicator.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {

@@ -6,7 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/NPCWeapon.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {
@@ -65,8 +65,7 @@ TEST_F(ProjectileTest, AShotIntoAnObstacleStopsThereAndHurtsNobodyBehindIt) {
         NPCProjectileBullet* arrow = Take(game::kBulletTemplate);
         arrow->isExplosive = explosive;
         arrow->ExplosionRadius = 2.0f;
-        arrow->GetComponent<engine::Rigidbody>()->AddForce({0, 0, 30},
-                                                           engine::ForceMode::Impulse);
+        arrow->GetComponent<engine::Rigidbody>()->AddForce({0, 0, 30}, engine::ForceMode::Impulse);
         Seconds(0.5f);  // 15 units of flight: well past the target without the wall
         EXPECT_FALSE(Pool().IsSpawned(arrow->gameObject())) << explosive;
         EXPECT_EQ(target->Health, health) << explosive;

@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/battle/NPCWeapon.h"
+#include "game/units/NPCWeapon.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {

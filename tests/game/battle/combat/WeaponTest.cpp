@@ -9,10 +9,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
-#include "game/battle/NPCMeleeWeaponAttack.h"
-#include "game/battle/NPCWeapon.h"
-#include "game/battle/rayshoot.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
+#include "game/units/NPCWeapon.h"
+#include "game/units/rayshoot.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 namespace combat_test {

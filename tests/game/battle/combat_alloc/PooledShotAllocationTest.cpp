@@ -15,10 +15,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BulletMemory.h"
 #include "game/battle/NPCManager.h"
-#include "game/battle/NPCWeapon.h"
 #include "game/cameras/CameraMovement.h"
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
+#include "game/units/NPCWeapon.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 #include "tests/support/CountingAllocator.h"
 

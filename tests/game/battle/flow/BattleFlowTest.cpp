@@ -12,9 +12,9 @@
 #include "engine/ui/LineChart.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/ActionCamera.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/LevelController.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelController.h"
+#include "game/state/SaveData.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/UnitsTestWorld.h"
 

@@ -21,13 +21,13 @@
 #include "game/cameras/CameraMovement.h"
 #include "game/catalogue/CatalogueAssets.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Scenes.h"
 #include "game/frontend/Tarn_PlayerSelection.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/placement/LevelManager.h"
 #include "game/placement/ShowImageOnButtons.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Scenes.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace game;

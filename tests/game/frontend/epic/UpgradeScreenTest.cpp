@@ -25,9 +25,9 @@
 #include "game/catalogue/UnlockEpicFirst.h"
 #include "game/catalogue/UpgradeCharacters.h"
 #include "game/catalogue/UpgradeTroops.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace game;

@@ -32,14 +32,14 @@
 #include "game/battle/NPCManager.h"
 #include "game/catalogue/GameMeta.h"
 #include "game/frontend/AudioSettings.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
 #include "game/frontend/Tarn_LevelSelection.h"
 #include "game/frontend/Tarn_MainMenu.h"
-#include "game/frontend/Tarn_SaveLoad.h"
 #include "game/frontend/TeamSelection.h"
 #include "game/placement/LevelManager.h"
 #include "game/services/Tarn_OfferWall.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 #include "tests/support/GameSceneTest.h"
 
 using namespace game;

@@ -12,10 +12,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/NPCSpawner.h"
+#include "game/state/GameManager.h"
 #include "tests/support/UnitsTestWorld.h"
 
 namespace army_test {

@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/battle/NPCManager.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace army_test {
 

@@ -7,10 +7,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
 #include "game/placement/AttributesSetter.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/NPCSpawner.h"
+#include "game/state/GameManager.h"
 #include "game/units/NPCBehaviour.h"
 
 using namespace army_test;

@@ -7,13 +7,13 @@
 #include "engine/core/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
+#include "game/battle/PopUpInfo.h"
 #include "game/catalogue/GameMeta.h"
-#include "game/frontend/GameManager.h"
 #include "game/placement/CellInfo.h"
 #include "game/placement/ClassContainer.h"
-#include "game/placement/PopUpInfo.h"
 #include "game/placement/ShowImageOnButtons.h"
 #include "game/placement/ShowSpecificationOfArmyMan.h"
+#include "game/state/GameManager.h"
 
 using namespace army_test;
 

@@ -1,4 +1,4 @@
-#include "game/frontend/TutorialStep.h"
+#include "game/state/TutorialStep.h"
 
 namespace game {
 

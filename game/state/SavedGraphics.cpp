@@ -1,8 +1,8 @@
-#include "game/frontend/SavedGraphics.h"
+#include "game/state/SavedGraphics.h"
 
 #include "engine/render/PostProcessing.h"
 #include "engine/render/QualitySettings.h"
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/battle/DestroyObject.h"
+#include "game/units/DestroyObject.h"
 
 #include "engine/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/PlaneParking.h"
+#include "game/units/PlaneParking.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Bounds.h"

@@ -1,4 +1,4 @@
-#include "game/placement/PopUpInfo.h"
+#include "game/battle/PopUpInfo.h"
 
 #include "engine/core/Debug.h"
 #include "engine/tween/Tween.h"

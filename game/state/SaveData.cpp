@@ -1,6 +1,6 @@
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
-#include "game/catalogue/Currency.h"
+#include "game/state/Currency.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/battle/NPCWeapon.h"
+#include "game/units/NPCWeapon.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
@@ -9,13 +9,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/PoolManager.h"
-#include "game/battle/NPCManager.h"
-#include "game/battle/NPCMeleeWeaponAttack.h"
-#include "game/battle/NPCProjectileBullet.h"
-#include "game/battle/rayshoot.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
+#include "game/units/NPCProjectileBullet.h"
+#include "game/units/UnitRegistry.h"
+#include "game/units/rayshoot.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void NPCWeapon::Init(NPCBehaviour* unit) {
     NPC_Main = unit;
     Audio = FindAudioSource(*gameObject());
     const NPCTeams team = unit ? unit->Team : NPCTeams::TeamA;
-    TargetMask = NPCManager::IsPlayerNPC(team) ? kTeamBLayerName : kTeamALayerName;
+    TargetMask = UnitRegistry::IsPlayerNPC(team) ? kTeamBLayerName : kTeamALayerName;
     DamageAmount = unit ? unit->Damage : 0.0f;
     if (Weapon == NPCWeapons::PROJECTILE || Weapon == NPCWeapons::SEQUENCIAL) {
         // An unnamed layer gives -1; its low five bits make the mask of layer 31, so a scene

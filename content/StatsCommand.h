@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 namespace game {
 

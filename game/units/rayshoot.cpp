@@ -1,4 +1,4 @@
-#include "game/battle/rayshoot.h"
+#include "game/units/rayshoot.h"
 
 #include "engine/render/LineRenderer.h"
 

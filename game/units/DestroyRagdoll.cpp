@@ -1,4 +1,4 @@
-#include "game/battle/DestroyRagdoll.h"
+#include "game/units/DestroyRagdoll.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

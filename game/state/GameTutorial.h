@@ -23,7 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/frontend/TutorialStep.h"
+#include "game/state/TutorialStep.h"
 
 namespace game {
 

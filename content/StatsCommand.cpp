@@ -1,4 +1,4 @@
-#include "game/services/StatsCommand.h"
+#include "content/StatsCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "game/battle/NPCMeleeWeaponAttack.h"
+#include "game/units/NPCMeleeWeaponAttack.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"

@@ -1,4 +1,4 @@
-#include "game/tools/CommandLine.h"
+#include "content/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

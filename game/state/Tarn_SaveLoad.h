@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/frontend/SaveData.h"
+#include "game/state/SaveData.h"
 
 namespace game {
 

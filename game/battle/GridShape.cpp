@@ -1,6 +1,6 @@
 // ShapeOf apart from the grid generator: the level loader and checker count cells without
 // building any.
-#include "game/placement/PlacementGrid.h"
+#include "game/battle/PlacementGrid.h"
 
 #include <string>
 

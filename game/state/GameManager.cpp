@@ -1,9 +1,9 @@
-#include "game/frontend/GameManager.h"
+#include "game/state/GameManager.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "game/frontend/LevelController.h"
-#include "game/frontend/Scenes.h"
+#include "game/state/LevelController.h"
+#include "game/state/Scenes.h"
 
 namespace game {
 

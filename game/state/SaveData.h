@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/data/Json.h"
-#include "game/catalogue/CatalogueRecords.h"
+#include "game/state/CatalogueRecords.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/vehicles/AirModelDown.h"
+#include "game/units/AirModelDown.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"

@@ -1,4 +1,4 @@
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "game/battle/DamageIndicator.h"
+#include "game/units/DamageIndicator.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/battle/NPCProjectileBullet.h"
+#include "game/units/NPCProjectileBullet.h"
 
 namespace game {
 

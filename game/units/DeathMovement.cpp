@@ -1,4 +1,4 @@
-#include "game/battle/DeathMovement.h"
+#include "game/units/DeathMovement.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

@@ -1,12 +1,12 @@
-#include "game/frontend/GameTutorial.h"
+#include "game/state/GameTutorial.h"
 
 #include <algorithm>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "game/frontend/GameManager.h"
-#include "game/frontend/SaveData.h"
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 namespace game {
 

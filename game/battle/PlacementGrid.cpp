@@ -1,4 +1,4 @@
-#include "game/placement/PlacementGrid.h"
+#include "game/battle/PlacementGrid.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"

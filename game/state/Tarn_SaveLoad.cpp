@@ -1,4 +1,4 @@
-#include "game/frontend/Tarn_SaveLoad.h"
+#include "game/state/Tarn_SaveLoad.h"
 
 #include <filesystem>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Files.h"
 #include "engine/data/Sha256.h"
-#include "game/frontend/SavedGraphics.h"
+#include "game/state/SavedGraphics.h"
 
 namespace game {
 
