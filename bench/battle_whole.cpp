@@ -26,7 +26,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Parallel.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/battle/LimpRagdolls.h"
+#include "game/units/LimpRagdolls.h"
 #include "game/battle/NPCManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/QualitySettings.h"
-#include "game/battle/LimpRagdolls.h"
+#include "game/units/LimpRagdolls.h"
 #include "game/frontend/AudioSettings.h"
 #include "game/frontend/GraphicsSettings.h"
 #include "game/state/SaveData.h"

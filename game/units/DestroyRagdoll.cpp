@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/battle/LimpRagdolls.h"
+#include "game/units/LimpRagdolls.h"
 
 namespace game {
 

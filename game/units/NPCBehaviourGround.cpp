@@ -2,7 +2,6 @@
 // prologue every attack starts with. Each runs once per tick of its state.
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/battle/NPCManager.h"
 #include "game/units/DestroyObject.h"
 #include "game/units/NPCMeleeWeaponAttack.h"
 #include "game/units/NPCWeapon.h"
@@ -10,9 +9,7 @@
 #include "game/units/NPCBehaviour.h"
 #include "game/units/NPCBehaviourType.h"
 #include "game/units/NPCEvents.h"
-#include "game/units/NPCMeleeWeaponAttack.h"
 #include "game/units/NPCMovement.h"
-#include "game/units/NPCWeapon.h"
 #include "game/units/UnitRegistry.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/battle/Despawn.h"
 #include "game/battle/DespawnItself.h"
-#include "game/battle/LimpRagdolls.h"
+#include "game/units/LimpRagdolls.h"
 #include "game/units/DestroyRagdoll.h"
 #include "game/cameras/ActionCamera.h"
 #include "game/units/DeathMovement.h"

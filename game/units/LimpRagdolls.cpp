@@ -1,4 +1,4 @@
-#include "game/battle/LimpRagdolls.h"
+#include "game/units/LimpRagdolls.h"
 
 #include <algorithm>
 
