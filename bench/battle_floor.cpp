@@ -22,7 +22,8 @@
 //                      Counters: "project_ms" and "floor_ms" per 1/300 s frame and their "ratio";
 //                      the floor's parts ("crowd_ms" and "bullet_ms" per 0.02 s step, "scan_ms"
 //                      per frame); the battle's mean "walking" agents and "shots" in flight;
-//                      "sim_fps" of the battle.
+//                      "sim_fps" of the battle; on one core also "project_cpu_ms" and
+//                      "ratio_cpu", the battle timed by its CPU clock like the floor.
 //   BM_ArmySetUp/N     N against N set up to the battle's first frame: "setup_s" wall seconds and
 //                      "kb_per_unit", the growth of the peak resident memory over all 2N units.
 //                      Runs first, so that its peak is the process's peak.
@@ -42,6 +43,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -57,7 +59,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The floor times itself by its thread's CPU clock: on a machine shared with other work, wall
+// time counts the waits for a core too. The battle on one core is timed the same way
+// ("project_cpu_ms", "ratio_cpu"); on an idle core both clocks agree.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+    }
+};
 
 constexpr float kFrame = 1.0f / 300.0f;
 constexpr float kStep = 0.02f;
@@ -443,7 +456,9 @@ void BM_BattleFloor(benchmark::State& state) {
     const bool replayWalking = state.range(2) != 0;
     engine::Debug::SetConsoleEnabled(false);
     for (auto _ : state) {
+        const Clock::time_point cpuStart = Clock::now();
         const game::BattleResult r = game::RunBattle(options);
+        const double cpuMs = Ms(Clock::now() - cpuStart);
         const double frames = static_cast<double>(std::max<long long>(r.Frames, 1));
         const double projectMs = 1000.0 * r.WallSeconds / frames;
         BattleCounts counts;
@@ -465,6 +480,13 @@ void BM_BattleFloor(benchmark::State& state) {
         state.counters["project_ms"] = projectMs;
         state.counters["floor_ms"] = floorMs;
         state.counters["ratio"] = floorMs > 0.0 ? projectMs / floorMs : 0.0;
+        if (options.Threads == 1) {
+            // Includes the battle's set-up and teardown (BM_ArmySetUpGrowth times them): a few
+            // per cent of the first 20 s at 8,000 a side, so the ratio errs against the project.
+            const double projectCpuMs = cpuMs / frames;
+            state.counters["project_cpu_ms"] = projectCpuMs;
+            state.counters["ratio_cpu"] = floorMs > 0.0 ? projectCpuMs / floorMs : 0.0;
+        }
         state.counters["crowd_ms"] = f.crowdMsPerStep;
         state.counters["bullet_ms"] = f.bulletMsPerStep;
         state.counters["scan_ms"] = f.scanMsPerFrame;
