@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -159,15 +160,22 @@ long long CrowdSlots(const std::vector<ArmyEntry>& army) {
     return slots;
 }
 
-// True while a shot of the fight (a bullet, shell, rocket, bomb or beam) is out of the pool.
-bool ShotsInFlight() {
+// The shots of the fight (bullets, shells, rockets, bombs, beams) out of the pool, counting up to
+// `limit`.
+int CountShotsInFlight(int limit) {
     engine::Transform* group = engine::PoolManager::Pools(NPCProjectileBullet::kPoolName).group();
-    if (!group) return false;
+    if (!group) return 0;
+    int shots = 0;
     for (engine::Transform* child : group->children()) {
         engine::GameObject* go = child ? child->gameObject() : nullptr;
-        if (go && go->activeSelf() && go->GetComponent<NPCProjectileBullet>()) return true;
+        if (go && go->activeSelf() && go->GetComponent<NPCProjectileBullet>() && ++shots >= limit)
+            break;
     }
-    return false;
+    return shots;
+}
+
+bool ShotsInFlight() {
+    return CountShotsInFlight(1) > 0;
 }
 
 }  // namespace
@@ -527,6 +535,13 @@ void BattleRun::FrameRan() {
     if (++frames_ == 1)
         result_.FirstFrameSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    if (!options_.RecordCounts) return;
+    const double seconds = static_cast<double>(frames_) * options_.FrameSeconds;
+    const auto due = static_cast<size_t>(seconds / BattleResult::kCountInterval);
+    while (result_.WalkingAgents.size() < due) {
+        result_.WalkingAgents.push_back(engine::NavMesh::Current().AgentCount());
+        result_.ShotsInFlight.push_back(CountShotsInFlight(std::numeric_limits<int>::max()));
+    }
 }
 
 BattleResult BattleRun::Result() const {

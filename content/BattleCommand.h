@@ -87,6 +87,8 @@ struct BattleOptions {
     // every fifth frame, as a window presenting at 60 Hz would, without a GPU; the outcome must
     // not change (comparisons of both ways).
     bool DrawLists = false;
+    // For benchmarks: record BattleResult's counts over time (walking agents, shots in flight).
+    bool RecordCounts = false;
 };
 
 // Units a side that fit on a city battlefield's ground in lane-wide ranks.
@@ -108,6 +110,10 @@ struct BattleResult {
     double FirstFrameSeconds = 0.0, TeardownSeconds = 0.0;
     float FieldSize = 0.0f;
     long long Searches = 0, EntriesScanned = 0;
+    // With RecordCounts, once per kCountInterval of game time from the first frame: the
+    // navigation agents on the mesh (units walking) and the shots out of the pool.
+    static constexpr double kCountInterval = 0.02;  // s, one physics step
+    std::vector<int> WalkingAgents, ShotsInFlight;
 
     std::string ToJson() const;
 };

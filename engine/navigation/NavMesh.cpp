@@ -75,11 +75,37 @@ NavMesh::Impl::~Impl() {
     Free();
 }
 
+bool NavMesh::Impl::PrepareWorkerQueries(int workers) {
+    if (!nav || !query) return false;
+    while (static_cast<int>(workerQueries.size()) + 1 < workers) {
+        dtNavMeshQuery* q = dtAllocNavMeshQuery();
+        if (!q || dtStatusFailed(q->init(nav, 8192))) {
+            dtFreeNavMeshQuery(q);
+            return false;
+        }
+        workerQueries.push_back(q);
+        workerScratchPaths.push_back(std::make_unique<NavMeshPath>());
+    }
+    return true;
+}
+
+NavMeshPath& NavMesh::Impl::ScratchFor(int worker) {
+    const size_t k = static_cast<size_t>(worker - 1);
+    return worker <= 0 || k >= workerScratchPaths.size() ? scratchPath : *workerScratchPaths[k];
+}
+
+dtNavMeshQuery* NavMesh::Impl::QueryFor(int worker) const {
+    if (worker <= 0) return query;
+    const size_t k = static_cast<size_t>(worker - 1);
+    return k < workerQueries.size() ? workerQueries[k] : nullptr;
+}
+
 bool NavMesh::Impl::FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly,
-                                bool& onMesh, detail::NearestMemo* memo) const {
+                                bool& onMesh, detail::NearestMemo* memo, dtNavMeshQuery* q) const {
     ref = 0;
     onMesh = false;
-    if (!query) return false;
+    if (!q) q = query;
+    if (!q) return false;
     // Exact bits: a memo answers only the very same question.
     if (memo && memo->mesh == id && memo->epoch == epoch && memo->settings == settingsVersion &&
         memo->reach == static_cast<int>(reach) &&
@@ -94,8 +120,7 @@ bool NavMesh::Impl::FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, V
         const int stages = reach == Reach::Placement ? 2 : 3;
         for (int i = 0; i < stages && !ref; ++i) {
             float pt[3];
-            if (dtStatusFailed(query->findNearestPoly(F(p), reaches[i], &filter, &ref, pt)))
-                ref = 0;
+            if (dtStatusFailed(q->findNearestPoly(F(p), reaches[i], &filter, &ref, pt))) ref = 0;
             if (ref) onPoly = V(pt);
         }
         if (memo) {
@@ -116,14 +141,15 @@ bool NavMesh::Impl::FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, V
 }
 
 bool NavMesh::Impl::ComputePath(dtPolyRef startRef, const Vector3& startPos, const Vector3& target,
-                                NavMeshPath& path, const NavMesh* owner) {
+                                NavMeshPath& path, const NavMesh* owner, dtNavMeshQuery* q) {
+    if (!q) q = query;
     dtPolyRef endRef = 0;
     Vector3 endPos(0.0f);
     bool onMesh = false;
     path.mesh_ = owner;
     path.cornersDirty_ = true;
     if (!startRef ||
-        !FindNearest(target, Reach::Destination, endRef, endPos, onMesh, &path.endMemo_)) {
+        !FindNearest(target, Reach::Destination, endRef, endPos, onMesh, &path.endMemo_, q)) {
         path.status_ = NavMeshPathStatus::PathInvalid;
         path.polys_.clear();
         return false;
@@ -143,7 +169,7 @@ bool NavMesh::Impl::ComputePath(dtPolyRef startRef, const Vector3& startPos, con
             if (reached)
                 path.end_ = endPos;
             else
-                query->closestPointOnPoly(polys.back(), F(target), &path.end_.x, nullptr);
+                q->closestPointOnPoly(polys.back(), F(target), &path.end_.x, nullptr);
             path.start_ = startPos;
             path.endOnMesh_ = onMesh;
             path.status_ = reached && onMesh ? NavMeshPathStatus::PathComplete
@@ -154,8 +180,8 @@ bool NavMesh::Impl::ComputePath(dtPolyRef startRef, const Vector3& startPos, con
 
     polys.resize(NavMeshPath::kMaxPolys);
     int n = 0;
-    const dtStatus st = query->findPath(startRef, endRef, F(startPos), F(endPos), &filter,
-                                        polys.data(), &n, NavMeshPath::kMaxPolys);
+    const dtStatus st = q->findPath(startRef, endRef, F(startPos), F(endPos), &filter, polys.data(),
+                                    &n, NavMeshPath::kMaxPolys);
     polys.resize(dtStatusFailed(st) ? 0 : static_cast<size_t>(n));
     path.epoch_ = epoch;
     path.requestedEnd_ = endRef;
@@ -169,7 +195,7 @@ bool NavMesh::Impl::ComputePath(dtPolyRef startRef, const Vector3& startPos, con
     if (reached)
         path.end_ = endPos;
     else
-        query->closestPointOnPoly(polys.back(), F(target), &path.end_.x, nullptr);
+        q->closestPointOnPoly(polys.back(), F(target), &path.end_.x, nullptr);
     path.status_ =
         reached && onMesh ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
     return true;
@@ -485,6 +511,10 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
     bool on = false;
     if (!w.FindNearest(from, Impl::Reach::Placement, startRef, start, on)) startRef = 0;
     return w.ComputePath(startRef, start, to, path, this);
+}
+
+bool NavMesh::PrepareParallelPaths() {
+    return impl_->PrepareWorkerQueries(Parallel::Workers());
 }
 
 int NavMesh::AgentCount() const {

@@ -83,6 +83,12 @@ public:
     bool SamplePosition(const Vector3& point, float maxDistance, Vector3& onMesh) const;
     // Path between two points; false when either is off the mesh or no mesh is baked (logged).
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path);
+    // Gives every worker of the frame's parallel loops a mesh query of its own, so that the loop
+    // that follows may call NavMeshAgent::CalculatePath on all of them at once (each call with
+    // its own agent and path). Main thread only, outside any loop, and not while a step job runs;
+    // cheap once made (they last until the mesh is rebuilt). False when no mesh is baked or
+    // memory ran out: then plan on the main thread.
+    bool PrepareParallelPaths();
 
     int AgentCount() const;     // enabled agents on the mesh
     int ObstacleCount() const;  // enabled obstacles (both kinds)

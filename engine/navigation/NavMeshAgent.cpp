@@ -1,11 +1,13 @@
 #include "engine/navigation/NavMeshAgent.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/navigation/NavMeshImpl.h"
 
 namespace engine {
@@ -133,11 +135,14 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         return false;
     }
     NavMesh::Impl& w = mesh_->impl();
+    const int worker = Parallel::WorkerIndex();
+    dtNavMeshQuery* q = w.QueryFor(worker);
+    assert(q);  // NavMesh::PrepareParallelPaths() before steering agents in a parallel loop
     dtPolyRef ref = 0;
     Vector3 pt(0.0f);
     bool onMesh = false;
     if (!w.FindNearest(target, NavMesh::Impl::Reach::Destination, ref, pt, onMesh,
-                       &destinationMemo_)) {
+                       &destinationMemo_, q)) {
         lastStatus_ = NavMeshPathStatus::PathInvalid;
         return false;
     }
@@ -148,7 +153,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         // instead of planning again. A partial path stays as it is; the crowd re-plans it now and
         // then.
         if (ag->corridor.getLastPoly() == ref) {
-            ag->corridor.moveTargetPosition(F(pt), w.query, &w.filter);
+            ag->corridor.moveTargetPosition(F(pt), q, &w.filter);
             dtVcopy(ag->targetPos, ag->corridor.getTarget());
         }
         requestedOnMesh_ = onMesh;
@@ -162,10 +167,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     // A new end polygon: plan now rather than through the crowd's request queue, which serves only
     // a handful of agents per step (a thousand units ordered to attack at once would stand for
     // seconds). One A* per new destination; the path is then followed like SetPath's.
-    NavMeshPath& scratch = w.scratchPath;
+    NavMeshPath& scratch = w.ScratchFor(worker);
     scratch.epoch_ = 0;
     scratch.endMemo_ = destinationMemo_;  // the same destination: ComputePath need not ask again
-    if (w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, scratch, mesh_) &&
+    if (w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, scratch, mesh_, q) &&
         SetPath(scratch)) {
         destination_ = target;
         return true;
@@ -191,7 +196,9 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
     }
     NavMesh::Impl& w = m->impl();
     const dtCrowdAgent* ag = w.crowd->getAgent(slot_);
-    return w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, path, m);
+    dtNavMeshQuery* q = w.QueryFor(Parallel::WorkerIndex());
+    assert(q);  // NavMesh::PrepareParallelPaths() before steering agents in a parallel loop
+    return w.ComputePath(ag->corridor.getFirstPoly(), V(ag->npos), target, path, m, q);
 }
 
 bool NavMeshAgent::SetPath(const NavMeshPath& path) {
@@ -227,7 +234,8 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     if (!same)
         ag->corridor.setCorridor(F(path.end_), path.polys_.data() + offset, n);
     else
-        ag->corridor.moveTargetPosition(F(path.end_), w.query, &w.filter);
+        ag->corridor.moveTargetPosition(F(path.end_), w.QueryFor(Parallel::WorkerIndex()),
+                                        &w.filter);
     ag->partial = path.status_ == NavMeshPathStatus::PathPartial;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->targetRef = path.polys_.back();

@@ -66,6 +66,13 @@ public:
     void ResetPath();
     // Moves the agent to the nearest mesh point to `position`; false when there is none.
     bool Warp(const Vector3& position);
+    // On a baked mesh, in its crowd. Only such an agent may be steered from a parallel loop: after
+    // NavMesh::PrepareParallelPaths, SetSpeed, SetDestination, CalculatePath and SetPath read the
+    // mesh and write only this agent, its crowd record and the path given, so a loop may steer
+    // different agents on every worker at once. (A path request waits in the agent's own record
+    // until the crowd's step serves the requests in agent order.) Everything else, and any agent
+    // not placed (it logs), is for the main thread.
+    bool Placed() const;
 
     NavMeshPathStatus pathStatus() const;
     bool pathPending() const;
@@ -93,7 +100,6 @@ public:
 private:
     friend class NavMesh;
     void PushParams();
-    bool Placed() const;
     // Brings lastStatus_ up to the crowd update that marked it stale (see statusStale_).
     void SettleStatus();
 

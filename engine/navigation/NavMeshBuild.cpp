@@ -50,6 +50,9 @@ constexpr int kMaxTileBits = 13;   // of the 22 bits a polygon id has for its ti
 void NavMesh::Impl::Free() {
     if (crowd) dtFreeCrowd(crowd);
     if (query) dtFreeNavMeshQuery(query);
+    for (dtNavMeshQuery* q : workerQueries) dtFreeNavMeshQuery(q);
+    workerQueries.clear();
+    workerScratchPaths.clear();
     if (tiles) dtFreeTileCache(tiles);
     if (nav) dtFreeNavMesh(nav);
     crowd = nullptr;

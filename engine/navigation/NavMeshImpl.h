@@ -81,6 +81,10 @@ struct NavMesh::Impl {
     dtNavMesh* nav = nullptr;
     dtTileCache* tiles = nullptr;
     dtNavMeshQuery* query = nullptr;
+    // Queries of the frame's other workers for paths planned in a parallel loop: entry k serves
+    // worker k + 1 (worker 0, the main thread, uses `query`). Made for `nav` by
+    // PrepareWorkerQueries, freed with it.
+    std::vector<dtNavMeshQuery*> workerQueries;
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     detail::CrowdJobs crowdJobs;  // outlives the crowd, which is freed in the destructor's body
@@ -99,6 +103,8 @@ struct NavMesh::Impl {
     uint64_t crowdSlotsEpoch = 0;  // the crowd crowdSlots knows
 
     NavMeshPath scratchPath;  // SetDestination plans into it, then hands it to the crowd
+    // The same for the other workers, one each beside workerQueries.
+    std::vector<std::unique_ptr<NavMeshPath>> workerScratchPaths;
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<NavMeshSource*> sources;
@@ -115,10 +121,18 @@ struct NavMesh::Impl {
     // Nearest polygon to `p`; `onMesh` when p stands on or just above it.
     // With a memo, a repeated question of the same mesh version is answered from it (and a new
     // one stored in it). Main thread only, like the mesh query it shares.
+    // `q` is the query to ask (QueryFor the calling worker); `query` when none is given.
     bool FindNearest(const Vector3& p, Reach reach, dtPolyRef& ref, Vector3& onPoly, bool& onMesh,
-                     detail::NearestMemo* memo = nullptr) const;
+                     detail::NearestMemo* memo = nullptr, dtNavMeshQuery* q = nullptr) const;
     bool ComputePath(dtPolyRef startRef, const Vector3& startPos, const Vector3& target,
-                     NavMeshPath& path, const NavMesh* owner);
+                     NavMeshPath& path, const NavMesh* owner, dtNavMeshQuery* q = nullptr);
+    // Makes a query for every worker of the frame's parallel loops (main thread only; nothing to
+    // do when they are made). False when the mesh is not built or memory ran out.
+    bool PrepareWorkerQueries(int workers);
+    // The calling worker's query: `query` on the main thread, nullptr on a worker that has none.
+    dtNavMeshQuery* QueryFor(int worker) const;
+    // The calling worker's scratch path (made with its query).
+    NavMeshPath& ScratchFor(int worker);
     void PlaceAgent(NavMeshAgent& a);
     void UnplaceAgent(NavMeshAgent& a);
     void PlaceObstacle(NavMeshObstacle& o);

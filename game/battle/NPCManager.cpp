@@ -7,8 +7,10 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/state/GameManager.h"
@@ -331,6 +333,34 @@ void NPCManager::OnFixedUpdate() {
             if (NPCMovement* mover = ai ? ai->NPC_Mover.Get() : nullptr) mover->FixedUpdateMe();
         }
     };
+    // Steps on the workers: every mover that may (NPCMovement.h says why the order does not
+    // matter); the others then step in registry order on this thread.
+    if (engine::Parallel::Workers() > 1 && engine::NavMesh::Current().PrepareParallelPaths()) {
+        const size_t countA = std::min(static_cast<size_t>(TeamACount), TeamA_NPC.size());
+        const size_t countB = std::min(static_cast<size_t>(TeamBCount), TeamB_NPC.size());
+        auto moverAt = [&](size_t i) -> NPCMovement* {
+            const NPCs& entry = i < countA ? TeamA_NPC[i] : TeamB_NPC[i - countA];
+            const NPCBehaviour* ai = entry.AI.Get();
+            return ai ? ai->NPC_Mover.Get() : nullptr;
+        };
+        leftForMainThread_.assign(countA + countB, 0);
+        // A step costs from a flag test (a standing unit) to a path search (tens of
+        // microseconds); chunks of this many keep the hand-out cost small.
+        constexpr size_t kUnitsPerChunk = 64;
+        engine::Parallel::For(countA + countB, kUnitsPerChunk, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                if (NPCMovement* mover = moverAt(i)) {
+                    if (mover->MayStepOnWorker())
+                        mover->FixedUpdateMe();
+                    else
+                        leftForMainThread_[i] = 1;
+                }
+        });
+        for (size_t i = 0; i < leftForMainThread_.size(); ++i)
+            if (leftForMainThread_[i])
+                if (NPCMovement* mover = moverAt(i)) mover->FixedUpdateMe();
+        return;
+    }
     step(TeamA_NPC, TeamACount);
     step(TeamB_NPC, TeamBCount);
 }

@@ -235,6 +235,8 @@ private:
     float battleStartTime_ = 0.0f, nextSample_ = 0.0f;
     uint64_t listVersion_ = 1;  // bumped by every registry change
     PositionCache cacheA_, cacheB_;
+    // Per registry entry (team A's, then team B's): its mover steps on the main thread.
+    std::vector<unsigned char> leftForMainThread_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "game/units/NPCBehaviour.h"
 #include "game/units/UnitLinks.h"
 
@@ -50,6 +51,13 @@ void NPCMovement::FixedUpdateMe() {
     if (CanDebug)
         engine::Debug::Log(std::string(AgentPathStatusName(agent)) + "  " +
                            std::to_string(GetInstanceID()));
+}
+
+bool NPCMovement::MayStepOnWorker() const {
+    if (CanDebug) return false;
+    if (!CanMove || !target) return true;  // a step that does nothing
+    const engine::NavMeshAgent* a = agent.Get();
+    return !a || a->Placed();
 }
 
 }  // namespace game

@@ -4,7 +4,11 @@
 // goes off before the agent goes on.
 //
 // The movement step is not part of the unit's tick: the battle manager calls FixedUpdateMe every
-// physics step for every registered unit while the battle runs.
+// physics step for every registered unit while the battle runs, on the workers for every mover
+// that MayStepOnWorker: such a step reads the mover, its unit, its goal's position and the mesh,
+// and writes only the mover's own agent (see engine::NavMeshAgent::Placed) and path; no goal moves
+// before the navigation step that follows. So the steps may run in any order, on any number of
+// threads, with the result of running them one after another.
 //
 // Cost: while the current path is complete and the unit is more than 1 unit from its attack
 // target, a full path is computed every physics step, into one path object reused for the unit's
@@ -45,6 +49,9 @@ public:
     // Death: obstacle on, agent off; CanMove is left as it is.
     void MoverDead();
     void FixedUpdateMe();
+    // False when the step must run on the main thread: it logs (CanDebug, or an agent that is not
+    // on the mesh and warns).
+    bool MayStepOnWorker() const;
 
     const engine::NavMeshPath* path() const { return path_.get(); }
 

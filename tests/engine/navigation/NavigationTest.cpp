@@ -428,4 +428,63 @@ TEST_F(NavigationTest, ACrowdEndsTheSameForAnyNumberOfWorkers) {
     }
 }
 
+// The mover's step on every worker at once (after PrepareParallelPaths): each agent re-plans toward
+// a moving goal (another agent's position) with CalculatePath + SetPath, or sets a destination, and
+// takes a new speed. Each writes only its own agent and path, so the crowd walks exactly as when
+// the agents are steered one after another; a query or scratch path shared between workers would
+// tangle their searches and the walks would part.
+TEST_F(NavigationTest, AgentsSteeredOnEveryWorkerAtOnceWalkAsWhenSteeredInTurn) {
+    Wall({0, 1.5f, 0}, {20, 3, 1});
+    ASSERT_TRUE(Bake());
+    auto walk = [this](int workers) {
+        const Parallel::ScopedWorkers scope(workers);
+        constexpr int kAgents = 160;
+        std::vector<NavMeshAgent*> agents;
+        std::vector<NavMeshPath> paths(kAgents);
+        for (int i = 0; i < kAgents; ++i) {
+            const float x = -16.0f + 0.4f * static_cast<float>(i / 2);
+            agents.push_back(Agent({x, 0, i % 2 ? -14.0f : 14.0f}));
+        }
+        Steps(1);
+        auto steer = [&](size_t i, int step) {
+            NavMeshAgent* a = agents[i];
+            const Vector3 goal = agents[(i * 7 + 1) % kAgents]->transform()->position();
+            a->SetSpeed(3.0f + 0.1f * static_cast<float>((i + static_cast<size_t>(step)) % 5));
+            if (a->pathStatus() == NavMeshPathStatus::PathComplete && step % 7 != 0) {
+                if (a->CalculatePath(goal, paths[i])) a->SetPath(paths[i]);
+            } else {
+                a->SetDestination(goal);
+            }
+        };
+        for (int step = 0; step < 60; ++step) {
+            if (workers > 1) {
+                EXPECT_TRUE(NavMesh::Current().PrepareParallelPaths());
+                Parallel::For(agents.size(), 4, [&](size_t begin, size_t end) {
+                    for (size_t i = begin; i < end; ++i) steer(i, step);
+                });
+            } else {
+                for (size_t i = 0; i < agents.size(); ++i) steer(i, step);
+            }
+            Steps(1);
+        }
+        std::vector<Vector3> at;
+        for (NavMeshAgent* a : agents) {
+            at.push_back(a->transform()->position());
+            Destroy(a->gameObject());
+        }
+        Steps(1);
+        return at;
+    };
+    const std::vector<Vector3> inTurn = walk(1);
+    const std::vector<Vector3> atOnce = walk(8);
+    ASSERT_EQ(inTurn.size(), atOnce.size());
+    int moved = 0;
+    for (size_t i = 0; i < inTurn.size(); ++i) {
+        EXPECT_EQ(inTurn[i].x, atOnce[i].x) << i;
+        EXPECT_EQ(inTurn[i].z, atOnce[i].z) << i;
+        moved += std::abs(std::abs(inTurn[i].z) - 14.0f) > 2.0f;
+    }
+    EXPECT_GT(moved, 40) << "they walked";
+}
+
 }  // namespace
