@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
@@ -148,6 +149,13 @@ void AddSinkForce(engine::GameObject& part) {
     push->force = kSinkForce;
 }
 
+// A unit whose model gives way to a stand-in switches off its own hit body: the stand-in is what
+// is left of it. The body would otherwise stay where the unit died, unseen, and stop every shot
+// of the other side that crosses the spot.
+void LeaveHitBody(engine::GameObject& unit) {
+    if (auto* body = unit.GetComponent<engine::CapsuleCollider>()) body->SetEnabled(false);
+}
+
 }  // namespace
 
 // --- damage ---------------------------------------------------------------------------------
@@ -225,6 +233,7 @@ void NPCBehaviour::PlayDeathPresentation() {
 
         case DeadType::ByReplacingObject:
             if (animator) animator->gameObject()->SetActive(false);
+            LeaveHitBody(*unit);
             if (engine::GameObject* replacement = kind->DeadReplacement.Get()) {
                 replacement->SetActive(true);
                 if (engine::GameObject* current = kind->Current.Get()) current->SetActive(false);
@@ -239,6 +248,7 @@ void NPCBehaviour::PlayDeathPresentation() {
         case DeadType::ByAnimationAndReplacingChild:
             if (animator) animator->gameObject()->SetActive(false);
             if (auto* box = unit->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+            LeaveHitBody(*unit);
             if (engine::GameObject* replacement = kind->DeadReplacement.Get()) {
                 replacement->SetActive(true);
                 replacement->AddComponent<DeathMovement>();

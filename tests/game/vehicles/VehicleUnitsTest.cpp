@@ -24,7 +24,6 @@
 #include "game/units/NPCStateManager.h"
 #include "game/units/PlaneParking.h"
 #include "game/vehicles/ObjectRotator.h"
-#include "game/units/PlaneParking.h"
 #include "tests/game/battle/combat/CombatFixture.h"
 
 using namespace game;
@@ -267,6 +266,28 @@ TEST_F(VehicleUnits, ACarsWheelsSpinOnlyWhileItDrivesAndAWreckReplacesIt) {
     EXPECT_NEAR(wreck->transform()->position().y, 0.0f, 0.2f);  // resting on the ground
     EXPECT_FALSE(model->activeInHierarchy());
     EXPECT_GT(enemy->Health, 0.0f);
+}
+
+// A dead vehicle leaves its wreck behind, not its hit body: the other side's shots across the
+// spot where it died reach the unit behind it. (Its body once stayed there, unseen, and took
+// every shot for ever: a street battle stood still at 2 v 4 until time ran out.)
+TEST_F(VehicleUnits, ShotsPassWhereAVehicleDied) {
+    for (const char* vehicle : {"patrol_car", "armored_van", "command_truck"}) {
+        SCOPED_TRACE(vehicle);
+        NPCBehaviour* dead = Unit(vehicle, NPCTeams::TeamA, {0, 0, 0});
+        NPCBehaviour* behind = Dummy(NPCTeams::TeamA, {-8, 0, 0});
+        Unit("rifleman", NPCTeams::TeamB, {8, 0, 0});
+        manager_->StartBattle();
+        behind->NPC_State->PauseResumeStateMachine(false);  // it stands where it is
+        for (NPCBehaviour* drone : DronesOf(dead)) drone->ReceiveDamage(1e9f);
+        dead->ReceiveDamage(1e9f);
+        Seconds(3.0f);  // the death has run its course: the wreck rests on the ground
+        const float before = behind->Health;
+        Seconds(8.0f);
+        EXPECT_LT(behind->Health, before);
+        TearDown();
+        SetUp();
+    }
 }
 
 // After its attack a car backs off far enough, for long enough, to be seen doing it: seconds of
