@@ -148,6 +148,12 @@ TEST_F(CrowdNeighbours, ACrowdLargerThanASixteenBitGridHoldsLeavesNobodyOut) {
     Run(placed);
     const int n = c_.crowd->getAgentCount();
     ASSERT_EQ(n, side * side);
+    const dtProximityGrid* grid = c_.crowd->getGrid();
+    const int* b = grid->getBounds();
+    long long entries = 0;
+    for (int y = b[1]; y <= b[3]; ++y)
+        for (int x = b[0]; x <= b[2]; ++x) entries += grid->getItemCountAt(x, y);
+    ASSERT_GT(entries, 0xffff);
     // The first rows, and the last ones, whose grid entries were the ones that did not fit.
     for (int i = 0; i < n; i += (i < 2 * side || i >= n - 4 * side) ? 1 : 97) {
         ASSERT_EQ(Kept(i), Expected(i)) << "agent " << i;
