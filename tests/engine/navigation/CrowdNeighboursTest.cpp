@@ -37,7 +37,7 @@ protected:
         Engine::Reset();
         Debug::SetConsoleEnabled(false);
         GameObject* ground = GameObject::Create("Ground");
-        ground->AddComponent<NavMeshSource>()->mesh = PhysicsMesh::Plane(60, 60, 4, 4);
+        ground->AddComponent<NavMeshSource>()->mesh = PhysicsMesh::Plane(120, 120, 4, 4);
         ASSERT_TRUE(NavMesh::Current().Bake());
     }
 
@@ -134,5 +134,28 @@ TEST_F(CrowdNeighbours, AgentsOfOtherCrowdLayersAreNotNeighbours) {
         EXPECT_EQ(kept, Expected(i)) << "agent " << i;
         EXPECT_TRUE(std::none_of(kept.begin(), kept.end(), [](int j) { return j < 2; }))
             << "soldier " << i << " counts a drone as its neighbour";
+    }
+}
+
+TEST_F(CrowdNeighbours, ACrowdLargerThanASixteenBitGridHoldsLeavesNobodyOut) {
+    // 130 by 130 soldiers (16,900 agents): over four grid cells each, more entries than 16-bit
+    // item numbers can count. The agents added last must still be found by their neighbours.
+    const int side = 130;
+    std::vector<Placed> placed;
+    for (int row = 0; row < side; ++row)
+        for (int col = 0; col < side; ++col)
+            placed.push_back({-55.0f + 0.85f * col, -55.0f + 0.85f * row, 0.4f, 0});
+    Run(placed);
+    const int n = c_.crowd->getAgentCount();
+    ASSERT_EQ(n, side * side);
+    const dtProximityGrid* grid = c_.crowd->getGrid();
+    const int* b = grid->getBounds();
+    long long entries = 0;
+    for (int y = b[1]; y <= b[3]; ++y)
+        for (int x = b[0]; x <= b[2]; ++x) entries += grid->getItemCountAt(x, y);
+    ASSERT_GT(entries, 0xffff);
+    // The first rows, and the last ones, whose grid entries were the ones that did not fit.
+    for (int i = 0; i < n; i += (i < 2 * side || i >= n - 4 * side) ? 1 : 97) {
+        ASSERT_EQ(Kept(i), Expected(i)) << "agent " << i;
     }
 }
