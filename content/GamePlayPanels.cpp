@@ -368,7 +368,7 @@ void BuildLevelClock(engine::Transform* root, Tarn_GameController& controller) {
     countDown->SetActive(false);
     controller.SFX_Elements.CountDown = countDown;
     d.InstructionText =
-        Label(root, "InstructionText", "", 24, {{0, -112}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
+        Label(root, "InstructionText", "", 24, {{0, -150}, {900, 36}, {0.5f, 1}}, {1, 1, 1, 1});
 }
 
 void BuildGamePlayLoading(engine::Transform* root, Game_Dialogues& d) {

@@ -97,6 +97,10 @@ void Tarn_GameController::OnStart() {
     SetUpAudio();
 }
 
+void Tarn_GameController::ShowInstruction(bool shown) {
+    if (engine::Text* t = Game_Elements.InstructionText.Get()) t->gameObject()->SetActive(shown);
+}
+
 void Tarn_GameController::PrepareLevel() {
     engine::Time::timeScale = 1.0f;
     for (const auto* dialog :
@@ -104,6 +108,7 @@ void Tarn_GameController::PrepareLevel() {
           &Game_Elements.GameExit, &Game_Elements.LoadingScreen, &Game_Elements.PauseMenu,
           &Game_Elements.HelpScreen})
         Show(*dialog, false);
+    ShowInstruction(true);
     for (const Player_Attributes& p : Players) {
         Show(p.PlayerObject, false);
         SetControls(p.PlayerControls, false);
@@ -319,6 +324,7 @@ engine::Routine Tarn_GameController::EndOfLevel(bool won) {
     engine::FrameClock::Main().SetSpeed(1.0f);
     TimerPaused = true;
     Show(SFX_Elements.CountDown, false);
+    ShowInstruction(false);  // the objective is over; the result panel takes its place
     if (!won) {
         co_await engine::WaitForSeconds(GameLooseDelay);
         Show(Game_Elements.LevelFailed, true);

@@ -154,6 +154,8 @@ public:
 private:
     const Level_Data* CurrentData() const;
     void PrepareLevel();
+    // The level's instruction line: shown while the level is played, hidden once it is decided.
+    void ShowInstruction(bool shown);
     void PlacePlayers();
     void ActivateLevel();
     void GiveRewards();
